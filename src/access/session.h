@@ -1,0 +1,39 @@
+#pragma once
+#include "data/qelvoDM.h"
+
+#include <QObject>
+#include <QString>
+
+namespace velmo::access {
+
+// The current operator and the permission check every guarded entry point
+// makes. Rights are read at the moment of the check, so a shift change or a
+// newly ticked right applies at once.
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(data::TqelvoDMForm& dm, QObject* parent = nullptr) : QObject(parent), dm_(dm) {}
+
+    data::TqelvoDMForm& dm() { return dm_; }
+    const QString& operatorName() const { return operator_; }
+    void setOperator(const QString& name);
+    bool isSuperUser() const;
+
+    // Allowed without a message (the super user always; others need a ticked row).
+    bool allowed(const QString& function);
+    // The check of an entry point: refused shows the function's refusal text
+    // (error icon) and returns false.
+    bool check(const QString& function);
+
+signals:
+    void operatorChanged(const QString& name);
+
+private:
+    data::TqelvoDMForm& dm_;
+    QString operator_;
+};
+
+// The refusal text of a guarded function, as the administrator's table has it.
+QString refusalText(const QString& function);
+
+} // namespace velmo::access

@@ -1,0 +1,273 @@
+#include "data/schema.h"
+
+#include "platform/db/query.h"
+
+#include <QHash>
+
+namespace velmo::data {
+
+namespace {
+using T = ColumnType;
+
+std::vector<Table> buildTables() {
+    return {
+        {"会员信息", {{"会员卡号", T::Text}, {"会员姓名", T::Text}, {"会员类型", T::Text},
+                    {"移动电话", T::Text}, {"固定电话", T::Text}, {"加入时间", T::Date},
+                    {"开卡日期", T::Date}, {"到期日期", T::Date}, {"会员状态", T::Text},
+                    {"会员密码", T::Text}, {"会员生日", T::Text}, {"性别", T::Text},
+                    {"结帐方式", T::Text}, {"信息来源", T::Text}, {"证件名称", T::Text},
+                    {"证件号码", T::Text}, {"健身教练", T::Text}, {"衣柜编号", T::Text},
+                    {"会籍顾问", T::Text}, {"健身需求", T::Text}, {"介绍人", T::Text},
+                    {"介绍人卡号", T::Text}, {"备注说明", T::Memo}, {"会员照片", T::Text},
+                    {"消费总额", T::Money}, {"刷卡次数", T::Integer}, {"会员积分", T::Integer},
+                    {"卡内余额", T::Money}, {"有效次数", T::Integer}, {"有效天数", T::Integer},
+                    {"售价", T::Money}, {"次数有效", T::Bool}}},
+        {"会员卡类型", {{"编号", T::AutoId}, {"类型编号", T::Text}, {"类型名称", T::Text},
+                      {"有效次数", T::Integer}, {"有效天数", T::Integer}, {"售价", T::Money},
+                      {"折扣率", T::Number}, {"是否有时间段", T::Bool}, {"时间段类型", T::Integer},
+                      {"时间1", T::Text}, {"时间2", T::Text}, {"时间3", T::Text},
+                      {"办卡积分", T::Integer}}},
+        {"会员登记", {{"编号", T::AutoId}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"会员类型", T::Text}, {"教练姓名", T::Text}, {"上课次数", T::Integer},
+                    {"登记时间", T::DateTime}, {"操作员", T::Text}}},
+        {"临时会员登记", {{"序号", T::Integer}, {"登记时间", T::DateTime}, {"操作员", T::Text},
+                       {"编号", T::Integer}}, true},
+        {"会员充值", {{"充值日期", T::DateTime}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"充值金额", T::Money}, {"优惠金额", T::Money}, {"实际存入金额", T::Money},
+                    {"充值说明", T::Text}, {"结帐方式", T::Text}, {"操作员", T::Text},
+                    {"备注", T::Text}}},
+        {"会员消费", {{"消费日期", T::DateTime}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"商品编号", T::Text}, {"商品名称", T::Text}, {"单位", T::Text},
+                    {"单价", T::Money}, {"数量", T::Number}, {"折扣率", T::Number},
+                    {"总金额", T::Money}, {"服务员工", T::Text}, {"操作员", T::Text},
+                    {"付款方式", T::Text}, {"备注", T::Text}}},
+        {"金额记录", {{"会员卡号", T::Text}, {"会员姓名", T::Text}, {"储值卡", T::Money},
+                    {"现金", T::Money}, {"信用卡", T::Money}, {"日期", T::DateTime},
+                    {"操作员", T::Text}, {"微信", T::Money}, {"支付宝", T::Money}}},
+        {"临时会员消费", {{"序号", T::Integer}, {"商品编号", T::Text}, {"商品名称", T::Text},
+                       {"单位", T::Text}, {"单价", T::Money}, {"数量", T::Number},
+                       {"折扣率", T::Number}, {"总金额", T::Money}, {"服务员工", T::Text},
+                       {"人工服务", T::Bool}}, true},
+        {"私教项目", {{"项目编号", T::Text}, {"项目名称", T::Text}, {"项目单价", T::Money}}},
+        {"购买私教", {{"编号", T::AutoId}, {"购买日期", T::DateTime}, {"会员卡号", T::Text},
+                    {"会员姓名", T::Text}, {"教练姓名", T::Text}, {"项目名称", T::Text},
+                    {"单价", T::Money}, {"数量", T::Integer}, {"剩余数量", T::Integer},
+                    {"总金额", T::Money}, {"有效日期", T::Date}, {"状态", T::Text},
+                    {"备注", T::Text}, {"操作员", T::Text}, {"实收金额", T::Money},
+                    {"付款方式", T::Text}}},
+        {"私教消费", {{"编号", T::AutoId}, {"消费日期", T::DateTime}, {"会员卡号", T::Text},
+                    {"会员姓名", T::Text}, {"消费数量", T::Integer}, {"购买单价", T::Money},
+                    {"总金额", T::Money}, {"教练", T::Text}, {"项目名称", T::Text},
+                    {"备注", T::Text}, {"操作员", T::Text}}},
+        {"衣柜设置", {{"编号", T::AutoId}, {"衣柜编号", T::Text}, {"衣柜名称", T::Text},
+                    {"押金", T::Money}, {"状态", T::Text}, {"会员卡号", T::Text},
+                    {"会员姓名", T::Text}, {"会员类型", T::Text}, {"到期日期", T::Date},
+                    {"备注", T::Text}, {"临时出租", T::Bool}, {"出租编号", T::Integer}}},
+        {"衣柜出租", {{"编号", T::AutoId}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"会员类型", T::Text}, {"衣柜编号", T::Text}, {"登记日期", T::DateTime},
+                    {"出租状态", T::Text}, {"起始日期", T::Date}, {"截止日期", T::Date},
+                    {"租金", T::Money}, {"押金", T::Money}, {"备注", T::Text}}},
+        {"临时衣柜出租", {{"衣柜编号", T::Text}, {"衣柜名称", T::Text}, {"登记日期", T::DateTime},
+                       {"起始日期", T::Date}, {"截止日期", T::Date}, {"租金", T::Money},
+                       {"押金", T::Money}, {"备注", T::Text}}, true},
+        {"会员请假", {{"编号", T::AutoId}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"会员类型", T::Text}, {"联系电话", T::Text}, {"请假日期", T::Date},
+                    {"开始日期", T::Date}, {"结束日期", T::Date}, {"请假天数", T::Integer},
+                    {"操作员", T::Text}, {"备注", T::Text}}},
+        {"兑换商品", {{"编号", T::AutoId}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"会员积分", T::Integer}, {"商品编号", T::Text}, {"商品名称", T::Text},
+                    {"兑换日期", T::Date}, {"数量", T::Integer}, {"兑换积分", T::Integer},
+                    {"备注", T::Text}}},
+        {"临时兑换商品", {{"序号", T::Integer}, {"商品编号", T::Text}, {"商品名称", T::Text},
+                       {"数量", T::Integer}, {"兑换积分", T::Integer}, {"备注", T::Text}}, true},
+        {"事件提醒", {{"编号", T::AutoId}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
+                    {"会员类型", T::Text}, {"提醒类型", T::Integer}, {"提醒时间", T::Text},
+                    {"提醒内容", T::Text}}},
+        {"会员提醒", {{"提醒类型", T::Text}, {"提醒时间", T::Text}, {"提醒内容", T::Text}}, true},
+        {"每日提醒", {{"会员卡号", T::Text}, {"会员姓名", T::Text}, {"提醒类型", T::Text},
+                    {"提醒时间", T::Text}, {"移动电话", T::Text}, {"提醒内容", T::Text}}, true},
+        {"临时事件提醒", {{"会员卡号", T::Text}, {"会员姓名", T::Text}, {"会员类型", T::Text},
+                       {"提醒类型", T::Text}, {"提醒时间", T::Text}, {"提醒内容", T::Text}}, true},
+        {"商品类别", {{"编号", T::AutoId}, {"类别名称", T::Text}, {"父结点", T::Integer}}},
+        {"商品信息", {{"商品编号", T::Text}, {"商品名称", T::Text}, {"商品类别", T::Text},
+                    {"单位", T::Text}, {"是否计库存", T::Bool}, {"预设进价", T::Money},
+                    {"预售单价", T::Money}, {"数量", T::Number}, {"销售总数", T::Number},
+                    {"是否兑换", T::Bool}, {"兑换积分", T::Integer}, {"人工服务", T::Bool},
+                    {"备注", T::Text}, {"父结点", T::Integer}}},
+        {"商品进退单", {{"日期", T::DateTime}, {"状态说明", T::Text}, {"商品编号", T::Text},
+                      {"商品名称", T::Text}, {"单位", T::Text}, {"单价", T::Money},
+                      {"数量", T::Number}, {"折扣率", T::Number}, {"总金额", T::Money},
+                      {"操作员", T::Text}}},
+        {"选择商品", {{"序号", T::Integer}, {"商品编号", T::Text}, {"商品名称", T::Text},
+                    {"单位", T::Text}, {"单价", T::Money}, {"数量", T::Number},
+                    {"总金额", T::Money}}, true},
+        {"员工设置", {{"编号", T::AutoId}, {"姓名", T::Text}, {"职务", T::Text},
+                    {"联系电话", T::Text}, {"联系地址", T::Text}, {"状态", T::Text},
+                    {"备注", T::Text}}},
+        {"职务", {{"编号", T::AutoId}, {"职务名称", T::Text}}},
+        {"费用项目", {{"类型名称", T::Text}, {"附加说明", T::Text}}},
+        {"费用支出", {{"编号", T::AutoId}, {"日期", T::DateTime}, {"项目名称", T::Text},
+                    {"金额", T::Money}, {"经办人", T::Text}, {"操作员", T::Text},
+                    {"备注", T::Text}}},
+        {"会员最近来访", {{"会员卡号", T::Text}, {"会员姓名", T::Text}, {"会员类型", T::Text},
+                       {"最后一次来访", T::DateTime}, {"固定电话", T::Text},
+                       {"移动电话", T::Text}, {"加入时间", T::Date}}, true},
+        {"统计分析", {{"统计时间", T::Text}, {"客流量", T::Integer}}, true},
+        {"操作人员", {{"操作人员", T::Text}, {"操作密码", T::Text}}},
+        {"工作人员操作权限", {{"操作人员", T::Text}, {"系统功能类别", T::Text},
+                          {"系统功能名称", T::Text}, {"操作权限", T::Bool}}},
+        {"操作权限集合表", {{"系统功能类别", T::Text}, {"系统功能名称", T::Text}}},
+        {"其它设置", {{"介绍积分", T::Money}, {"消费积分", T::Money}, {"使用积分", T::Integer},
+                    {"兑换会籍", T::Integer}, {"衣柜提醒", T::Integer}, {"会员提醒", T::Integer},
+                    {"生日提醒", T::Integer}, {"每日提醒", T::Bool}, {"无人值守", T::Bool}}},
+        {"短信设置", {{"消费短信", T::Bool}, {"充值短信", T::Bool}, {"登记短信", T::Bool}}},
+        {"用户信息", {{"用户名称", T::Text}, {"联系电话", T::Text}, {"电子邮箱", T::Text},
+                    {"公司网址", T::Text}, {"联系地址", T::Text}}},
+    };
+}
+
+QString columnDef(const Column& c) {
+    const QString n = '[' + c.name + ']';
+    switch (c.type) {
+    case T::AutoId: return n + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    case T::Text: return n + " TEXT DEFAULT ''";
+    case T::Memo: return n + " TEXT DEFAULT ''";
+    case T::Integer: return n + " INTEGER DEFAULT 0";
+    case T::Number: return n + " REAL DEFAULT 0";
+    case T::Money: return n + " INTEGER DEFAULT 0";
+    case T::Bool: return n + " INTEGER DEFAULT 0";
+    case T::Date: return n + " TEXT";       // null = none
+    case T::DateTime: return n + " TEXT";
+    }
+    return n;
+}
+
+QString createTable(const Table& t, bool temp) {
+    QStringList defs;
+    for (const auto& c : t.columns) defs << columnDef(c);
+    return QStringLiteral("CREATE %1TABLE %2[%3] (%4);\n")
+        .arg(temp ? "TEMP " : "", temp ? "IF NOT EXISTS " : "", t.name, defs.join(", "));
+}
+
+// History tables are searched by member; reports range over their dates.
+const char* kIndexes = R"SQL(
+CREATE UNIQUE INDEX [ix会员信息_卡号] ON [会员信息]([会员卡号]);
+CREATE INDEX [ix会员信息_加入] ON [会员信息]([加入时间]);
+CREATE INDEX [ix会员信息_到期] ON [会员信息]([到期日期]);
+CREATE INDEX [ix会员卡类型_名称] ON [会员卡类型]([类型名称]);
+CREATE INDEX [ix会员登记_卡号] ON [会员登记]([会员卡号],[登记时间]);
+CREATE INDEX [ix会员登记_时间] ON [会员登记]([登记时间]);
+CREATE INDEX [ix会员充值_卡号] ON [会员充值]([会员卡号],[充值日期]);
+CREATE INDEX [ix会员充值_日期] ON [会员充值]([充值日期]);
+CREATE INDEX [ix会员消费_卡号] ON [会员消费]([会员卡号],[消费日期]);
+CREATE INDEX [ix会员消费_日期] ON [会员消费]([消费日期]);
+CREATE INDEX [ix金额记录_卡号] ON [金额记录]([会员卡号]);
+CREATE INDEX [ix金额记录_日期] ON [金额记录]([日期]);
+CREATE INDEX [ix购买私教_卡号] ON [购买私教]([会员卡号]);
+CREATE INDEX [ix购买私教_日期] ON [购买私教]([购买日期]);
+CREATE INDEX [ix私教消费_卡号] ON [私教消费]([会员卡号],[消费日期]);
+CREATE INDEX [ix私教消费_日期] ON [私教消费]([消费日期]);
+CREATE INDEX [ix衣柜设置_卡号] ON [衣柜设置]([会员卡号]);
+CREATE INDEX [ix衣柜设置_编号] ON [衣柜设置]([衣柜编号]);
+CREATE INDEX [ix衣柜出租_卡号] ON [衣柜出租]([会员卡号]);
+CREATE INDEX [ix衣柜出租_日期] ON [衣柜出租]([登记日期]);
+CREATE INDEX [ix会员请假_卡号] ON [会员请假]([会员卡号]);
+CREATE INDEX [ix会员请假_日期] ON [会员请假]([请假日期]);
+CREATE INDEX [ix兑换商品_卡号] ON [兑换商品]([会员卡号]);
+CREATE INDEX [ix兑换商品_日期] ON [兑换商品]([兑换日期]);
+CREATE INDEX [ix事件提醒_卡号] ON [事件提醒]([会员卡号]);
+CREATE INDEX [ix商品信息_编号] ON [商品信息]([商品编号]);
+CREATE INDEX [ix商品进退单_日期] ON [商品进退单]([日期]);
+CREATE INDEX [ix费用支出_日期] ON [费用支出]([日期]);
+CREATE UNIQUE INDEX [ix操作人员_名称] ON [操作人员]([操作人员]);
+CREATE INDEX [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);
+)SQL";
+} // namespace
+
+const std::vector<Table>& tables() {
+    static const std::vector<Table> t = buildTables();
+    return t;
+}
+
+const Table* findTable(const QString& name) {
+    for (const auto& t : tables())
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+QString createScript() {
+    QString s;
+    for (const auto& t : tables())
+        if (!t.work) s += createTable(t, false);
+    s += QString::fromUtf8(kIndexes);
+    return s;
+}
+
+QString workTablesScript() {
+    QString s;
+    for (const auto& t : tables())
+        if (t.work) s += createTable(t, true);
+    return s;
+}
+
+const std::vector<std::pair<QString, QString>>& guardedFunctions() {
+    static const std::vector<std::pair<QString, QString>> f = {
+        {"会员管理", "会员管理"}, {"会员管理", "添加会员"}, {"会员管理", "修改会员"},
+        {"会员管理", "会员交费统计"}, {"会员管理", "事件提醒"}, {"会员管理", "会员请假管理"},
+        {"会员管理", "私教管理"},
+        {"前台操作", "学员登记"}, {"前台操作", "增加消费"}, {"前台操作", "会员退货"},
+        {"前台操作", "增加交费"}, {"前台操作", "增加提醒"}, {"前台操作", "删除提醒"},
+        {"前台操作", "增加兑换商品"}, {"前台操作", "删除兑换商品"}, {"前台操作", "购买私教"},
+        {"前台操作", "会员请假"}, {"前台操作", "删除请假"}, {"前台操作", "会员销假"},
+        {"前台操作", "日常支出"},
+        {"统计报表", "会员消费统计"}, {"统计报表", "营业报表"}, {"统计报表", "衣柜查询管理"},
+        {"统计报表", "员工业绩管理"}, {"统计报表", "兑换商品统计"}, {"统计报表", "会员来访统计"},
+        {"商品设置", "商品基本信息"}, {"商品设置", "商品库存查询"}, {"商品设置", "商品进货"},
+        {"商品设置", "商品退货"}, {"商品设置", "商品采购查询"}, {"商品设置", "商品消费查询"},
+        {"系统设置", "会员类型设置"}, {"系统设置", "衣柜设置"}, {"系统设置", "员工设置"},
+        {"系统设置", "其它设置"},
+        {"系统维护", "操作权限"}, {"系统维护", "数据备份"}, {"系统维护", "数据恢复"},
+        {"系统维护", "数据压缩"}, {"系统维护", "数据清理"},
+    };
+    return f;
+}
+
+void insertShippedRows(db::Connection& c, const QString& superUserPasswordHash) {
+    db::Query::run(c, "insert into [操作人员] ([操作人员],[操作密码]) values(:czry,:czmm)",
+                   {{"czry", kSuperUser}, {"czmm", superUserPasswordHash}});
+    // Initial settings: 10 yuan per referral point, 10 yuan per purchase point,
+    // 100 points buy 30 days, reminders 7 / 7 / 3 days ahead, no daily list, attended desk.
+    db::Query::run(c,
+        "insert into [其它设置] ([介绍积分],[消费积分],[使用积分],[兑换会籍],[衣柜提醒],[会员提醒],"
+        "[生日提醒],[每日提醒],[无人值守]) values(:a,:b,:c,:d,:e,:f,:g,:h,:i)",
+        {{"a", QVariant::fromValue(Money::fromYuan(10))}, {"b", QVariant::fromValue(Money::fromYuan(10))},
+         {"c", 100}, {"d", 30}, {"e", 7}, {"f", 7}, {"g", 3}, {"h", false}, {"i", false}});
+    db::Query::run(c, "insert into [短信设置] ([消费短信],[充值短信],[登记短信]) values(0,0,0)");
+    db::Query::run(c,
+        "insert into [用户信息] ([用户名称],[联系电话],[电子邮箱],[公司网址],[联系地址]) "
+        "values(:a,'','','','')", {{"a", QStringLiteral("健身俱乐部")}});
+    for (const auto& [cat, name] : guardedFunctions())
+        db::Query::run(c, "insert into [操作权限集合表] ([系统功能类别],[系统功能名称]) values(:a,:b)",
+                       {{"a", cat}, {"b", name}});
+    db::Query::run(c,
+        "insert into [商品信息] ([商品编号],[商品名称],[商品类别],[单位],[是否计库存],[预设进价],"
+        "[预售单价],[数量],[销售总数],[是否兑换],[兑换积分],[人工服务],[备注],[父结点]) "
+        "values('JFHHJ','积分换会籍','','天',0,0,0,0,0,1,0,0,'积分兑换会员天数',0)");
+}
+
+db::FieldKind fieldKindOf(const QString& column) {
+    static const QHash<QString, db::FieldKind> kinds = [] {
+        QHash<QString, db::FieldKind> k;
+        for (const auto& t : tables())
+            for (const auto& c : t.columns) {
+                if (c.type == T::Money) k.insert(c.name, db::FieldKind::Money);
+                else if (c.type == T::Bool) k.insert(c.name, db::FieldKind::Bool);
+            }
+        // Computed columns of the shared queries.
+        k.insert("折后价", db::FieldKind::Money);
+        return k;
+    }();
+    return kinds.value(column, db::FieldKind::Plain);
+}
+
+} // namespace velmo::data

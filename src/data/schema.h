@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace velmo::data {
+
+// Column kinds of the store: money in whole cents, dates as text, yes/no 0/1.
+enum class ColumnType { Text, Memo, Integer, Number, Money, Date, DateTime, Bool, AutoId };
+
+struct Column {
+    QString name;
+    ColumnType type;
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    bool work = false;  // per-desk work table: a TEMP table of the connection
+};
+
+// The one place the tables and columns are written down.
+const std::vector<Table>& tables();
+const Table* findTable(const QString& name);
+
+// CREATE statements for the persistent tables and their indexes.
+QString createScript();
+// Work tables are per-connection TEMP tables; run at every open.
+QString workTablesScript();
+// The rows the program relies on in a new file.
+void insertShippedRows(db::Connection& c, const QString& superUserPasswordHash);
+
+// Guarded functions grouped for the administrator: (category, function name).
+const std::vector<std::pair<QString, QString>>& guardedFunctions();
+
+// Display kind of a column by its name (money columns show "0.00").
+db::FieldKind fieldKindOf(const QString& column);
+
+// The initial super-user password the login notice tells.
+inline const QString kInitialSuperPassword = QStringLiteral("8888");
+inline const QString kSuperUser = QStringLiteral("超级用户");
+// The card number no member has: per-member grids opened empty.
+inline const QString kNobody = QStringLiteral("XXXYYYZZZ");
+
+} // namespace velmo::data

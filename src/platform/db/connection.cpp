@@ -1,0 +1,122 @@
+#include "platform/db/connection.h"
+
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+
+namespace velmo::db {
+
+namespace {
+QString errText(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+// Settings decided once for every file: 4 KiB cipher pages keep SQLCipher close
+// to plain SQLite speed; a 64 MiB page cache; work tables stay in memory.
+void applyPragmas(sqlite3* db) {
+    const char* pragmas =
+        "PRAGMA cipher_page_size=4096;"
+        "PRAGMA cache_size=-65536;"
+        "PRAGMA temp_store=MEMORY;"
+        "PRAGMA foreign_keys=OFF;";
+    char* err = nullptr;
+    if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
+        QString t = QString::fromUtf8(err ? err : "pragma failed");
+        sqlite3_free(err);
+        throw DbError(t);
+    }
+}
+} // namespace
+
+std::unique_ptr<Connection> Connection::open(const QString& path, const QString& password,
+                                             Mode mode) {
+    const bool exists = QFileInfo::exists(path);
+    if (mode == Mode::MustExist && !exists)
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
+    if (mode == Mode::Create && exists)
+        throw DbError(QStringLiteral("数据库文件已存在：%1").arg(path), SQLITE_CANTOPEN);
+
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString t = errText(db);
+        sqlite3_close(db);
+        throw DbError(t, rc);
+    }
+    // The key goes in through the API, never spliced into SQL text.
+    const QByteArray key = password.toUtf8();
+    rc = sqlite3_key(db, key.constData(), key.size());
+    if (rc != SQLITE_OK) {
+        QString t = errText(db);
+        sqlite3_close(db);
+        throw DbError(t, rc);
+    }
+    try {
+        applyPragmas(db);
+        // Reading the schema is what proves the key right.
+        char* err = nullptr;
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            QString t = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+            sqlite3_free(err);
+            throw DbError(t, rc);
+        }
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    std::unique_ptr<Connection> c(new Connection());
+    c->db_ = db;
+    c->path_ = path;
+    return c;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Connection::takeOver(std::unique_ptr<Connection> other) {
+    close();
+    db_ = other->db_;
+    path_ = other->path_;
+    other->db_ = nullptr;
+}
+
+sqlite3* Connection::handle() const {
+    if (!db_) throw DbError(QStringLiteral("数据库连接已关闭"));
+    return db_;
+}
+
+void Connection::execScript(const QString& sql) {
+    checkFault(sql);
+    char* err = nullptr;
+    int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString t = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        throw DbError(t, rc);
+    }
+}
+
+qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(handle()); }
+int Connection::changes() const { return sqlite3_changes(handle()); }
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(handle()) == 0; }
+QString Connection::lastErrorText() const { return errText(db_); }
+
+QString probeDatabase(const QString& path, const QString& password) {
+    try {
+        auto c = Connection::open(path, password, Connection::Mode::MustExist);
+        c->execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+        return {};
+    } catch (const DbError& e) {
+        return e.text();
+    }
+}
+
+} // namespace velmo::db

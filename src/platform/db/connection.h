@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/db/error.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace velmo::db {
+
+// The one encrypted database connection. Opening derives the key (about 55 ms),
+// so the program keeps one for the whole run.
+class Connection {
+public:
+    enum class Mode { MustExist, Create };
+
+    // Opens `path` with `password`. Mode::Create makes a new file and fails when
+    // the file exists already; Mode::MustExist never creates one. A wrong
+    // password or a foreign file raises DbError with the engine's text.
+    static std::unique_ptr<Connection> open(const QString& path, const QString& password,
+                                            Mode mode = Mode::MustExist);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void close();
+    // Moves another open connection's handle into this object, so everything
+    // holding a reference to this one follows the reconnect.
+    void takeOver(std::unique_ptr<Connection> other);
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+    sqlite3* handle() const;
+
+    // Runs statements without parameters (schema, pragmas).
+    void execScript(const QString& sql);
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    // Test seam: called with every statement's SQL before it runs; may throw
+    // DbError to simulate a failing statement.
+    using FaultHook = std::function<void(const QString& sql)>;
+    void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+    void checkFault(const QString& sql) const { if (faultHook_) faultHook_(sql); }
+
+    QString lastErrorText() const;
+
+private:
+    Connection() = default;
+    sqlite3* db_ = nullptr;
+    QString path_;
+    FaultHook faultHook_;
+};
+
+// Verifies that `path` opens with `password` and reads its schema; returns the
+// engine's text on failure, an empty string when the file is a good database.
+QString probeDatabase(const QString& path, const QString& password);
+
+} // namespace velmo::db

@@ -1,0 +1,170 @@
+#include "platform/db/query.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace velmo::db {
+
+QVariant toStorage(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    if (v.metaType() == QMetaType::fromType<Money>()) return QVariant(qlonglong(v.value<Money>().cents()));
+    switch (v.typeId()) {
+    case QMetaType::Bool: return QVariant(qlonglong(v.toBool() ? 1 : 0));
+    case QMetaType::QDate: return QVariant(v.toDate().toString("yyyy-MM-dd"));
+    case QMetaType::QDateTime: return QVariant(v.toDateTime().toString("yyyy-MM-dd hh:mm:ss"));
+    default: return v;
+    }
+}
+
+Query::Query(Connection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
+
+Query::~Query() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+void Query::setSql(const QString& sql) {
+    if (stmt_) { sqlite3_finalize(stmt_); stmt_ = nullptr; }
+    sql_ = sql;
+    started_ = done_ = false;
+}
+
+void Query::fail(int rc) const {
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(conn_.handle())), rc);
+}
+
+void Query::prepare() {
+    if (stmt_) return;
+    const QByteArray utf8 = sql_.toUtf8();
+    int rc = sqlite3_prepare_v2(conn_.handle(), utf8.constData(), utf8.size(), &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        stmt_ = nullptr;
+        fail(rc);
+    }
+    bound_ = QVector<bool>(sqlite3_bind_parameter_count(stmt_), false);
+}
+
+void Query::reset() {
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+    }
+    started_ = done_ = false;
+}
+
+Query& Query::bind(const QString& name, const QVariant& value) {
+    prepare();
+    if (started_) reset();
+    const QString key = name.startsWith(':') ? name : ':' + name;
+    const int idx = sqlite3_bind_parameter_index(stmt_, key.toUtf8().constData());
+    if (idx == 0) throw DbError(QStringLiteral("参数不存在：%1").arg(key));
+    const QVariant v = toStorage(value);
+    int rc;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(stmt_, idx);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::Long:
+            rc = sqlite3_bind_int64(stmt_, idx, v.toLongLong());
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, idx, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt_, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt_, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) fail(rc);
+    bound_[idx - 1] = true;
+    return *this;
+}
+
+Query& Query::bindAll(const QVariantMap& params) {
+    for (auto it = params.begin(); it != params.end(); ++it) bind(it.key(), it.value());
+    return *this;
+}
+
+bool Query::next() {
+    prepare();
+    if (done_) return false;
+    if (!started_) {
+        for (int i = 0; i < bound_.size(); ++i)
+            if (!bound_[i])
+                throw DbError(QStringLiteral("参数未设置：%1")
+                                  .arg(QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, i + 1))));
+        conn_.checkFault(sql_);
+        started_ = true;
+    }
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        fail(rc);
+    }
+    return false;
+}
+
+int Query::exec() {
+    reset();
+    while (next()) {}
+    int n = conn_.changes();
+    reset();
+    return n;
+}
+
+QStringList Query::columns() const {
+    QStringList out;
+    if (!stmt_) return out;
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i) out << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    return out;
+}
+
+int Query::columnIndex(const QString& name) const {
+    if (!stmt_) return -1;
+    const int n = sqlite3_column_count(stmt_);
+    for (int i = 0; i < n; ++i)
+        if (name == QString::fromUtf8(sqlite3_column_name(stmt_, i))) return i;
+    return -1;
+}
+
+QVariant Query::value(int i) const {
+    if (!stmt_ || i < 0) return QVariant();
+    switch (sqlite3_column_type(stmt_, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                          sqlite3_column_bytes(stmt_, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                   sqlite3_column_bytes(stmt_, i)));
+    default: return QVariant();
+    }
+}
+
+QVariant Query::value(const QString& column) const {
+    const int i = columnIndex(column);
+    if (i < 0) throw DbError(QStringLiteral("字段不存在：%1").arg(column));
+    return value(i);
+}
+
+int Query::run(Connection& c, const QString& sql, const QVariantMap& params) {
+    Query q(c, sql);
+    q.bindAll(params);
+    return q.exec();
+}
+
+QVariant Query::scalar(Connection& c, const QString& sql, const QVariantMap& params) {
+    Query q(c, sql);
+    q.bindAll(params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace velmo::db

@@ -1,0 +1,37 @@
+#include "platform/db/transaction.h"
+
+namespace velmo::db {
+
+namespace { int savepointCounter = 0; }
+
+Transaction::Transaction(Connection& c) : c_(c) {
+    nested_ = c_.inTransaction();
+    if (nested_) {
+        name_ = QStringLiteral("sp%1").arg(++savepointCounter);
+        c_.execScript(QStringLiteral("SAVEPOINT %1;").arg(name_));
+    } else {
+        c_.execScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    }
+}
+
+Transaction::~Transaction() {
+    if (done_ || !c_.isOpen()) return;
+    try {
+        if (nested_)
+            c_.execScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(name_));
+        else if (c_.inTransaction())
+            c_.execScript(QStringLiteral("ROLLBACK;"));
+    } catch (...) {
+        // A failed rollback leaves SQLite's own automatic rollback; nothing more to do.
+    }
+}
+
+void Transaction::commit() {
+    if (nested_)
+        c_.execScript(QStringLiteral("RELEASE %1;").arg(name_));
+    else
+        c_.execScript(QStringLiteral("COMMIT;"));
+    done_ = true;
+}
+
+} // namespace velmo::db

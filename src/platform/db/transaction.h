@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/db/connection.h"
+
+namespace velmo::db {
+
+// All-or-nothing writes: commit() makes them stay; leaving the scope without
+// commit (an exception, an early return) rolls every statement back. Inside an
+// outer transaction it becomes a savepoint, so operations compose.
+class Transaction {
+public:
+    explicit Transaction(Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& c_;
+    bool nested_ = false;
+    bool done_ = false;
+    QString name_;
+};
+
+} // namespace velmo::db

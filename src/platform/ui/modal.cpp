@@ -1,0 +1,37 @@
+#include "platform/ui/modal.h"
+
+#include <QDialog>
+
+namespace velmo::ui {
+
+namespace { ModalDriver* activeDriver = nullptr; }
+
+int execModal(QDialog& dialog) {
+    if (activeDriver) return activeDriver->run(dialog);
+    return dialog.exec();
+}
+
+ModalDriver::ModalDriver() : previous_(activeDriver) { activeDriver = this; }
+ModalDriver::~ModalDriver() { activeDriver = previous_; }
+
+void ModalDriver::on(const QString& objectName, Handler h, bool repeat) {
+    handlers_.push_back({objectName, std::move(h), repeat});
+}
+
+int ModalDriver::run(QDialog& d) {
+    opened_.push_back(d.objectName());
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+        if (it->name == d.objectName() || it->name == QStringLiteral("*")) {
+            Handler h = it->h;
+            if (!it->repeat) handlers_.erase(it);
+            d.setResult(QDialog::Rejected);
+            d.show();
+            int r = h(d);
+            d.hide();
+            return r;
+        }
+    }
+    return QDialog::Rejected;
+}
+
+} // namespace velmo::ui

@@ -1,0 +1,63 @@
+#pragma once
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace velmo::ui {
+
+enum class Icon { Error, Warning, Exclamation, Question, Information };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+inline const QString kCaption = QStringLiteral("提示信息");
+
+// Every message box of the program. Error marks missing input and refused
+// rights, Warning business refusals, Exclamation success.
+class Msg {
+public:
+    static Answer show(Icon icon, const QString& caption, const QString& text, Buttons buttons = Buttons::Ok);
+    static void error(const QString& text, const QString& caption = kCaption) { show(Icon::Error, caption, text); }
+    static void warning(const QString& text, const QString& caption = kCaption) { show(Icon::Warning, caption, text); }
+    static void exclamation(const QString& text, const QString& caption = kCaption) { show(Icon::Exclamation, caption, text); }
+    static void info(const QString& text, const QString& caption = kCaption) { show(Icon::Information, caption, text); }
+    // True when the operator answered OK or Yes.
+    static bool confirm(const QString& text, const QString& caption = kCaption,
+                        Buttons buttons = Buttons::OkCancel, Icon icon = Icon::Question) {
+        Answer a = show(icon, caption, text, buttons);
+        return a == Answer::Ok || a == Answer::Yes;
+    }
+};
+
+struct RecordedMsg {
+    Icon icon;
+    QString caption;
+    QString text;
+    Buttons buttons;
+};
+
+// While alive, message boxes are recorded instead of shown; questions take
+// scripted answers in order (OK / Yes when the script is empty).
+class MsgRecorder {
+public:
+    MsgRecorder();
+    ~MsgRecorder();
+    MsgRecorder(const MsgRecorder&) = delete;
+    MsgRecorder& operator=(const MsgRecorder&) = delete;
+
+    void answer(Answer a) { answers_.push_back(a); }
+    const std::vector<RecordedMsg>& messages() const { return messages_; }
+    bool empty() const { return messages_.empty(); }
+    const RecordedMsg& last() const { return messages_.back(); }
+    QString lastText() const { return messages_.empty() ? QString() : messages_.back().text; }
+    QStringList texts() const;
+    void clear() { messages_.clear(); }
+
+    Answer record(Icon icon, const QString& caption, const QString& text, Buttons buttons);
+
+private:
+    std::vector<RecordedMsg> messages_;
+    std::deque<Answer> answers_;
+    MsgRecorder* previous_;
+};
+
+} // namespace velmo::ui

@@ -1,0 +1,71 @@
+#include "app/exitbackup.h"
+#include "data/qelvoDM.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace velmo;
+using namespace velmo::test;
+
+namespace {
+void touch(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+}
+} // namespace
+
+TEST(ExitBackup, CopyIsKeyedAndSameDayOverwrites) {
+    TempHome home;
+    const QString db = home.databaseFile();
+    copyFreshDatabase(db);
+    const QString dir = home.file("bak/qvbak");  // created when absent
+    const QDate today(2026, 12, 20);
+    ASSERT_TRUE(app::runExitBackup(db, dir, kTestPassword, today));
+    const QString copy = dir + "/qlv261220.xqb";
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(db::probeDatabase(copy, kTestPassword).isEmpty());
+    EXPECT_FALSE(db::probeDatabase(copy, "wrong").isEmpty());
+    // A later exit the same day wins.
+    {
+        auto c = db::Connection::open(db, kTestPassword);
+        db::Query::run(*c, "insert into [职务] ([职务名称]) values('教练')");
+    }
+    ASSERT_TRUE(app::runExitBackup(db, dir, kTestPassword, today));
+    auto c = db::Connection::open(copy, kTestPassword);
+    EXPECT_EQ(db::Query::scalar(*c, "select count(*) from [职务]").toInt(), 1);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 1);
+}
+
+TEST(ExitBackup, PruneKeeps30DaysAndOtherFiles) {
+    QTemporaryDir dir;
+    const QDate today(2026, 12, 20);
+    QHash<QString, QDate> made{{"old31.xqb", today.addDays(-31)}, {"old30.xqb", today.addDays(-30)},
+                               {"new.xqb", today}, {"old99.txt", today.addDays(-99)},
+                               {"old99.xqb.bak", today.addDays(-99)}};
+    for (auto it = made.begin(); it != made.end(); ++it) touch(dir.filePath(it.key()));
+    QDir(dir.path()).mkdir("sub.xqb");
+    app::pruneOldBackups(dir.path(), today, [&](const QFileInfo& f) { return made.value(f.fileName()); });
+    EXPECT_FALSE(QFile::exists(dir.filePath("old31.xqb")));
+    for (const char* kept : {"old30.xqb", "new.xqb", "old99.txt", "old99.xqb.bak"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(kept))) << kept;
+    EXPECT_TRUE(QFileInfo(dir.filePath("sub.xqb")).isDir());
+}
+
+TEST(ExitBackup, FileDateUsesBirthOrModificationTime) {
+    QTemporaryDir dir;
+    touch(dir.filePath("a.xqb"));
+    EXPECT_EQ(app::backupFileDate(QFileInfo(dir.filePath("a.xqb"))), QDateTime::currentDateTimeUtc().date());
+}
+
+TEST(ExitBackup, ImpossibleFolderStillExits) {
+    TempHome home;
+    copyFreshDatabase(home.databaseFile());
+    touch(home.file("blocker"));  // a file where the folder should be
+    EXPECT_FALSE(app::runExitBackup(home.databaseFile(), home.file("blocker/qvbak"), kTestPassword,
+                                    QDate(2026, 12, 20)));
+    EXPECT_FALSE(app::runExitBackup(home.databaseFile(), QString(), kTestPassword, QDate(2026, 12, 20)));
+}
