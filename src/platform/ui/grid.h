@@ -1,0 +1,43 @@
+#pragma once
+#include <QStyledItemDelegate>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+class QTableView;
+
+namespace velmo::ui {
+
+// The one grid drawing of the program and its variants.
+enum class GridVariant {
+    Standard,       // orange cell lines; a selected cell green with red text
+    SelfDrawn,      // the ordinary drawing (system selection), then the lines
+    CheckBoxes,     // Standard, and yes/no fields as check boxes
+    ColouredState,  // Standard, text red when the row's [状态] is "已租", blue otherwise
+};
+
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(GridVariant v, QObject* parent = nullptr) : QStyledItemDelegate(parent), variant_(v) {}
+    GridVariant variant() const { return variant_; }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static QColor lineColour() { return QColor(255, 150, 50); }
+    static QColor selectedFill() { return QColor(50, 255, 50); }
+    static QColor selectedText() { return QColor(255, 50, 50); }
+
+private:
+    GridVariant variant_;
+};
+
+// Prepares a grid over a Dataset: the drawing variant, fixed row heights (so
+// 100 000 rows open at once), read-only, whole-row selection when asked.
+void setupGrid(QTableView* view, GridVariant variant = GridVariant::Standard, bool rowSelect = true);
+
+// Column layout by field name (the model must be a db::Dataset): widths in
+// pixels, hidden fields, every title centred. Fields not named keep their width.
+using ColumnWidths = std::vector<std::pair<QString, int>>;
+void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringList& hidden = {});
+
+} // namespace velmo::ui
