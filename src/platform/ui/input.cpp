@@ -22,12 +22,13 @@ public:
         if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTextEdit*>(w) ||
             qobject_cast<QPlainTextEdit*>(w))
             return false;
-        if (QWidget* top = w->window()) {
-            w->focusNextChild();
-            Q_UNUSED(top);
-            return true;
-        }
-        return false;
+        // A Tab press does what Enter should: the next control in tab order.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QWidget* next = w->nextInFocusChain();
+        while (next && next != w && (!next->isEnabled() || !next->isVisible() || next->focusPolicy() == Qt::NoFocus))
+            next = next->nextInFocusChain();
+        if (next && next != w) next->setFocus(Qt::TabFocusReason);
+        return true;
     }
 };
 
