@@ -28,6 +28,8 @@ void createDatabase(const QString& path, const QString& password) {
         QFile::remove(tmp);
         throw;
     }
+    // Encrypted anyway; still nobody else's to read.
+    QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner);
     if (!QFile::rename(tmp, path)) {
         QFile::remove(tmp);
         throw db::DbError(QStringLiteral("无法写入数据库文件：%1").arg(path));

@@ -22,8 +22,7 @@ public:
         if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTextEdit*>(w) ||
             qobject_cast<QPlainTextEdit*>(w))
             return false;
-        // A Tab press does what Enter should: the next control in tab order.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        // Enter does what Tab does: the next enabled control in tab order.
         QWidget* next = w->nextInFocusChain();
         while (next && next != w && (!next->isEnabled() || !next->isVisible() || next->focusPolicy() == Qt::NoFocus))
             next = next->nextInFocusChain();
