@@ -1,6 +1,8 @@
 #include "access/login.h"
 
-#include "platform/password.h"
+#include "access/guard.h"
+#include "access/operators.h"
+#include "data/schema.h"
 #include "platform/ui/msg.h"
 
 #include <QCloseEvent>
@@ -13,33 +15,39 @@
 namespace velmo::access {
 
 bool checkOperatorPassword(data::TqelvoDMForm& dm, const QString& name, const QString& typed, bool* found) {
-    db::Query q(dm.mainADOC(), "select * from [操作人员] where [操作人员]=:czry");
-    q.bind("czry", name);
-    const bool exists = q.next();
-    if (found) *found = exists;
-    return exists && password::check(q.text("操作密码"), typed);
+    const PasswordCheck r = verifyPassword(dm.mainADOC(), name, typed);
+    if (found) *found = r != PasswordCheck::NoSuchOperator;
+    return r == PasswordCheck::Ok;
+}
+
+QString loginNotice() {
+    return QStringLiteral("提示：超级用户初始密码为四位数字%1，登录后请立即更改！").arg(data::kInitialSuperPassword);
 }
 
 TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-    setObjectName("LoginForm");
+    setObjectName("TLoginForm");
     setWindowTitle(QStringLiteral("欢迎使用Velmo健身房管理系统"));
     setFixedSize(343, 200);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
     auto* grid = new QGridLayout();
-    auto* l1 = new QLabel(QStringLiteral("操作人员"), this);
-    l1->setObjectName("Label1");
+    Label1 = new QLabel(QStringLiteral("操作人员"), this);
+    Label1->setObjectName("Label1");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(false);
-    auto* l2 = new QLabel(QStringLiteral("用户密码"), this);
-    l2->setObjectName("Label2");
+    Label2 = new QLabel(QStringLiteral("用户密码"), this);
+    Label2->setObjectName("Label2");
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Edit1->setEchoMode(QLineEdit::Password);
-    grid->addWidget(l1, 0, 0);
+    Label1->setBuddy(ComboBox1);
+    Label2->setBuddy(Edit1);
+    grid->setContentsMargins(40, 12, 40, 4);
+    grid->setHorizontalSpacing(10);
+    grid->addWidget(Label1, 0, 0);
     grid->addWidget(ComboBox1, 0, 1);
-    grid->addWidget(l2, 1, 0);
+    grid->addWidget(Label2, 1, 0);
     grid->addWidget(Edit1, 1, 1);
 
     BitBtn1 = new QPushButton(QStringLiteral("用户登录"), this);
@@ -50,34 +58,40 @@ TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), ses
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
+    buttons->addSpacing(20);
     buttons->addWidget(BitBtn2);
     buttons->addStretch();
 
-    Panel2 = new QLabel(QStringLiteral("提示：超级用户的初始密码是随数据库提供的四位数字，登录后请立即更改！"), this);
+    Panel2 = new QLabel(loginNotice(), this);
     Panel2->setObjectName("Panel2");
-    Panel2->setWordWrap(true);
+    Panel2->setWordWrap(false);
+    Panel2->setAlignment(Qt::AlignCenter);
     Panel2->setFrameShape(QFrame::StyledPanel);
+    Panel2->setFrameShadow(QFrame::Sunken);
     Panel2->setStyleSheet("QLabel{color:#8b0000;padding:3px;}");
 
     auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(6, 6, 6, 6);
     v->addLayout(grid);
     v->addLayout(buttons);
+    v->addStretch();
     v->addWidget(Panel2);
+
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TLoginForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TLoginForm::BitBtn2Click);
     connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, &TLoginForm::BitBtn1Click);
 
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     FormCreate();
 }
 
 void TLoginForm::FormCreate() {
     ComboBox1->clear();
-    // Table order: the order the operators were added.
-    db::Query q(session_.dm().mainADOC(), "select [操作人员] from [操作人员] order by rowid");
-    while (q.next()) ComboBox1->addItem(q.text("操作人员"));
+    ComboBox1->addItems(operatorNames(session_.dm().mainADOC()));
     if (ComboBox1->count() > 0) {
         ComboBox1->setCurrentIndex(0);
         session_.setOperator(ComboBox1->itemText(0));
@@ -91,22 +105,26 @@ void TLoginForm::ComboBox1Change() {
 }
 
 void TLoginForm::BitBtn1Click() {
-    bool found = false;
-    const bool ok = checkOperatorPassword(session_.dm(), session_.operatorName(), Edit1->text(), &found);
-    if (!found) {
+    // The operator tried is the current one: the last name chosen in the list,
+    // even when the list shows no selection after a failed attempt.
+    PasswordCheck r = PasswordCheck::Wrong;
+    if (!showingDbErrors([&] { r = verifyPassword(session_.dm().mainADOC(), session_.operatorName(), Edit1->text()); }))
+        return;
+    switch (r) {
+    case PasswordCheck::NoSuchOperator:
         ui::Msg::error(QStringLiteral("查无此人！"));
         ComboBox1->setCurrentIndex(-1);
         ComboBox1->setFocus();
         return;
-    }
-    if (!ok) {
+    case PasswordCheck::Wrong:
         ui::Msg::error(QStringLiteral("您输入的密码不对，不能登录！"));
         Edit1->clear();
         Edit1->setFocus();
         return;
+    case PasswordCheck::Ok:
+        break;
     }
     Edit1->clear();
-    loggedIn_ = true;
     hide();
     emit loggedIn();
 }
@@ -119,8 +137,19 @@ void TLoginForm::closeEvent(QCloseEvent* e) {
 }
 
 void TLoginForm::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) { close(); return; }
-    QWidget::keyPressEvent(e);
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The login button is the default one; a focused close button keeps its own meaning.
+        if (focusWidget() == BitBtn2) BitBtn2Click();
+        else BitBtn1Click();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
 }
 
 } // namespace velmo::access

@@ -9,9 +9,13 @@
 
 namespace velmo::access {
 
-// Checks a typed password against an operator's stored one. Returns false when
-// the operator does not exist (`found` tells which).
+// Checks a typed password against an operator's stored one (a legacy plain
+// value that checks is replaced by its hash). Returns false when the operator
+// does not exist (`found` tells which).
 bool checkOperatorPassword(data::TqelvoDMForm& dm, const QString& name, const QString& typed, bool* found);
+
+// The login notice: the super user's initial password and the ask to change it.
+QString loginNotice();
 
 // The first window of the program: who is working.
 class TLoginForm : public QWidget {
@@ -25,7 +29,9 @@ public:
     void BitBtn2Click();
     void ComboBox1Change();
 
+    QLabel* Label1;
     QComboBox* ComboBox1;
+    QLabel* Label2;
     QLineEdit* Edit1;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
@@ -41,7 +47,6 @@ protected:
 
 private:
     Session& session_;
-    bool loggedIn_ = false;
 };
 
 } // namespace velmo::access

@@ -1,17 +1,107 @@
 #include "access/relogin.h"
 
+#include "access/guard.h"
+#include "access/operators.h"
+#include "platform/ui/input.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace velmo::access {
 
 TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), session_(s) {
     setObjectName("TreloginForm");
+    setWindowTitle(QStringLiteral("换班登录"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(280, 140);
+
+    Label1 = new QLabel(QStringLiteral("操作人员："), this);
+    Label1->setObjectName("Label1");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(false);
+    Label2 = new QLabel(QStringLiteral("用户密码："), this);
+    Label2->setObjectName("Label2");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setEchoMode(QLineEdit::Password);
+    Label1->setBuddy(ComboBox1);
+    Label2->setBuddy(Edit1);
+
+    BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(24, 0, 24, 0);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(ComboBox1, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Edit1, 1, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addSpacing(16);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+    auto* v = new QVBoxLayout(this);
+    v->addStretch();
+    v->addLayout(grid);
+    v->addSpacing(8);
+    v->addLayout(buttons);
+    v->addStretch();
+
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    ui::enterAsTab(this);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TreloginForm::FormShow() {
+    changed_ = false;
+    ComboBox1->clear();
+    showingDbErrors([&] { ComboBox1->addItems(operatorNames(session_.dm().mainADOC())); });
+    if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
+    Edit1->clear();
+    ComboBox1->setFocus();
 }
 
 bool TreloginForm::run() {
-    changed_ = false;
+    FormShow();
     ui::execModal(*this);
     return changed_;
+}
+
+void TreloginForm::BitBtn1Click() {
+    const QString name = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
+    PasswordCheck r = PasswordCheck::Wrong;
+    if (!showingDbErrors([&] { r = verifyPassword(session_.dm().mainADOC(), name, Edit1->text()); })) return;
+    switch (r) {
+    case PasswordCheck::NoSuchOperator:
+        ui::Msg::error(QStringLiteral("查无此人！"));
+        ComboBox1->setCurrentIndex(-1);
+        ComboBox1->setFocus();
+        return;
+    case PasswordCheck::Wrong:
+        ui::Msg::error(QStringLiteral("您输入的密码不正确，不能换班登录！"));
+        Edit1->clear();
+        Edit1->setFocus();
+        return;
+    case PasswordCheck::Ok:
+        break;
+    }
+    Edit1->clear();
+    session_.setOperator(name);
+    changed_ = true;
+    accept();
 }
 
 } // namespace velmo::access

@@ -1,0 +1,129 @@
+#include "access/operators.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/password.h"
+
+#include <QtGlobal>
+
+namespace velmo::access {
+
+QStringList operatorNames(db::Connection& c) {
+    QStringList names;
+    db::Query q(c, "select [操作人员] from [操作人员] order by rowid");
+    while (q.next()) names << q.text("操作人员");
+    return names;
+}
+
+namespace {
+// The stored password of `name`; false when there is no such operator.
+bool storedPassword(db::Connection& c, const QString& name, QString* stored) {
+    db::Query q(c, "select * from [操作人员] where [操作人员]=:czry");
+    q.bind("czry", name);
+    if (!q.next()) return false;
+    *stored = q.text("操作密码");
+    return true;
+}
+} // namespace
+
+PasswordCheck verifyPassword(db::Connection& c, const QString& name, const QString& typed) {
+    QString stored;
+    if (!storedPassword(c, name, &stored)) return PasswordCheck::NoSuchOperator;
+    if (!password::check(stored, typed)) return PasswordCheck::Wrong;
+    if (!password::isHash(stored)) {
+        // The plain value just checked, so `typed` is the password: keep its hash
+        // instead. A failed write leaves the plain value, which still checks and
+        // is replaced at the next login; it does not stop this one.
+        try {
+            db::Query::run(c, "update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry and [操作密码]=:old",
+                           {{"czmm", password::hash(typed)}, {"czry", name}, {"old", stored}});
+        } catch (const db::DbError&) {
+            qWarning("operator password kept in its old form: the store refused the update");
+        }
+    }
+    return PasswordCheck::Ok;
+}
+
+PasswordChange changePassword(db::Connection& c, const QString& name, const QString& oldTyped,
+                              const QString& newText, const QString& confirmText) {
+    const QString fresh = newText.trimmed();
+    if (fresh.isEmpty()) return PasswordChange::NewEmpty;
+    if (fresh != confirmText.trimmed()) return PasswordChange::Mismatch;
+    QString stored;
+    if (!storedPassword(c, name, &stored) || !password::check(stored, oldTyped)) return PasswordChange::OldWrong;
+    const int n = db::Query::run(c, "update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry",
+                                 {{"czmm", password::hash(fresh)}, {"czry", name}});
+    // The row was read just above; nothing written means it is gone.
+    return n > 0 ? PasswordChange::Changed : PasswordChange::OldWrong;
+}
+
+QString messageOf(PasswordChange r) {
+    switch (r) {
+    case PasswordChange::NewEmpty: return QStringLiteral("操作密码不能为空！");
+    case PasswordChange::Mismatch: return QStringLiteral("新密码和确认密码不同，请重新输入！");
+    case PasswordChange::OldWrong: return QStringLiteral("您输入的原密码不正确，无法更改！");
+    case PasswordChange::Changed: break;
+    }
+    return QString();
+}
+
+AddOperator addOperator(db::Connection& c, const QString& nameText, const QString& passwordText,
+                        const QString& confirmText) {
+    const QString name = nameText.trimmed();
+    const QString pw = passwordText.trimmed();
+    if (name.isEmpty()) return AddOperator::NameEmpty;
+    if (pw.isEmpty()) return AddOperator::PasswordEmpty;
+    if (pw != confirmText.trimmed()) return AddOperator::PasswordsDiffer;
+    if (db::Query::scalar(c, "select count(*) from [操作人员] where [操作人员]=:czry", {{"czry", name}}).toInt() > 0)
+        return AddOperator::NameTaken;
+    const QString hashed = password::hash(pw);  // ~90 ms: outside the write lock
+
+    db::Transaction t(c);
+    db::Query::run(c, "insert into [操作人员] ([操作人员],[操作密码]) values(:zyxm,:czmm)",
+                   {{"zyxm", name}, {"czmm", hashed}});
+    db::Query functions(c, "select * from [操作权限集合表]");
+    db::Query insert(c, "insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+                        "values(:czry,:gnlb,:gnmc,:czqx)");
+    while (functions.next()) {
+        insert.reset();
+        insert.bind("czry", name)
+            .bind("gnlb", functions.value("系统功能类别"))
+            .bind("gnmc", functions.value("系统功能名称"))
+            .bind("czqx", false);
+        insert.exec();
+    }
+    t.commit();
+    return AddOperator::Added;
+}
+
+QString messageOf(AddOperator r) {
+    switch (r) {
+    case AddOperator::NameEmpty: return QStringLiteral("操作人员不能为空！");
+    case AddOperator::PasswordEmpty: return QStringLiteral("操作密码不能为空！");
+    case AddOperator::PasswordsDiffer: return QStringLiteral("两次密码不同，请重新输入！");
+    case AddOperator::NameTaken: return QStringLiteral("请输入不同的操作人员！");
+    case AddOperator::Added: break;
+    }
+    return QString();
+}
+
+void deleteOperator(db::Connection& c, const QString& name) {
+    db::Transaction t(c);
+    db::Query::run(c, "delete from [工作人员操作权限] where [操作人员]=:czry", {{"czry", name}});
+    db::Query::run(c, "delete from [操作人员] where [操作人员]=:czry", {{"czry", name}});
+    t.commit();
+}
+
+void writeRights(db::Connection& c, const QString& name, const RightsEdits& edits) {
+    if (edits.empty()) return;
+    db::Transaction t(c);
+    db::Query q(c, "update [工作人员操作权限] set [操作权限]=:czqx where [操作人员]=:czry and [系统功能名称]=:gnmc");
+    for (const auto& [function, allowed] : edits) {
+        q.reset();
+        q.bind("czqx", allowed).bind("czry", name).bind("gnmc", function);
+        q.exec();
+    }
+    t.commit();
+}
+
+} // namespace velmo::access
