@@ -1,0 +1,364 @@
+#include "platform/report/document.h"
+
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace velmo::report {
+
+// ---------------------------------------------------------------- fonts
+
+QFont toQFont(const Font& f) {
+    QFont q;
+    QStringList families;
+    if (!f.family.isEmpty()) families << f.family;
+    if (f.family != kDefaultFontFamily) families << kDefaultFontFamily;
+    q.setFamilies(families);
+    q.setPointSizeF(f.pointSize > 0 ? f.pointSize : 10.5);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    // Unhinted outlines scale evenly, so a text fits its cell at every zoom
+    // and on the printer alike.
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+namespace {
+
+// Text is measured on a 720 dpi image: fine enough that rounding to device
+// pixels does not matter for a millimetre layout.
+constexpr double kMeasureDpi = 720.0;
+
+const QImage& measureDevice() {
+    static const QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dpm = int(std::lround(kMeasureDpi / 0.0254));
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return img;
+}
+
+void offset(Item& it, double dx, double dy) { it.rect.translate(dx, dy); }
+
+} // namespace
+
+double wrappedTextHeight(const QString& text, const Font& font, double widthMm) {
+    if (text.isEmpty() || widthMm <= 0) return 0;
+    const double pxPerMm = kMeasureDpi / 25.4;
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(t, toQFont(font), &measureDevice());
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double h = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(widthMm * pxPerMm);
+        h += line.height();
+    }
+    layout.endLayout();
+    return h / pxPerMm;
+}
+
+// ---------------------------------------------------------------- bands
+
+Band& Band::text(const QString& text, const QRectF& mm, const Font& font, Qt::Alignment align,
+                 bool wrap) {
+    Item it;
+    it.kind = Item::Kind::Text;
+    it.text = text;
+    it.rect = mm;
+    it.font = font;
+    it.align = align;
+    it.wrap = wrap;
+    items_.push_back(std::move(it));
+    return *this;
+}
+
+Band& Band::box(const QString& text, const QRectF& mm, const Font& font, Qt::Alignment align,
+                double lineWidthMm) {
+    Item it;
+    it.kind = Item::Kind::Text;
+    it.text = text;
+    it.rect = mm;
+    it.font = font;
+    it.align = align;
+    it.framed = true;
+    it.lineWidth = lineWidthMm;
+    it.padding = 1;
+    items_.push_back(std::move(it));
+    return *this;
+}
+
+Band& Band::pageText(const QString& pattern, const QRectF& mm, const Font& font,
+                     Qt::Alignment align) {
+    text(pattern, mm, font, align);
+    items_.back().pageField = true;
+    return *this;
+}
+
+Band& Band::line(const QPointF& from, const QPointF& to, LineStyle style, double widthMm) {
+    Item it;
+    it.kind = Item::Kind::Line;
+    it.rect = QRectF(from, to);  // not normalised: keeps the direction
+    it.lineStyle = style;
+    it.lineWidth = widthMm;
+    items_.push_back(std::move(it));
+    return *this;
+}
+
+Band& Band::rect(const QRectF& mm, LineStyle style, double widthMm) {
+    Item it;
+    it.kind = Item::Kind::Rect;
+    it.rect = mm;
+    it.framed = true;
+    it.lineStyle = style;
+    it.lineWidth = widthMm;
+    items_.push_back(std::move(it));
+    return *this;
+}
+
+Band& Band::image(const QImage& image, const QRectF& mm) {
+    Item it;
+    it.kind = Item::Kind::Image;
+    it.rect = mm;
+    it.image = image;
+    items_.push_back(std::move(it));
+    return *this;
+}
+
+Band& Band::add(const Item& item) {
+    items_.push_back(item);
+    return *this;
+}
+
+// ---------------------------------------------------------------- paper
+
+PageSetup PageSetup::a4(Orientation o, double marginMm) {
+    PageSetup s;
+    s.paper = QSizeF(210, 297);
+    s.orientation = o;
+    s.margins = QMarginsF(marginMm, marginMm, marginMm, marginMm);
+    return s;
+}
+
+PageSetup PageSetup::custom(double widthMm, double heightMm, const QMarginsF& margins) {
+    PageSetup s;
+    s.paper = QSizeF(widthMm, heightMm);
+    s.margins = margins;
+    return s;
+}
+
+PageSetup PageSetup::roll(double widthMm, double minHeightMm, const QMarginsF& margins) {
+    PageSetup s = custom(widthMm, minHeightMm, margins);
+    s.continuous = true;
+    return s;
+}
+
+QSizeF PageSetup::pageSize() const {
+    const double a = paper.width(), b = paper.height();
+    if (orientation == Orientation::Landscape) return QSizeF(std::max(a, b), std::min(a, b));
+    return QSizeF(a, b);
+}
+
+// ---------------------------------------------------------------- prepared pages
+
+std::vector<PageText> PreparedPage::texts() const {
+    std::vector<PageText> out;
+    for (const Item& it : items_)
+        if (it.kind == Item::Kind::Text) out.push_back({it.text, it.rect});
+    return out;
+}
+
+QStringList PreparedPage::textList() const {
+    QStringList out;
+    for (const Item& it : items_)
+        if (it.kind == Item::Kind::Text) out << it.text;
+    return out;
+}
+
+bool PreparedPage::hasText(const QString& text) const { return !rectOf(text).isNull(); }
+
+QRectF PreparedPage::rectOf(const QString& text) const {
+    for (const Item& it : items_)
+        if (it.kind == Item::Kind::Text && it.text == text) return it.rect;
+    return {};
+}
+
+std::vector<Item> PreparedPage::lines() const {
+    std::vector<Item> out;
+    for (const Item& it : items_)
+        if (it.kind == Item::Kind::Line) out.push_back(it);
+    return out;
+}
+
+// ---------------------------------------------------------------- document
+
+void ReportDocument::setColumns(const std::vector<Column>& columns, const TableStyle& style) {
+    columns_ = columns;
+    style_ = style;
+    columnHeader_ = Band(style.headerHeight);
+    double x = style.x;
+    for (const Column& c : columns_) {
+        const QRectF r(x, 0, c.width, style.headerHeight);
+        if (style.boxed) {
+            columnHeader_.box(c.title, r, style.headerFont, c.headerAlign, style.lineWidth);
+            columnHeader_.items().back().padding = style.padding;
+        } else {
+            columnHeader_.text(c.title, r.adjusted(style.padding, 0, -style.padding, 0),
+                               style.headerFont, c.headerAlign);
+        }
+        x += c.width;
+    }
+}
+
+QRectF ReportDocument::columnRect(int column, double y, double height) const {
+    double x = style_.x;
+    for (int i = 0; i < column && i < int(columns_.size()); ++i) x += columns_[size_t(i)].width;
+    const double w = (column >= 0 && column < int(columns_.size())) ? columns_[size_t(column)].width : 0;
+    return QRectF(x, y, w, height);
+}
+
+double ReportDocument::tableWidth() const {
+    double w = 0;
+    for (const Column& c : columns_) w += c.width;
+    return w;
+}
+
+void ReportDocument::addRow(const QStringList& cells) {
+    Detail d;
+    d.cells = cells;
+    d.isRow = true;
+    details_.push_back(std::move(d));
+}
+
+void ReportDocument::addDetail(const Band& band) {
+    Detail d;
+    d.band = band;
+    details_.push_back(std::move(d));
+}
+
+double ReportDocument::rowHeight(const QStringList& cells) const {
+    double h = style_.rowHeight;
+    for (size_t i = 0; i < columns_.size() && i < size_t(cells.size()); ++i) {
+        const Column& c = columns_[i];
+        if (!c.wrap || cells[qsizetype(i)].isEmpty()) continue;
+        const double need = wrappedTextHeight(cells[qsizetype(i)], style_.font,
+                                              c.width - 2 * style_.padding) + 1.0;
+        h = std::max(h, need);
+    }
+    return h;
+}
+
+void ReportDocument::appendRow(std::vector<Item>& out, const QStringList& cells, double x0,
+                               double y0, double height) const {
+    double x = x0 + style_.x;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        Item it;
+        it.kind = Item::Kind::Text;
+        it.text = i < size_t(cells.size()) ? cells[qsizetype(i)] : QString();
+        it.font = style_.font;
+        it.align = c.align;
+        it.wrap = c.wrap;
+        if (style_.boxed) {
+            it.rect = QRectF(x, y0, c.width, height);
+            it.framed = true;
+            it.lineWidth = style_.lineWidth;
+            it.padding = style_.padding;
+        } else {
+            it.rect = QRectF(x + style_.padding, y0, c.width - 2 * style_.padding, height);
+        }
+        out.push_back(std::move(it));
+        x += c.width;
+    }
+}
+
+PreparedPages ReportDocument::layout() const {
+    const QSizeF size = setup_.pageSize();
+    const QMarginsF& m = setup_.margins;
+    const double left = m.left();
+    const double top = m.top();
+    // Details stop where the footer starts; a hair of tolerance keeps rows
+    // that end exactly on the limit from being pushed over by rounding.
+    const double limit = size.height() - m.bottom() - pageFooter_.height() + 1e-6;
+
+    PreparedPages pages;
+    double y = top;
+    bool pageHasBody = false;
+
+    auto place = [&](const Band& b) {
+        auto& items = pages.back().items();
+        for (Item it : b.items()) {
+            offset(it, left, y);
+            items.push_back(std::move(it));
+        }
+        y += b.height();
+    };
+    auto startPage = [&] {
+        pages.emplace_back(int(pages.size()) + 1, size);
+        y = top;
+        place(pageHeader_);
+        pageHasBody = false;
+        if (pages.size() == 1 && !title_.isEmpty()) {
+            place(title_);
+            pageHasBody = true;
+        }
+        place(columnHeader_);
+    };
+    // A band that does not fit goes to a new page, unless the page holds only
+    // its repeated headers (then it is placed anyway, clipped by the paper).
+    auto fit = [&](double h) {
+        if (setup_.continuous || !pageHasBody || y + h <= limit) return;
+        startPage();
+    };
+
+    startPage();
+    for (const Detail& d : details_) {
+        if (d.isRow) {
+            const double h = rowHeight(d.cells);
+            fit(h);
+            appendRow(pages.back().items(), d.cells, left, y, h);
+            y += h;
+        } else {
+            fit(d.band.height());
+            place(d.band);
+        }
+        pageHasBody = true;
+    }
+    if (!summary_.isEmpty()) {
+        fit(summary_.height());
+        place(summary_);
+    }
+
+    if (setup_.continuous) {
+        const double h = std::max(setup_.paper.height(), y + pageFooter_.height() + m.bottom());
+        PreparedPage grown(1, QSizeF(size.width(), h));
+        grown.items() = std::move(pages.back().items());
+        pages.back() = std::move(grown);
+    }
+
+    const QString count = QString::number(pages.size());
+    for (PreparedPage& p : pages) {
+        const double footerTop = p.size().height() - m.bottom() - pageFooter_.height();
+        for (Item it : pageFooter_.items()) {
+            offset(it, left, footerTop);
+            p.items().push_back(std::move(it));
+        }
+        const QString number = QString::number(p.number());
+        for (Item& it : p.items()) {
+            if (!it.pageField) continue;
+            it.text.replace(QLatin1String("%1"), number).replace(QLatin1String("%2"), count);
+            it.pageField = false;
+        }
+    }
+    return pages;
+}
+
+} // namespace velmo::report

@@ -1,0 +1,107 @@
+#pragma once
+// The print preview window every report goes through. A report form builds
+// its ReportDocument and calls TMorvPreview::preview(doc): each call opens a
+// new window (several may be open at once) that keeps its own copy of the
+// prepared pages, so the form may be rebuilt or destroyed meanwhile. The
+// window is not modal and frees itself when closed.
+
+#include "platform/report/document.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QToolButton;
+
+namespace velmo::report {
+
+class TMorvPreview : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMorvPreview(const PreparedPages& pages, const QString& reportName = {},
+                          QWidget* parent = nullptr);
+    ~TMorvPreview() override;
+
+    // Opens a new preview window, maximised, and returns it (it deletes
+    // itself when closed).
+    static TMorvPreview* preview(const PreparedPages& pages, const QString& reportName = {});
+    static TMorvPreview* preview(const ReportDocument& document);
+
+    // Asks the operator for the PDF file to write; returns "" when cancelled.
+    // The default is a save-file dialog run through ui::execModal.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
+    static void setPdfFileChooser(FileChooser chooser);  // empty restores the default
+
+    static constexpr int kMinZoom = 10;   // the track bar at 0 would give 0 %
+    static constexpr int kMaxZoom = 400;  // fitting a narrow receipt to the width
+
+    int pageCount() const { return int(pages_.size()); }
+    int currentPage() const { return page_; }   // 1-based; 0 only with no pages
+    int zoomPercent() const { return zoom_; }
+    const PreparedPages& pages() const { return pages_; }
+    const QString& reportName() const { return name_; }
+    // The current page as shown (at the current zoom).
+    QImage pageImage() const { return shown_; }
+
+    void setZoomPercent(int percent);   // clamped to kMinZoom..kMaxZoom
+    void showPage(int number);          // clamped to 1..pageCount()
+    // The printer the set-up dialog configures and "打印" prints on; made on
+    // first use with the paper of the first page.
+    QPrinter& printer();
+
+    // Tool bar, in order.
+    QToolButton* ToolButton1;    // 按页面高度显示
+    QToolButton* ToolButton2;    // 按页面宽度显示
+    QToolButton* ToolButton3;    // 按实际大小显示
+    QSlider* TrackBar1;          // 任意比例调节
+    QFrame* ToolButton4;         // divider
+    QToolButton* ToolButton5;    // 第一页
+    QToolButton* ToolButton6;    // 前一页
+    QToolButton* ToolButton7;    // 后一页
+    QToolButton* ToolButton8;    // 最后一页
+    QFrame* ToolButton9;         // divider
+    QToolButton* ToolButton10;   // 打印机和页面设置
+    QToolButton* ToolButton11;   // 打印
+    QToolButton* PdfButton;      // 导出PDF
+    QFrame* ToolButton12;        // divider
+    QPushButton* BitBtn1;        // 关闭
+    QLabel* PageLabel;           // "第 n 页，共 m 页"
+    QLabel* ZoomLabel;           // "66%"
+    QScrollArea* QRPreview1;     // the page on screen
+
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton3Click();
+    void TrackBar1Change();
+    void ToolButton5Click();
+    void ToolButton6Click();
+    void ToolButton7Click();
+    void ToolButton8Click();
+    void ToolButton10Click();
+    void ToolButton11Click();
+    void PdfButtonClick();
+    void BitBtn1Click();
+
+private:
+    double screenPxPerMm() const;
+    QSizeF currentPageSize() const;
+    void setZoomQuietly(int percent);   // zoom with the track bar following
+    void refresh();
+
+    PreparedPages pages_;
+    QString name_;
+    int page_ = 0;
+    int zoom_ = 100;
+    QImage shown_;
+    QLabel* view_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+} // namespace velmo::report

@@ -1,0 +1,189 @@
+#include "platform/report/render.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace velmo::report {
+
+namespace {
+
+QPen penFor(const Item& it, double pxPerMm) {
+    const double w = std::max(it.lineWidth * pxPerMm, 1.0);
+    QPen pen(Qt::black, w);
+    pen.setJoinStyle(Qt::MiterJoin);
+    switch (it.lineStyle) {
+    case LineStyle::Solid:
+        pen.setCapStyle(it.kind == Item::Kind::Line ? Qt::FlatCap : Qt::SquareCap);
+        break;
+    case LineStyle::Dashed:
+        // Dash lengths in millimetres, independent of the pen width and zoom.
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({std::max(1.5 * pxPerMm / w, 1.0), std::max(1.0 * pxPerMm / w, 1.0)});
+        break;
+    case LineStyle::Dotted:
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({std::max(0.3 * pxPerMm / w, 1.0), std::max(0.6 * pxPerMm / w, 1.0)});
+        break;
+    }
+    return pen;
+}
+
+QRectF toDevice(const QRectF& mm, double pxPerMm, const QPointF& origin) {
+    return QRectF(origin.x() + mm.x() * pxPerMm, origin.y() + mm.y() * pxPerMm,
+                  mm.width() * pxPerMm, mm.height() * pxPerMm);
+}
+
+void paintText(QPainter& p, const Item& it, double pxPerMm, const QPointF& origin) {
+    const QRectF box = toDevice(it.rect, pxPerMm, origin);
+    if (it.framed) {
+        p.setPen(penFor(it, pxPerMm));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+    }
+    if (it.text.isEmpty()) return;
+
+    // The font's point size is stated for paper; the device counts its own
+    // dots per inch, so scale the size by how many of them one paper inch has.
+    QFont f = toQFont(it.font);
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
+    f.setPointSizeF(std::max(f.pointSizeF() * pxPerMm * 25.4 / dpi, 0.5));
+    p.setFont(f);
+    p.setPen(Qt::black);
+
+    const double pad = it.padding * pxPerMm;
+    const QRectF inner = box.adjusted(pad, 0, -pad, 0);
+    QString text = it.text;
+    QTextOption opt(it.align);
+    if (it.wrap) {
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    } else {
+        opt.setWrapMode(QTextOption::NoWrap);
+    }
+    // Clip only what would spill over into the neighbouring cell.
+    const bool spills = it.wrap ||
+        QFontMetricsF(f, p.device()).horizontalAdvance(text) > inner.width() + 0.5;
+    if (spills) {
+        p.save();
+        p.setClipRect(inner, Qt::IntersectClip);
+        p.drawText(inner, text, opt);
+        p.restore();
+    } else {
+        p.drawText(inner, text, opt);
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter& p, const PreparedPage& page, double pxPerMm, const QPointF& origin) {
+    for (const Item& it : page.items()) {
+        switch (it.kind) {
+        case Item::Kind::Text:
+            paintText(p, it, pxPerMm, origin);
+            break;
+        case Item::Kind::Line: {
+            p.setPen(penFor(it, pxPerMm));
+            const QPointF a = origin + it.rect.topLeft() * pxPerMm;
+            const QPointF b = origin + it.rect.bottomRight() * pxPerMm;
+            p.drawLine(a, b);
+            break;
+        }
+        case Item::Kind::Rect:
+            p.setPen(penFor(it, pxPerMm));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(toDevice(it.rect, pxPerMm, origin));
+            break;
+        case Item::Kind::Image:
+            if (!it.image.isNull()) p.drawImage(toDevice(it.rect, pxPerMm, origin), it.image);
+            break;
+        }
+    }
+}
+
+QImage renderPage(const PreparedPage& page, double pxPerMm) {
+    const int w = std::max(1, int(std::lround(page.size().width() * pxPerMm)));
+    const int h = std::max(1, int(std::lround(page.size().height() * pxPerMm)));
+    QImage img(w, h, QImage::Format_RGB32);
+    const int dpm = std::max(1, int(std::lround(pxPerMm * 1000)));
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    // Crisp rules, smooth text: antialiased one-pixel lines turn grey and blurred.
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    paintPage(p, page, pxPerMm);
+    p.end();
+    return img;
+}
+
+QPageLayout pageLayoutFor(const QSizeF& sizeMm) {
+    const bool landscape = sizeMm.width() > sizeMm.height();
+    const QSizeF portrait = landscape ? QSizeF(sizeMm.height(), sizeMm.width()) : sizeMm;
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool printPages(QPrinter& printer, const PreparedPages& pages, int fromPage, int toPage) {
+    const int n = int(pages.size());
+    const int first = std::max(fromPage, 1);
+    const int last = toPage <= 0 ? n : std::min(toPage, n);
+    if (n == 0 || first > last) return false;
+
+    printer.setFullPage(true);
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    const double pxPerMm = printer.resolution() / 25.4;
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    for (int i = first; i <= last; ++i) {
+        if (i > first) printer.newPage();
+        const PreparedPage& page = pages[size_t(i - 1)];
+        double scale = 1.0;
+        if (paper.width() > 0 && paper.height() > 0)
+            scale = std::min({1.0, paper.width() / page.size().width(),
+                              paper.height() / page.size().height()});
+        paintPage(p, page, pxPerMm * scale);
+    }
+    return p.end();
+}
+
+bool exportPdf(const PreparedPages& pages, const QString& path, const QString& title,
+               QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (pages.empty()) return fail(QStringLiteral("没有可导出的页面"));
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Velmo"));
+    writer.setResolution(600);
+    writer.setPageLayout(pageLayoutFor(pages.front().size()));
+    QPainter p;
+    if (!p.begin(&writer)) return fail(QStringLiteral("无法写入文件：") + path);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double pxPerMm = writer.resolution() / 25.4;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            if (pages[i].size() != pages[i - 1].size())
+                writer.setPageLayout(pageLayoutFor(pages[i].size()));
+            writer.newPage();
+        }
+        paintPage(p, pages[i], pxPerMm);
+    }
+    if (!p.end()) return fail(QStringLiteral("无法写入文件：") + path);
+    if (QFileInfo(path).size() <= 0) return fail(QStringLiteral("无法写入文件：") + path);
+    return true;
+}
+
+} // namespace velmo::report

@@ -1,0 +1,149 @@
+#include "platform/report/render.h"
+#include "report_support.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velmo::report;
+using velmo::test::listReport;
+using velmo::test::mmToPt;
+using velmo::test::pdfPageSizes;
+
+namespace {
+
+bool dark(QRgb c) { return qGray(c) < 128; }
+
+// Dark pixels along a horizontal run of the image.
+int darkRun(const QImage& img, int y, int x1, int x2) {
+    int n = 0;
+    for (int x = x1; x <= x2; ++x) n += dark(img.pixel(x, y));
+    return n;
+}
+
+// The fullest run within a pixel of row y (a rule may land on either
+// neighbouring row, depending on rounding).
+int runNear(const QImage& img, int y, int x1, int x2) {
+    return std::max({darkRun(img, y - 1, x1, x2), darkRun(img, y, x1, x2), darkRun(img, y + 1, x1, x2)});
+}
+
+} // namespace
+
+TEST(ReportRender, PdfHasEveryPageOnItsOwnPaper) {
+    QTemporaryDir dir;
+    struct Case {
+        PreparedPages pages;
+        QSizeF mm;
+    };
+    ReportDocument receipt(PageSetup::custom(58, 80, QMarginsF(5, 5, 8, 5)));
+    receipt.titleBand().setHeight(8).text(QStringLiteral("会员交费单据"), {0, 0, 45, 8});
+    ReportDocument wide(PageSetup::a4(Orientation::Landscape));
+    wide.titleBand().setHeight(8).text(QStringLiteral("会员消费记录"), {0, 0, 100, 8});
+    const Case cases[] = {
+        {listReport(120).layout(), {210, 297}},
+        {receipt.layout(), {58, 80}},
+        {wide.layout(), {297, 210}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("r%1.pdf").arg(i++));
+        QString error;
+        ASSERT_TRUE(exportPdf(c.pages, path, QStringLiteral("测试"), &error)) << error.toStdString();
+        const auto sizes = pdfPageSizes(path);
+        ASSERT_EQ(sizes.size(), c.pages.size());
+        for (const QSizeF& s : sizes) {
+            EXPECT_NEAR(s.width(), mmToPt(c.mm.width()), 1.0);
+            EXPECT_NEAR(s.height(), mmToPt(c.mm.height()), 1.0);
+        }
+    }
+}
+
+TEST(ReportRender, PdfToAnUnwritablePlaceFailsWithAReason) {
+    QString error;
+    EXPECT_FALSE(exportPdf(listReport(3).layout(), "/nonexistent-dir/x/报表.pdf", {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("报表.pdf"))) << error.toStdString();
+    EXPECT_FALSE(exportPdf({}, QDir::temp().filePath("empty.pdf"), {}, &error));
+}
+
+TEST(ReportRender, ImageShowsFramesSolidAndDashedLinesAndText) {
+    ReportDocument doc(PageSetup::custom(100, 60, QMarginsF(0, 0, 0, 0)));
+    doc.titleBand()
+        .setHeight(60)
+        .box(QStringLiteral("会员"), {10, 10, 30, 10}, Font::pt(12))
+        .hline(30, 10, 90, LineStyle::Solid, 0.3)
+        .hline(40, 10, 90, LineStyle::Dashed, 0.3)
+        .text(QStringLiteral("合计"), {50, 45, 40, 10}, Font::pt(14, true));
+    const PreparedPage page = doc.layout().front();
+    const double s = 4;  // px per mm
+    const QImage img = renderPage(page, s);
+    ASSERT_EQ(img.size(), QSize(400, 240));
+
+    // The box: its top edge is a full run, its inside around the edge is white.
+    EXPECT_GE(runNear(img, 40, 44, 156), 110);
+    EXPECT_EQ(darkRun(img, 37, 44, 156), 0);
+    // The left and right edges.
+    EXPECT_GE(darkRun(img, 60, 39, 41), 1);
+    EXPECT_GE(darkRun(img, 60, 159, 161), 1);
+    // The text inside the box.
+    int ink = 0;
+    for (int y = 44; y < 78; ++y) ink += darkRun(img, y, 44, 156);
+    EXPECT_GT(ink, 30);
+
+    // Solid line unbroken; dashed line with gaps, mostly ink.
+    EXPECT_GE(runNear(img, 120, 41, 359), 315);
+    const int dashes = runNear(img, 160, 41, 359);
+    EXPECT_GT(dashes, 150);
+    EXPECT_LT(dashes, 260);
+    // Bold text right of x = 50 mm.
+    ink = 0;
+    for (int y = 180; y < 220; ++y) ink += darkRun(img, y, 200, 360);
+    EXPECT_GT(ink, 50);
+    // Nothing drawn where nothing was placed.
+    EXPECT_EQ(darkRun(img, 220, 0, 399), 0);
+}
+
+TEST(ReportRender, TextStaysInsideItsCell) {
+    ReportDocument doc(PageSetup::custom(60, 20, QMarginsF(0, 0, 0, 0)));
+    doc.titleBand().setHeight(20).box(QStringLiteral("一段放不下的很长很长很长很长的文字"),
+                                      {0, 0, 20, 10}, Font::pt(12), Qt::AlignLeft | Qt::AlignVCenter);
+    const QImage img = renderPage(doc.layout().front(), 5);
+    int spill = 0;
+    for (int y = 0; y < 50; ++y) spill += darkRun(img, y, 105, 299);
+    EXPECT_EQ(spill, 0);
+}
+
+TEST(ReportRender, PrintsTheChosenRangeOnAPrinter) {
+    QTemporaryDir dir;
+    const PreparedPages pages = listReport(120).layout();
+    ASSERT_EQ(pages.size(), 3u);
+    struct Case { int from, to; size_t expected; };
+    for (const Case& c : {Case{0, 0, 3}, Case{2, 3, 2}, Case{3, 9, 1}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        const QString path = dir.filePath(QStringLiteral("p%1%2.pdf").arg(c.from).arg(c.to));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageLayout(pageLayoutFor(pages.front().size()));
+        ASSERT_TRUE(printPages(printer, pages, c.from, c.to));
+        const auto sizes = pdfPageSizes(path);
+        EXPECT_EQ(sizes.size(), c.expected) << c.from << ".." << c.to;
+        if (!sizes.empty()) {
+            EXPECT_NEAR(sizes[0].width(), mmToPt(210), 1.0);
+        }
+    }
+    QPrinter printer;
+    printer.setOutputFileName(dir.filePath("none.pdf"));
+    EXPECT_FALSE(printPages(printer, pages, 4, 5));
+}
+
+TEST(ReportRender, StandardPapersAreRecognised) {
+    const QPageLayout a4 = pageLayoutFor({210, 297});
+    EXPECT_EQ(a4.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(a4.orientation(), QPageLayout::Portrait);
+    const QPageLayout land = pageLayoutFor({297, 210});
+    EXPECT_EQ(land.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(land.orientation(), QPageLayout::Landscape);
+    const QPageLayout slip = pageLayoutFor({58, 80});
+    EXPECT_EQ(slip.pageSize().id(), QPageSize::Custom);
+    EXPECT_NEAR(slip.fullRect(QPageLayout::Millimeter).width(), 58, 0.5);
+    EXPECT_NEAR(slip.fullRect(QPageLayout::Millimeter).height(), 80, 0.5);
+}
