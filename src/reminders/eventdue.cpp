@@ -1,0 +1,95 @@
+#include "reminders/eventdue.h"
+
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "reminders/birthday.h"
+
+namespace velmo::reminders {
+
+QString eventTypeLabel(int type) {
+    switch (type) {
+    case Once: return QStringLiteral("一次性提醒");
+    case Daily: return QStringLiteral("每天提醒");
+    case Monthly: return QStringLiteral("每月提醒");
+    case Yearly: return QStringLiteral("每年提醒");
+    default: return QString();
+    }
+}
+
+bool eventDueToday(int type, const QString& when, const QDate& today) {
+    switch (type) {
+    case Once: {
+        // Whole-day range: from today's date up to, not including, tomorrow's.
+        const QString t = when.trimmed();
+        return t >= Clock::dateText(today) && t < Clock::dateText(today.addDays(1));
+    }
+    case Daily:
+        return true;
+    case Monthly: {
+        bool ok = false;
+        const int day = when.left(2).trimmed().toInt(&ok);
+        return ok && day == today.day();
+    }
+    case Yearly: {
+        const auto d = monthDayInYear(when.left(5), today.year());
+        return d && *d == today;
+    }
+    default:
+        return false;
+    }
+}
+
+ReminderLeads readReminderLeads(db::Connection& c) {
+    db::Query q(c, "select [会员提醒],[衣柜提醒],[生日提醒] from [其它设置]");
+    ReminderLeads l;
+    if (q.next()) {
+        l.member = static_cast<int>(q.integer("会员提醒"));
+        l.locker = static_cast<int>(q.integer("衣柜提醒"));
+        l.birthday = static_cast<int>(q.integer("生日提醒"));
+    }
+    return l;
+}
+
+std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts& m,
+                                            const QDate& today, const ReminderLeads& leads) {
+    std::vector<ReminderRow> rows;
+    if (birthdayDue(m.birthday, today, leads.birthday))
+        rows.push_back({QStringLiteral("生日提醒"), m.birthday.trimmed(), QStringLiteral("会员生日提醒")});
+
+    const QDate expiry = Clock::parseDate(m.expiry);
+    if (m.state == QStringLiteral("可用") && expiryDue(expiry, today, leads.member))
+        rows.push_back({QStringLiteral("会员到期提醒"), Clock::dateText(expiry), QStringLiteral("会员到期提醒")});
+
+    {
+        db::Query q(c, "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]='已租' "
+                       "and [临时出租]=0 order by [编号]");
+        q.bind("hykh", m.card);
+        if (q.next()) {
+            const QDate end = Clock::parseDate(q.text("到期日期"));
+            if (expiryDue(end, today, leads.locker))
+                rows.push_back({QStringLiteral("衣柜到期提醒"), Clock::dateText(end), QStringLiteral("衣柜到期提醒")});
+        }
+    }
+
+    db::Query q(c, "select [提醒类型],[提醒时间],[提醒内容] from [事件提醒] where [会员卡号]=:hykh "
+                   "order by [提醒类型],[编号]");
+    q.bind("hykh", m.card);
+    while (q.next()) {
+        const int type = static_cast<int>(q.integer("提醒类型"));
+        const QString when = q.text("提醒时间");
+        if (eventDueToday(type, when, today))
+            rows.push_back({eventTypeLabel(type), when, q.text("提醒内容")});
+    }
+    return rows;
+}
+
+void writeMemberReminders(db::Connection& c, const std::vector<ReminderRow>& rows) {
+    db::Query::run(c, "delete from [会员提醒]");
+    db::Query ins(c, "insert into [会员提醒] ([提醒类型],[提醒时间],[提醒内容]) values(:txlx,:txsj,:txnr)");
+    for (const ReminderRow& r : rows) {
+        ins.bind("txlx", r.type).bind("txsj", r.time).bind("txnr", r.content);
+        ins.exec();
+    }
+}
+
+} // namespace velmo::reminders
