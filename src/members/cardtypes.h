@@ -1,0 +1,90 @@
+#pragma once
+#include "platform/db/connection.h"
+#include "platform/money.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace velmo::members {
+
+// One row of [会员卡类型]. Members name their type by `name`; the other
+// windows read the terms through findCardType.
+struct CardType {
+    qint64 id = 0;           // [编号], the row's counter
+    QString code;            // [类型编号]
+    QString name;            // [类型名称]
+    qint64 visits = 0;       // [有效次数], 0 = unlimited
+    qint64 days = 0;         // [有效天数], 0 = unlimited
+    Money price;             // [售价]
+    double discount = 1.0;   // [折扣率], goods price × discount, never above 1
+    bool hasWindow = false;  // [是否有时间段]
+    int windowKind = 0;      // [时间段类型]: 0 none, 1 daily window, 2 weekdays
+    QString time1;           // [时间1] "hh:mm" (daily)
+    QString time2;           // [时间2] "hh:mm" (daily)
+    QString time3;           // [时间3] weekday mask, Monday first (weekdays)
+    qint64 points = 0;       // [办卡积分]
+};
+
+std::optional<CardType> findCardType(db::Connection& c, const QString& name);
+std::optional<CardType> cardTypeById(db::Connection& c, qint64 id);
+
+// Rules the editor's boxes apply when they are left.
+// Visits, days and points: an emptied box becomes "0".
+QString countBoxLeft(const QString& text);
+// Discount: empty becomes "1", a value above 1 becomes "1.00"; anything
+// else (including text that is not a number) stays as typed.
+QString discountBoxLeft(const QString& text);
+
+// Weekday mask: seven "1"/"0" characters, Monday first.
+QString weekdayMask(const std::array<bool, 7>& days);
+std::array<bool, 7> weekdaysOf(const QString& mask);
+
+// What the editor holds, as typed.
+struct CardTypeForm {
+    QString code, name, visits, days, price, discount, points;
+    bool useWindow = false;   // "使用时段"
+    bool daily = true;        // "按每天" (else "按每星期")
+    QString time1, time2;     // the two time boxes
+    std::array<bool, 7> weekdays{};
+};
+
+enum class CardTypeField { None, Code, Name, Visits, Days, Price, Discount, Points };
+
+// Outcome of a save or a delete: ok, or a refusal with its message text, the
+// field to put the focus on and whether it is a business refusal (warning
+// icon) rather than missing or unreadable input (error icon).
+struct CardTypeOutcome {
+    bool ok = false;
+    QString message;
+    CardTypeField field = CardTypeField::None;
+    bool business = false;
+    qint64 id = 0;            // the row written (adding: the new counter)
+};
+
+enum class EditMode { Modify = 0, Add = 1 };
+
+// Checks and writes one card type. Adding refuses a number or name that
+// exists already (checked in the same transaction as the insert); modifying
+// rewrites the row `id` and never checks, as number and name cannot change.
+// Empty counts become 0, an empty discount 1, a discount above 1 is 1. When
+// "使用时段" is off the window columns are stored as 0 and empty texts.
+// Throws db::DbError when the store fails (nothing is written then).
+CardTypeOutcome saveCardType(db::Connection& c, const CardTypeForm& form, EditMode mode, qint64 id = 0);
+
+// True when any member, whatever its state, names the type.
+bool cardTypeInUse(db::Connection& c, const QString& name);
+// Deletes the type `id` unless a member names it (re-checked with the delete).
+CardTypeOutcome deleteCardType(db::Connection& c, qint64 id);
+
+// Message texts.
+inline const QString kCodeEmpty = QStringLiteral("类型编号不能为空！");
+inline const QString kNameEmpty = QStringLiteral("类型名称不能为空！");
+inline const QString kCodeExists = QStringLiteral("该类型编号已存在！");
+inline const QString kNameExists = QStringLiteral("该类型名称已存在！");
+inline const QString kTypeInUse = QStringLiteral("该类型已经有会员在使用，不能删除！");
+inline const QString kTypeGone = QStringLiteral("该类型已不存在！");
+// The conversion refusal of a number that cannot be read.
+QString notANumberText(const QString& text);
+
+} // namespace velmo::members
