@@ -5,6 +5,7 @@
 #include "report_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
@@ -95,8 +96,10 @@ TEST_F(ReportPreview, OpensMaximisedNotModalAt66PercentWithEveryTool) {
     // The page fills the rest of the window below the tool bar.
     EXPECT_GT(w->QRPreview1->height(), w->height() - 80);
 
-    if (const QByteArray dir = qgetenv("VELMO_REPORT_SAMPLES"); !dir.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(dir) + "/preview.png");
+    if (const QString dir = qEnvironmentVariable("VELMO_REPORT_SAMPLES"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        w->grab().save(dir + "/preview.png");
+    }
 }
 
 TEST_F(ReportPreview, TrackBarAndZoomButtons) {

@@ -1,6 +1,8 @@
 #include "platform/report/render.h"
 #include "report_support.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,6 +46,19 @@ TEST(ReportRender, PdfHasEveryPageOnItsOwnPaper) {
         {receipt.layout(), {58, 80}},
         {wide.layout(), {297, 210}},
     };
+    // Pages of different papers in one file keep their own sizes.
+    PreparedPages mixed = receipt.layout();
+    mixed.push_back(wide.layout().front());
+    mixed.push_back(receipt.layout().front());
+    const QString mixedPath = dir.filePath("mixed.pdf");
+    ASSERT_TRUE(exportPdf(mixed, mixedPath));
+    const auto mixedSizes = pdfPageSizes(mixedPath);
+    ASSERT_EQ(mixedSizes.size(), 3u);
+    EXPECT_NEAR(mixedSizes[0].width(), mmToPt(58), 1.0);
+    EXPECT_NEAR(mixedSizes[1].width(), mmToPt(297), 1.0);
+    EXPECT_NEAR(mixedSizes[1].height(), mmToPt(210), 1.0);
+    EXPECT_NEAR(mixedSizes[2].height(), mmToPt(80), 1.0);
+
     int i = 0;
     for (const Case& c : cases) {
         const QString path = dir.filePath(QStringLiteral("r%1.pdf").arg(i++));
@@ -146,4 +161,17 @@ TEST(ReportRender, StandardPapersAreRecognised) {
     EXPECT_EQ(slip.pageSize().id(), QPageSize::Custom);
     EXPECT_NEAR(slip.fullRect(QPageLayout::Millimeter).width(), 58, 0.5);
     EXPECT_NEAR(slip.fullRect(QPageLayout::Millimeter).height(), 80, 0.5);
+}
+
+TEST(ReportRender, FontsFallBackToTheChineseDefault) {
+    // A family the machine lacks (the receipts name 宋体) resolves to the
+    // default, which has Chinese glyphs; so does a font naming none.
+    for (const QString& family : {QStringLiteral("宋体"), QString()}) {
+        const QFont f = toQFont(Font::pt(12, true, family));
+        EXPECT_EQ(QFontInfo(f).family(), kDefaultFontFamily) << family.toStdString();
+        EXPECT_TRUE(QFontMetricsF(f).inFont(QChar(0x4F1A)));  // 会
+        EXPECT_DOUBLE_EQ(f.pointSizeF(), 12);
+        EXPECT_TRUE(f.bold());
+    }
+    EXPECT_DOUBLE_EQ(Font::px(16).pointSize, 12);
 }

@@ -238,6 +238,11 @@ void ReportDocument::addRow(const QStringList& cells) {
     details_.push_back(std::move(d));
 }
 
+void ReportDocument::addRows(const std::vector<QStringList>& rows) {
+    details_.reserve(details_.size() + rows.size());
+    for (const QStringList& r : rows) addRow(r);
+}
+
 void ReportDocument::addDetail(const Band& band) {
     Detail d;
     d.band = band;

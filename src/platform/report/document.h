@@ -212,6 +212,7 @@ public:
 
     // One detail row of cell texts (missing cells are empty, extra ones ignored).
     void addRow(const QStringList& cells);
+    void addRows(const std::vector<QStringList>& rows);
     // A detail band of free layout, repeated in order with the rows.
     void addDetail(const Band& band);
     int detailCount() const { return int(details_.size()); }
