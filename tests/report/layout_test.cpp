@@ -267,3 +267,28 @@ TEST(ReportEngine, ThousandsOfRowsLayOutCompletely) {
     EXPECT_TRUE(pages.back().hasText(QStringLiteral("5000")));
     EXPECT_TRUE(pages.back().hasText(QStringLiteral("第 114 页 共 114 页")));
 }
+
+TEST(ReportEngine, StandardTitleAndColumnsSpreadAcrossThePage) {
+    ReportDocument doc(PageSetup::a4());
+    doc.setStandardTitle(QStringLiteral("会员充值统计"), QStringLiteral("统计日期：2026-12-01 至 2026-12-20"),
+                         QStringLiteral("打印时间：2026-12-20 10:00:00"));
+    doc.setColumns(spreadColumns({{QStringLiteral("充值日期"), 2}, {QStringLiteral("充值金额"), 1},
+                                  {QStringLiteral("备注"), 2}},
+                                 doc.contentWidth()));
+    doc.addRows({{QStringLiteral("2026-12-01"), QStringLiteral("100.00"), QString()}});
+    const PreparedPage page = doc.layout().front();
+    EXPECT_EQ(page.rectOf(QStringLiteral("会员充值统计")), QRectF(10, 10, 190, 11));
+    const QRectF left = page.rectOf(QStringLiteral("统计日期：2026-12-01 至 2026-12-20"));
+    const QRectF right = page.rectOf(QStringLiteral("打印时间：2026-12-20 10:00:00"));
+    EXPECT_EQ(left.top(), right.top());
+    EXPECT_DOUBLE_EQ(doc.tableWidth(), 190);
+    EXPECT_DOUBLE_EQ(doc.columns()[0].width, 76);
+    EXPECT_DOUBLE_EQ(doc.columns()[1].width, 38);
+    EXPECT_DOUBLE_EQ(page.rectOf(QStringLiteral("充值日期")).top(), 30);  // under the 20 mm title
+    EXPECT_DOUBLE_EQ(page.rectOf(QStringLiteral("100.00")).left(), 86);
+
+    ReportDocument bare(PageSetup::a4());
+    bare.setStandardTitle(QStringLiteral("商品信息列表"));
+    EXPECT_EQ(bare.layout().front().textList(), QStringList{QStringLiteral("商品信息列表")});
+    EXPECT_DOUBLE_EQ(bare.titleBand().height(), 14);
+}

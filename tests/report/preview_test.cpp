@@ -277,6 +277,21 @@ TEST_F(ReportPreview, PrintsThroughThePrintDialogAndSetsUpThePage) {
     EXPECT_EQ(pdfPageSizes(out).size(), 3u);
     EXPECT_TRUE(msgs.empty());
 
+    // The range and the current page chosen in the dialog are honoured.
+    struct Range { QPrinter::PrintRange range; int from, to; size_t pages; };
+    for (const Range& r : {Range{QPrinter::PageRange, 2, 3, 2}, Range{QPrinter::CurrentPage, 0, 0, 1}}) {
+        QFile::remove(out);
+        w->ToolButton8->click();
+        modal.on("PrintDialog", [&](QDialog&) {
+            w->printer().setPrintRange(r.range);
+            w->printer().setFromTo(r.from, r.to);
+            return int(QDialog::Accepted);
+        });
+        w->ToolButton11->click();
+        EXPECT_EQ(pdfPageSizes(out).size(), r.pages) << int(r.range);
+    }
+    w->printer().setPrintRange(QPrinter::AllPages);
+
     // Page set-up needs a real printer: with one the dialog opens on it,
     // without one (a file printer here, or a machine with none) the operator is told.
     w->ToolButton10->click();

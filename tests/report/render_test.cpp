@@ -117,6 +117,17 @@ TEST(ReportRender, ImageShowsFramesSolidAndDashedLinesAndText) {
     EXPECT_EQ(darkRun(img, 220, 0, 399), 0);
 }
 
+TEST(ReportRender, ImagesAreDrawnIntoTheirRectangle) {
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ReportDocument doc(PageSetup::custom(40, 40, QMarginsF(5, 5, 5, 5)));
+    doc.titleBand().setHeight(30).image(red, {10, 10, 10, 10});
+    const QImage img = renderPage(doc.layout().front(), 2);
+    EXPECT_EQ(img.pixelColor(40, 40), QColor(Qt::red));   // (15 + 5) mm × 2
+    EXPECT_EQ(img.pixelColor(28, 40), QColor(Qt::white));  // left of it
+    EXPECT_EQ(img.pixelColor(40, 52), QColor(Qt::white));  // below it
+}
+
 TEST(ReportRender, TextStaysInsideItsCell) {
     ReportDocument doc(PageSetup::custom(60, 20, QMarginsF(0, 0, 0, 0)));
     doc.titleBand().setHeight(20).box(QStringLiteral("一段放不下的很长很长很长很长的文字"),

@@ -200,6 +200,25 @@ std::vector<Item> PreparedPage::lines() const {
 
 // ---------------------------------------------------------------- document
 
+std::vector<Column> spreadColumns(std::vector<Column> columns, double totalWidthMm) {
+    double sum = 0;
+    for (const Column& c : columns) sum += std::max(c.width, 0.0);
+    if (sum <= 0) return columns;
+    for (Column& c : columns) c.width = std::max(c.width, 0.0) * totalWidthMm / sum;
+    return columns;
+}
+
+void ReportDocument::setStandardTitle(const QString& title, const QString& left,
+                                      const QString& right) {
+    const double w = contentWidth();
+    const bool info = !left.isEmpty() || !right.isEmpty();
+    title_ = Band(info ? 20 : 14);
+    title_.text(title, {0, 0, w, 11}, Font::pt(16, true), Qt::AlignCenter);
+    if (!left.isEmpty()) title_.text(left, {0, 12, w, 6}, Font::pt(10));
+    if (!right.isEmpty())
+        title_.text(right, {0, 12, w, 6}, Font::pt(10), Qt::AlignRight | Qt::AlignVCenter);
+}
+
 void ReportDocument::setColumns(const std::vector<Column>& columns, const TableStyle& style) {
     columns_ = columns;
     style_ = style;

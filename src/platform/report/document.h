@@ -7,18 +7,24 @@
 // repeated on every page), one row per data row, a summary band — and hands it
 // to the preview window:
 //
-//     report::ReportDocument doc(report::PageSetup::a4());
+//     report::ReportDocument doc(report::PageSetup::a4());   // or custom(58, 80, margins)
 //     doc.setName("商品信息列表");
-//     doc.titleBand().setHeight(14).text("商品信息列表", {0, 0, doc.contentWidth(), 10},
-//                                         report::Font::pt(16, true), Qt::AlignCenter);
-//     doc.setColumns({{"商品编号", 30}, {"商品名称", 60}, {"数量", 20, Qt::AlignRight}});
+//     doc.setStandardTitle("商品信息列表", "统计日期：" + from + " 至 " + to, "打印时间：" + now);
+//     doc.setColumns({{"商品编号", 30}, {"商品名称", 60},
+//                     {"数量", 20, Qt::AlignRight | Qt::AlignVCenter}});
 //     for (...) doc.addRow({code, name, qty});
-//     doc.summaryBand().setHeight(8).text("记录数：" + QString::number(n), {0, 1, 60, 6});
+//     doc.summaryBand().setHeight(10)
+//         .text("记录数：" + QString::number(n), doc.columnRect(0, 1, 6))
+//         .text(total, doc.columnRect(2, 1, 6), {}, Qt::AlignRight | Qt::AlignVCenter)
+//         .hline(8, 0, doc.tableWidth(), report::LineStyle::Dashed);
+//     doc.pageFooterBand().setHeight(6).pageText("第 %1 页", {0, 0, doc.contentWidth(), 6});
 //     report::TMorvPreview::preview(doc);
 //
-// All positions and sizes are millimetres. Band items are placed relative to
-// the band's top-left corner inside the page margins; prepared pages hold the
-// same items in absolute page coordinates, which tests read back with texts().
+// Custom layouts (receipts) place texts and lines in the title band or add
+// free detail bands with addDetail(). All positions and sizes are
+// millimetres. Band items are placed relative to the band's top-left corner
+// inside the page margins; prepared pages hold the same items in absolute
+// page coordinates, which tests read back with texts().
 
 #include <QFont>
 #include <QImage>
@@ -200,6 +206,11 @@ public:
     Band& summaryBand() { return summary_; }         // after the last detail
     Band& pageFooterBand() { return pageFooter_; }   // bottom of every page
 
+    // The usual title band of a list report: `title` bold and centred, with
+    // `left` and `right` (period, print time, member) on one line under it.
+    void setStandardTitle(const QString& title, const QString& left = {},
+                          const QString& right = {});
+
     // Table columns: rebuilds the column header band from the titles (boxed
     // when the style says so; add other header items after this call) and
     // makes addRow() produce matching cells.
@@ -237,6 +248,10 @@ private:
     TableStyle style_;
     std::vector<Detail> details_;
 };
+
+// `columns` with their widths scaled to add up to `totalWidthMm`, keeping
+// their proportions (give relative widths, get a table across the page).
+std::vector<Column> spreadColumns(std::vector<Column> columns, double totalWidthMm);
 
 // The Qt font for `font` at its point size, with the default family behind
 // the named one so Chinese always has glyphs.

@@ -356,6 +356,7 @@ void TMorvPreview::ToolButton11Click() {
     dlg.setObjectName(QStringLiteral("PrintDialog"));
     dlg.setMinMax(1, pageCount());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     if (ui::execModal(dlg) != QDialog::Accepted) return;
     int from = 0, to = 0;
