@@ -78,6 +78,11 @@ TEST(ReportRender, PdfToAnUnwritablePlaceFailsWithAReason) {
     EXPECT_FALSE(exportPdf(listReport(3).layout(), "/nonexistent-dir/x/报表.pdf", {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("报表.pdf"))) << error.toStdString();
     EXPECT_FALSE(exportPdf({}, QDir::temp().filePath("empty.pdf"), {}, &error));
+
+    // A folder in the way is refused, not reported as written.
+    QTemporaryDir dir;
+    EXPECT_FALSE(exportPdf(listReport(3).layout(), dir.path(), {}, &error));
+    EXPECT_TRUE(error.contains(dir.path())) << error.toStdString();
 }
 
 TEST(ReportRender, ImageShowsFramesSolidAndDashedLinesAndText) {

@@ -1,11 +1,12 @@
 #include "platform/report/render.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -164,25 +165,35 @@ bool exportPdf(const PreparedPages& pages, const QString& path, const QString& t
         return false;
     };
     if (pages.empty()) return fail(QStringLiteral("没有可导出的页面"));
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Velmo"));
-    writer.setResolution(600);
-    writer.setPageLayout(pageLayoutFor(pages.front().size()));
-    QPainter p;
-    if (!p.begin(&writer)) return fail(QStringLiteral("无法写入文件：") + path);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const double pxPerMm = writer.resolution() / 25.4;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            if (pages[i].size() != pages[i - 1].size())
-                writer.setPageLayout(pageLayoutFor(pages[i].size()));
-            writer.newPage();
+
+    // The file is written whole or not at all: an existing file of that name
+    // stays as it was when anything fails.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Velmo"));
+        writer.setResolution(600);
+        writer.setPageLayout(pageLayoutFor(pages.front().size()));
+        QPainter p;
+        if (!p.begin(&writer)) return fail(QStringLiteral("无法生成PDF文件：") + path);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const double pxPerMm = writer.resolution() / 25.4;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                if (pages[i].size() != pages[i - 1].size())
+                    writer.setPageLayout(pageLayoutFor(pages[i].size()));
+                writer.newPage();
+            }
+            paintPage(p, pages[i], pxPerMm);
         }
-        paintPage(p, pages[i], pxPerMm);
+        if (!p.end() || bytes.isEmpty()) return fail(QStringLiteral("无法生成PDF文件：") + path);
     }
-    if (!p.end()) return fail(QStringLiteral("无法写入文件：") + path);
-    if (QFileInfo(path).size() <= 0) return fail(QStringLiteral("无法写入文件：") + path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("无法写入文件：") + path);
     return true;
 }
 
