@@ -1,0 +1,245 @@
+#include "frontdesk/checkin.h"
+
+#include "data/schema.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "reminders/birthday.h"
+#include "reminders/eventdue.h"
+#include "reminders/smsservice.h"
+
+namespace velmo::frontdesk {
+
+using namespace checkin_text;
+
+namespace {
+
+const QDate kLastDate(9999, 12, 31);
+
+bool activated(const MemberCard& m) { return m.opened.isValid(); }
+
+void loadCardType(db::Connection& c, MemberCard& m) {
+    db::Query t(c, "select * from [会员卡类型] where [类型名称]=:lxmc");
+    t.bind("lxmc", m.type);
+    if (!t.next()) return;
+    m.typeFound = true;
+    m.countLimited = t.integer("有效次数") != 0;
+    m.hasWindow = t.boolean("是否有时间段");
+    m.windowType = int(t.integer("时间段类型"));
+    m.from = t.text("时间1");
+    m.to = t.text("时间2");
+    m.weekdays = t.text("时间3");
+}
+
+} // namespace
+
+CheckIn::CheckIn(data::TqelvoDMForm& dm, QString operatorName) : dm_(dm), operator_(std::move(operatorName)) {}
+
+std::optional<MemberCard> CheckIn::load(const QString& card) {
+    db::Connection& c = dm_.mainADOC();
+    db::Query q(c, "select * from [会员信息] where [会员卡号]=:hykh");
+    q.bind("hykh", card);
+    if (!q.next()) return std::nullopt;
+    MemberCard m;
+    m.card = q.text("会员卡号");
+    m.name = q.text("会员姓名");
+    m.type = q.text("会员类型");
+    m.state = q.text("会员状态");
+    m.coach = q.text("健身教练");
+    m.mobile = q.text("移动电话");
+    m.photo = q.text("会员照片");
+    m.birthday = q.text("会员生日");
+    m.opened = Clock::parseDate(q.text("开卡日期"));
+    m.expires = Clock::parseDate(q.text("到期日期"));
+    m.visits = int(q.integer("刷卡次数"));
+    m.remaining = int(q.integer("有效次数"));
+    m.validDays = int(q.integer("有效天数"));
+    loadCardType(c, m);
+    return m;
+}
+
+std::optional<Refusal> CheckIn::check(const MemberCard& m, const QDateTime& now) {
+    const QDate today = now.date();
+    if (m.state == QStringLiteral("禁用")) return Refusal{kDisabled};
+    if (m.expires.isValid() && today >= m.expires) return Refusal{kExpired};
+
+    // Any leave row covering today blocks, whichever comes first in the table.
+    const QVariant onLeave = db::Query::scalar(
+        dm_.mainADOC(),
+        "select count(*) from [会员请假] where [会员卡号]=:hykh and [开始日期]<:rq2 and [结束日期]>=:rq1",
+        {{"hykh", m.card}, {"rq1", Clock::dateText(today)}, {"rq2", Clock::dateText(today.addDays(1))}});
+    if (onLeave.toInt() > 0) return Refusal{kOnLeave};
+
+    if (m.countLimited && m.remaining < 1) return Refusal{kNoVisitsLeft};
+
+    if (m.typeFound && m.hasWindow) {
+        const QString hhmm = now.toString("hh:mm");
+        if (m.windowType == 1 && (hhmm < m.from || hhmm > m.to)) return Refusal{kOutsideWindow};
+        if (m.windowType == 2) {
+            const int pos = today.dayOfWeek() - 1;   // Monday first
+            if (pos < m.weekdays.size() && m.weekdays.at(pos) == '0') return Refusal{kOutsideWindow};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> CheckIn::check(const QString& card) {
+    const auto m = load(card);
+    if (!m) return Refusal{kUnknownCard, ui::Icon::Warning, true};
+    return check(*m, Clock::now());
+}
+
+QString CheckIn::notice(const MemberCard& m) {
+    db::Connection& c = dm_.mainADOC();
+    const QDate today = Clock::today();
+    QString text;
+
+    const reminders::ReminderLeads leads = reminders::readReminderLeads(c);
+    if (const auto d = reminders::birthdayDaysAhead(m.birthday, today, leads.birthday))
+        text += (*d == 0 ? QStringLiteral("该会员今天过生日。")
+                         : QStringLiteral("该会员的生日 %1 快到了。").arg(m.birthday)) + '\n';
+
+    if (m.expires.isValid()) {
+        const qint64 left = today.daysTo(m.expires);
+        if (left > 0 && left <= leads.member)
+            text += QStringLiteral("该会员还有%1天到期，请及时续费！\n").arg(left);
+    }
+
+    {
+        db::Query q(c, "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]='已租' "
+                       "and [临时出租]=0 order by [编号]");
+        q.bind("hykh", m.card);
+        if (q.next()) {
+            const QDate until = Clock::parseDate(q.text("到期日期"));
+            if (until.isValid()) {
+                const qint64 left = today.daysTo(until);
+                if (left <= leads.locker)
+                    text += left > 0 ? QStringLiteral("该会员的衣柜还有%1天到期，请及时续费！\n").arg(left)
+                                     : QStringLiteral("该会员的衣柜已经到期，请续费！\n");
+            }
+        }
+    }
+
+    {
+        db::Query q(c, "select [提醒类型],[提醒时间],[提醒内容] from [事件提醒] where [会员卡号]=:hykh order by [编号]");
+        q.bind("hykh", m.card);
+        while (q.next()) {
+            if (reminders::eventDueToday(int(q.integer("提醒类型")), q.text("提醒时间"), today))
+                text += QStringLiteral("该会员 %1 %2！\n").arg(q.text("提醒时间"), q.text("提醒内容"));
+        }
+    }
+
+    if (const auto refusal = check(m, Clock::now()))
+        text += '\n' + refusal->text;
+    else if (!activated(m))
+        text += '\n' + kNotActivated;
+    return text;
+}
+
+Outcome<RecordedVisit> CheckIn::record(const QString& card) {
+    using Result = Outcome<RecordedVisit>;
+    db::Connection& c = dm_.mainADOC();
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+
+    db::Transaction t(c);
+    const auto m = load(card);
+    if (!m) return Result::refused({kUnknownCard, ui::Icon::Warning, true});
+    if (auto refusal = check(*m, now)) return Result::refused(*refusal);
+
+    RecordedVisit v;
+    v.card = m->card;
+    v.name = m->name;
+    v.type = m->type;
+    v.coach = m->coach;
+    v.mobile = m->mobile;
+    v.operatorName = operator_;
+    v.at = now;
+    v.countLimited = m->countLimited;
+    v.opened = m->opened;
+    v.expires = m->expires;
+
+    if (!activated(*m)) {
+        // The first visit starts the validity period.
+        v.activated = true;
+        v.opened = today;
+        if (m->validDays != 0) {
+            const QDate until = today.addDays(m->validDays);
+            if (!until.isValid() || until > kLastDate)
+                return Result::refused({kDateTooLate});
+            v.expires = until;
+        }
+        db::Query::run(c, "update [会员信息] set [开卡日期]=:kkrq,[到期日期]=:dqrq where [会员卡号]=:hykh",
+                       {{"kkrq", v.opened},
+                        {"dqrq", v.expires.isValid() ? QVariant(v.expires) : QVariant()},
+                        {"hykh", v.card}});
+    }
+
+    db::Query::run(c,
+                   "insert into [会员登记] ([会员卡号],[会员姓名],[会员类型],[教练姓名],[上课次数],[登记时间],[操作员]) "
+                   "values(:hykh,:hyxm,:hylx,:jlxm,1,:djsj,:czy)",
+                   {{"hykh", v.card}, {"hyxm", v.name}, {"hylx", v.type}, {"jlxm", v.coach},
+                    {"djsj", Clock::dateTimeText(now)}, {"czy", operator_}});
+    v.id = c.lastInsertId();
+
+    v.visits = m->visits + 1;
+    v.remaining = m->countLimited ? m->remaining - 1 : m->remaining;
+    db::Query::run(c, "update [会员信息] set [刷卡次数]=:skcs,[有效次数]=:yxcs where [会员卡号]=:hykh",
+                   {{"skcs", v.visits}, {"yxcs", v.remaining}, {"hykh", v.card}});
+
+    rebuildVisitList(v.card);
+    t.commit();
+    return Result::ok(v);
+}
+
+Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
+    using Result = Outcome<DeletedVisit>;
+    if (operator_ != data::kSuperUser) return Result::refused({kSuperUserOnly, ui::Icon::Error});
+    db::Connection& c = dm_.mainADOC();
+
+    db::Transaction t(c);
+    db::Query visit(c, "select [会员卡号] from [会员登记] where [编号]=:bh");
+    visit.bind("bh", visitId);
+    if (!visit.next()) return Result::refused({});   // gone meanwhile: nothing to do
+    const QString card = visit.text("会员卡号");
+    const auto m = load(card);
+    if (!m) return Result::refused({kUnknownCard, ui::Icon::Warning, true});
+
+    DeletedVisit d;
+    d.card = m->card;
+    d.countLimited = m->countLimited;
+    // A counter never goes below zero, whatever older data holds.
+    d.visits = std::max(0, m->visits - 1);
+    d.remaining = m->countLimited ? m->remaining + 1 : m->remaining;
+    db::Query::run(c, "update [会员信息] set [刷卡次数]=:skcs,[有效次数]=:yxcs where [会员卡号]=:hykh",
+                   {{"skcs", d.visits}, {"yxcs", d.remaining}, {"hykh", d.card}});
+    db::Query::run(c, "delete from [会员登记] where [编号]=:bh", {{"bh", visitId}});
+    rebuildVisitList(d.card);
+    t.commit();
+    return Result::ok(d);
+}
+
+void CheckIn::rebuildVisitList(const QString& card) {
+    db::Connection& c = dm_.mainADOC();
+    db::Transaction t(c);
+    db::Query::run(c, "delete from [临时会员登记]");
+    db::Query rows(c, "select [编号],[登记时间],[操作员] from [会员登记] where [会员卡号]=:hykh "
+                      "order by [登记时间],[编号]");
+    rows.bind("hykh", card);
+    db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) values(:xh,:djsj,:czy,:bh)");
+    int n = 0;
+    while (rows.next()) {
+        ins.bind("xh", ++n);
+        ins.bind("djsj", rows.value("登记时间"));
+        ins.bind("czy", rows.value("操作员"));
+        ins.bind("bh", rows.value("编号"));
+        ins.exec();
+    }
+    t.commit();
+}
+
+QString checkInSmsText(const QString& name, const QString& card, const QDateTime& at, const QString& signature) {
+    return reminders::SmsService::notificationText(reminders::SmsEvent::CheckIn, name, card, Money(), signature, at);
+}
+
+} // namespace velmo::frontdesk
