@@ -40,7 +40,7 @@ TczszForm::TczszForm(Session& s, QWidget* parent) : QDialog(parent), session_(s)
     BitBtn2 = new QPushButton(QStringLiteral("删除"), Panel1);
     BitBtn2->setObjectName("BitBtn2");
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setFixedSize(56, 110);
+        b->setFixedSize(48, 110);
         b->setAutoDefault(false);
     }
     auto* buttons = new QVBoxLayout();
@@ -53,13 +53,16 @@ TczszForm::TczszForm(Session& s, QWidget* parent) : QDialog(parent), session_(s)
     left->setContentsMargins(4, 4, 4, 4);
     left->addWidget(DBGrid1);
     left->addLayout(buttons);
-    DBGrid1->setFixedWidth(122);
+    DBGrid1->setFixedWidth(110);
 
     Panel2 = new QFrame(this);
     Panel2->setObjectName("Panel2");
     Panel2->setFrameShape(QFrame::StyledPanel);
     DBGrid2 = new QTableView(Panel2);
     DBGrid2->setObjectName("DBGrid2");
+    // The rights list only serves this window: grouped by category for the administrator.
+    if (!dm.ADOQ_czqx.sql().contains(QStringLiteral("order by"), Qt::CaseInsensitive))
+        dm.ADOQ_czqx.setSql(dm.ADOQ_czqx.sql() + QStringLiteral(" order by [系统功能类别],[系统功能名称]"));
     DBGrid2->setModel(&dm.ADOQ_czqx);
     ui::setupGrid(DBGrid2, ui::GridVariant::CheckBoxes, false);
     auto* right = new QVBoxLayout(Panel2);

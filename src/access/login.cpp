@@ -21,7 +21,7 @@ bool checkOperatorPassword(data::TqelvoDMForm& dm, const QString& name, const QS
 }
 
 QString loginNotice() {
-    return QStringLiteral("提示：超级用户初始密码为四位数字%1，登录后请立即更改！").arg(data::kInitialSuperPassword);
+    return QStringLiteral("超级用户初始密码为四位数%1，请登录后立即更改！").arg(data::kInitialSuperPassword);
 }
 
 TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
