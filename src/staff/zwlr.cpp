@@ -1,0 +1,111 @@
+#include "staff/zwlr.h"
+
+#include "platform/db/error.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "staff/employees.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::staff {
+
+TzwlrForm::TzwlrForm(access::Session& session, QWidget* parent)
+    : QDialog(parent), ADODS_zw(session.dm().mainADOC(), "select * from [职务] order by [编号]", this),
+      session_(session) {
+    setObjectName("zwlrForm");
+    setWindowTitle(QStringLiteral("职务"));
+    setFixedSize(360, 300);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setModel(&ADODS_zw);
+    ui::setupGrid(DBGrid1);
+
+    BitBtn1 = new QPushButton(QStringLiteral("增加"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("删除"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    BitBtn3 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn3->setObjectName("BitBtn3");
+    BitBtn4 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn4->setObjectName("BitBtn4");
+    auto* buttons = new QVBoxLayout();
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(80);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto* h = new QHBoxLayout(this);
+    h->addWidget(DBGrid1, 1);
+    h->addLayout(buttons);
+
+    zwlrsForm = new TzwlrsForm(session_, this);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TzwlrForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TzwlrForm::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TzwlrForm::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TzwlrForm::BitBtn4Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { ADODS_zw.setCurrentRow(i.row()); });
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+void TzwlrForm::layoutGrid() { ui::layoutColumns(DBGrid1, {{"职务名称", 226}}, {"编号"}); }
+
+int TzwlrForm::run() {
+    chosen_.clear();
+    ADODS_zw.reopen();
+    layoutGrid();
+    if (ADODS_zw.found()) DBGrid1->setCurrentIndex(ADODS_zw.index(0, ADODS_zw.fieldIndex("职务名称")));
+    const int r = ui::execModal(*this);
+    ADODS_zw.close();
+    return r;
+}
+
+int TzwlrForm::currentRow() const {
+    if (!ADODS_zw.isOpen() || !ADODS_zw.found()) return -1;
+    const QModelIndex i = DBGrid1->currentIndex();
+    return i.isValid() ? i.row() : ADODS_zw.currentRow();
+}
+
+void TzwlrForm::BitBtn1Click() {
+    if (zwlrsForm->run() != QDialog::Accepted) return;
+    const qint64 id = zwlrsForm->addedId();
+    ADODS_zw.reopen();
+    layoutGrid();
+    for (int r = 0; r < ADODS_zw.recordCount(); ++r)
+        if (ADODS_zw.integer(r, "编号") == id) DBGrid1->setCurrentIndex(ADODS_zw.index(r, ADODS_zw.fieldIndex("职务名称")));
+}
+
+void TzwlrForm::BitBtn2Click() {
+    const int r = currentRow();
+    if (r < 0) return;
+    if (!ui::Msg::confirm(QStringLiteral("是否要删除当前记录？"), QStringLiteral("删除"))) return;
+    try {
+        deletePosition(session_.dm().mainADOC(), ADODS_zw.integer(r, "编号"));
+    } catch (const db::DbError& e) {
+        ui::Msg::error(e.text());
+        return;
+    }
+    ADODS_zw.reopen();
+    layoutGrid();
+    if (ADODS_zw.found())
+        DBGrid1->setCurrentIndex(ADODS_zw.index(qMin(r, ADODS_zw.recordCount() - 1), ADODS_zw.fieldIndex("职务名称")));
+}
+
+void TzwlrForm::BitBtn3Click() {
+    const int r = currentRow();
+    if (r < 0) return;
+    chosen_ = ADODS_zw.text(r, "职务名称");
+    accept();
+}
+
+void TzwlrForm::BitBtn4Click() { reject(); }
+
+} // namespace velmo::staff

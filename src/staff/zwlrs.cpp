@@ -1,0 +1,75 @@
+#include "staff/zwlrs.h"
+
+#include "platform/db/error.h"
+#include "platform/ui/input.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "staff/employees.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::staff {
+
+TzwlrsForm::TzwlrsForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("zwlrsForm");
+    setWindowTitle(QStringLiteral("增加职务"));
+    setFixedSize(260, 110);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(QStringLiteral("职务名称："), this));
+    row->addWidget(Edit1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(row);
+    v->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TzwlrsForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TzwlrsForm::BitBtn2Click);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+int TzwlrsForm::run() {
+    Edit1->clear();
+    addedId_ = 0;
+    Edit1->setFocus();
+    return ui::execModal(*this);
+}
+
+void TzwlrsForm::BitBtn1Click() {
+    StaffOutcome o;
+    try {
+        o = addPosition(session_.dm().mainADOC(), Edit1->text());
+    } catch (const db::DbError& e) {
+        ui::Msg::error(e.text());
+        return;
+    }
+    if (!o.ok) {
+        ui::Msg::error(o.message);
+        Edit1->setFocus();
+        return;
+    }
+    addedId_ = o.id;
+    accept();
+}
+
+void TzwlrsForm::BitBtn2Click() { reject(); }
+
+} // namespace velmo::staff
