@@ -96,7 +96,7 @@ GatewayResult SmsGateway::readReply(const net::HttpReply& reply) const {
         r.message = QStringLiteral("短信网关在%1秒内没有回复，操作已中止，请稍后重试。").arg(seconds(limits_.total));
         return r;
     case F::Tls:
-        r.message = QStringLiteral("与短信网关的安全连接失败（证书校验未通过）：") + reply.detail;
+        r.message = QStringLiteral("与短信网关的安全连接失败（证书或加密握手未通过）：") + reply.detail;
         return r;
     case F::TooLarge:
         r.message = QStringLiteral("短信网关的回复过长，无法识别。");

@@ -3,6 +3,7 @@
 #include "platform/net/gbk.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -168,6 +169,7 @@ void FakeGateway::serve(int fd) {
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0) break;
         in.append(buf, n);
+        if (!std::isalpha(static_cast<unsigned char>(in[0]))) break;   // not HTTP (a TLS hello): answer at once
         if (headerEnd < 0 && (headerEnd = in.indexOf("\r\n\r\n")) >= 0) {
             qsizetype length = 0;
             for (const QByteArray& line : in.left(headerEnd).split('\n')) {
