@@ -59,6 +59,11 @@ bool SmsService::switchOn(SmsEvent event) const {
     return false;
 }
 
+QStringList SmsService::statusPanels() const {
+    return {QStringLiteral("  登录状态：") + loginState(), QStringLiteral("  用户帐号：") + account_,
+            QStringLiteral("  剩余条数：") + messagesLeft_ + QStringLiteral("条"), QString()};
+}
+
 GatewayResult SmsService::call(const std::function<GatewayResult()>& request) {
     if (busy_) {
         GatewayResult r;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace velmo::reminders {
@@ -92,6 +93,11 @@ public:
     const QString& signature() const { return signature_; }
     const SmsSwitches& switches() const { return switches_; }
     bool switchOn(SmsEvent event) const;
+    // The switch of `event` is on but the account is logged out: callers that
+    // refuse before their writes show kLoginFirst (warning icon) then.
+    bool needsLogin(SmsEvent event) const { return switchOn(event) && !loggedIn_; }
+    // The window's status bar: "  登录状态：…", "  用户帐号：…", "  剩余条数：…条", "".
+    QStringList statusPanels() const;
     bool busy() const { return busy_; }
     SmsGateway& gateway() { return gateway_; }   // address and time limits
 

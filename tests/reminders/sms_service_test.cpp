@@ -91,6 +91,8 @@ TEST_F(SmsTest, LoginPostsTheBalanceQueryByteForByte) {
     EXPECT_EQ(o.text, QStringLiteral("用户登录成功"));
     expectState(true, "club01", "120");
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(sms->statusPanels(), QStringList({QStringLiteral("  登录状态：已登录"), QStringLiteral("  用户帐号：club01"),
+                                                QStringLiteral("  剩余条数：120条"), QString()}));
 
     const QByteArray body = "action=overage&userid=\"\"&account=club01&password=p%40ss%26w%3Drd&\r\n";
     const QByteArray expected =
@@ -165,6 +167,8 @@ TEST_F(SmsTest, LogoutForgetsTheAccountWithoutARequest) {
     EXPECT_EQ(o.text, QStringLiteral("用户已注销"));
     expectState(false, "", "0");
     EXPECT_TRUE(sms->password().isEmpty());
+    EXPECT_EQ(sms->statusPanels(), QStringList({QStringLiteral("  登录状态：未登录"), QStringLiteral("  用户帐号："),
+                                                QStringLiteral("  剩余条数：0条"), QString()}));
     EXPECT_EQ(fake->requestCount(), 1);
 }
 
@@ -286,6 +290,8 @@ TEST_P(SmsNotify, OutcomeBoxAndCount) {
     ASSERT_TRUE(sms->saveSwitches({false, false, c.switchOn}).ok());
     if (c.loggedIn) logIn("10");
     sms->gateway().setTimeLimits(1000ms, 1000ms);
+    EXPECT_EQ(sms->needsLogin(SmsEvent::CheckIn), c.switchOn && !c.loggedIn);
+    EXPECT_FALSE(sms->needsLogin(SmsEvent::TopUp));
     const int before = fake->requestCount();
     if (c.reply) fake->push(c.reply());
     const SmsOutcome o = sms->notify(SmsEvent::CheckIn, "张三", "A001", "13800000001", Money(), c.feedback);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <curl/curl.h>
@@ -152,7 +153,9 @@ HttpReply postBlocking(const HttpRequest& request) {
 }
 
 HttpReply post(const HttpRequest& request) {
-    if (!QCoreApplication::instance()) return postBlocking(request);
+    // Only the application's own thread has windows to keep painting.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return postBlocking(request);
 
     HttpReply reply;
     std::atomic<bool> done{false};

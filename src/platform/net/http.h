@@ -53,7 +53,7 @@ struct HttpReply {
 // Sends the request and waits for the whole reply on the calling thread.
 HttpReply postBlocking(const HttpRequest& request);
 
-// As postBlocking, but when an application object exists the transfer runs on
+// As postBlocking, but on the application's main thread the transfer runs on
 // a worker thread while this thread keeps handling paint, timer and posted
 // events, so windows redraw during the wait. User input stays queued until the
 // call returns, so nothing can be clicked into a second request meanwhile.
