@@ -21,7 +21,7 @@ bool storedPassword(db::Connection& c, const QString& name, QString* stored) {
     db::Query q(c, "select * from [操作人员] where [操作人员]=:czry");
     q.bind("czry", name);
     if (!q.next()) return false;
-    *stored = q.text("操作密码");
+    *stored = q.text("操作密码");  // an empty value of older data may be NULL: the same as ""
     return true;
 }
 } // namespace
@@ -35,8 +35,8 @@ PasswordCheck verifyPassword(db::Connection& c, const QString& name, const QStri
         // instead. A failed write leaves the plain value, which still checks and
         // is replaced at the next login; it does not stop this one.
         try {
-            db::Query::run(c, "update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry and [操作密码]=:old",
-                           {{"czmm", password::hash(typed)}, {"czry", name}, {"old", stored}});
+            db::Query::run(c, "update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry",
+                           {{"czmm", password::hash(typed)}, {"czry", name}});
         } catch (const db::DbError&) {
             qWarning("operator password kept in its old form: the store refused the update");
         }

@@ -43,6 +43,7 @@ TEST_F(Operators, LegacyPlainValueChecksOnlyAsTypedAndIsThenReplacedByItsHash) {
         {"8888", " 8888", PasswordCheck::Wrong}, // never trimmed at login
         {"Abc", "abc", PasswordCheck::Wrong},    // case counts
         {" pw ", " pw ", PasswordCheck::Ok},
+        {"$argon2id$broken", "$argon2id$broken", PasswordCheck::Wrong},  // not a plain value
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -57,6 +58,11 @@ TEST_F(Operators, LegacyPlainValueChecksOnlyAsTypedAndIsThenReplacedByItsHash) {
             EXPECT_EQ(stored(name), c.plain) << "a failed check changes nothing";
         }
     }
+    // No value at all counts as the empty password.
+    test::insertRow(conn(), "操作人员", {{"操作人员", "空"}, {"操作密码", QVariant()}});
+    EXPECT_EQ(verifyPassword(conn(), "空", "x"), PasswordCheck::Wrong);
+    EXPECT_EQ(verifyPassword(conn(), "空", ""), PasswordCheck::Ok);
+    EXPECT_TRUE(password::isHash(stored("空")));
 }
 
 TEST_F(Operators, ChangingThePasswordStoresTheTrimmedNewOneHashed) {

@@ -199,6 +199,42 @@ TEST_F(AccessWindows, ShiftChangeCancelledOrOfAVanishedNameChangesNothing) {
     EXPECT_FALSE(f.run());
 }
 
+TEST_F(AccessWindows, EnterWalksTheDialogFieldsAndPressesAFocusedButton) {
+    ASSERT_EQ(addOperator(conn(), "前台", "pw", "pw"), AddOperator::Added);
+    TreloginForm f(*session);
+    modal->on("TreloginForm", [&](QDialog& d) {
+        auto& r = static_cast<TreloginForm&>(d);
+        r.ComboBox1->setCurrentIndex(1);
+        r.ComboBox1->setFocus();
+        QTest::keyClick(r.ComboBox1, Qt::Key_Return);
+        EXPECT_EQ(r.focusWidget(), r.Edit1);
+        QTest::keyClicks(r.Edit1, "pw");
+        QTest::keyClick(r.Edit1, Qt::Key_Return);
+        EXPECT_EQ(r.focusWidget(), r.BitBtn1);
+        EXPECT_TRUE(r.isVisible()) << "Enter in a field does not log in";
+        QTest::keyClick(r.BitBtn1, Qt::Key_Return);
+        return r.result();
+    });
+    EXPECT_TRUE(f.run());
+    EXPECT_EQ(session->operatorName(), QStringLiteral("前台"));
+
+    TgzrysingleForm g(*session);
+    modal->on("TgzrysingleForm", [&](QDialog& d) {
+        auto& a = static_cast<TgzrysingleForm&>(d);
+        a.Edit1->setFocus();
+        a.Edit1->setText(QStringLiteral("新人"));
+        QTest::keyClick(a.Edit1, Qt::Key_Return);
+        EXPECT_EQ(a.focusWidget(), a.Edit2);
+        QTest::keyClick(a.Edit2, Qt::Key_Return);
+        EXPECT_EQ(a.focusWidget(), a.Edit3);
+        QTest::keyClick(a.Edit3, Qt::Key_Escape);
+        return a.result();
+    });
+    EXPECT_EQ(g.run(), int(QDialog::Rejected));
+    EXPECT_EQ(count("操作人员"), 2);
+    EXPECT_TRUE(msgs->empty());
+}
+
 // ---- password change ----
 
 TEST_F(AccessWindows, PasswordChangeDialogFlows) {
