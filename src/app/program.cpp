@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QPointer>
 
 namespace velmo::app {
 
@@ -31,49 +30,93 @@ void chooseFont() {
 }
 } // namespace
 
-int run() {
+Program::Program() = default;
+
+Program::~Program() {
+    delete splash_.data();
+}
+
+bool Program::start() {
+    // 1. The application and its title.
     QApplication::setApplicationName(QStringLiteral("Velmo健身房管理系统"));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmo健身房管理系统"));
     QApplication::setQuitOnLastWindowClosed(false);
     chooseFont();
 
-    QPointer<TsplashForm> splash = new TsplashForm();
-    splash->show();
-    splash->repaint();
+    // 2. The splash, painted at once so it shows while the rest loads.
+    splash_ = new TsplashForm();
+    splash_->show();
+    splash_->repaint();
     qApp->processEvents();
 
-    std::unique_ptr<data::TqelvoDMForm> dm;
+    // 3. The data module and its one connection.
     try {
-        dm = data::TqelvoDMForm::open(data::AppPaths::databaseFile(), data::AppSettings::databasePassword());
+        dm_ = data::TqelvoDMForm::open(data::AppPaths::databaseFile(), data::AppSettings::databasePassword());
     } catch (const db::DbError& e) {
-        delete splash;
+        delete splash_.data();
         ui::Msg::error(e.text());
-        return 1;
+        return false;
     }
 
-    access::Session session(*dm);
-    access::TLoginForm login(session);
-    TmainForm mainForm(session);
+    // 4. Every window once: the login window first, the front desk second
+    // (its creation empties the day lists and lays the member grids out).
+    // Windows of later subsystems are made here too and plug into the main
+    // window's entries with TmainForm::setAction.
+    try {
+        session_ = std::make_unique<access::Session>(*dm_);
+        login_ = std::make_unique<access::TLoginForm>(*session_);
+        main_ = std::make_unique<TmainForm>(*session_);
+    } catch (const db::DbError& e) {
+        main_.reset();
+        login_.reset();
+        session_.reset();
+        dm_.reset();
+        delete splash_.data();
+        ui::Msg::error(e.text());
+        return false;
+    }
 
+    // 5. The input method of the free-text fields.
     ime::apply(data::AppSettings::inputMethod());
 
-    QObject::connect(&login, &access::TLoginForm::loggedIn, [&] {
-        if (splash) { splash->hide(); splash->deleteLater(); }
-        mainForm.afterLogin();
-    });
-    QObject::connect(&login, &access::TLoginForm::closeRequested, [&] {
-        dm->closeConnection();
+    QObject::connect(login_.get(), &access::TLoginForm::loggedIn, [this] { afterLogin(); });
+    QObject::connect(login_.get(), &access::TLoginForm::closeRequested, [this] {
+        // Leaving from the login window: no backup.
+        dm_->closeConnection();
         qApp->quit();
     });
-    QObject::connect(&mainForm, &TmainForm::exitRequested, [&] {
-        dm->closeConnection();
-        runExitBackup(dm->databasePath(), data::AppSettings::backupDir(),
-                      data::AppSettings::databasePassword(), Clock::today());
-        qApp->quit();
-    });
+    QObject::connect(main_.get(), &TmainForm::exitRequested, [this] { exitWithBackup(); });
 
-    login.show();
-    return qApp->exec();
+    login_->show();
+    return true;
+}
+
+void Program::afterLogin() {
+    // The login window has hidden itself; the splash goes for good.
+    if (splash_) {
+        splash_->hide();
+        splash_->deleteLater();
+    }
+    try {
+        main_->afterLogin();
+    } catch (const db::DbError& e) {
+        ui::Msg::error(e.text());
+    }
+}
+
+int Program::exec() { return qApp->exec(); }
+
+void Program::exitWithBackup() {
+    dm_->closeConnection();
+    runExitBackup(dm_->databasePath(), data::AppSettings::backupDir(), data::AppSettings::databasePassword(),
+                  Clock::today());
+    qApp->quit();
+}
+
+int run() {
+    Program program;
+    if (!program.start()) return 1;
+    return program.exec();
 }
 
 } // namespace velmo::app

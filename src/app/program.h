@@ -1,15 +1,58 @@
 #pragma once
+#include "app/splash.h"
+
+#include <QPointer>
 #include <QString>
+#include <memory>
+
+namespace velmo::data {
+class TqelvoDMForm;
+}
+namespace velmo::access {
+class Session;
+class TLoginForm;
+}
 
 namespace velmo::app {
 
-// The program body: splash, data module, windows, input method, message loop.
-// Returns the process exit code. A database that cannot be opened shows the
-// engine's text and ends the program before any other window opens.
-int run();
+class TmainForm;
 
-// Opens the data store the program runs on (creates a new file when absent).
-// Returns an error text, empty on success.
-QString openStore();
+// The program body: splash, data module, windows, input method, then the
+// message loop with the login window showing.
+class Program {
+public:
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up up to the message loop. False when the database could not be
+    // opened: the engine's text was shown and no window is left open.
+    bool start();
+    // The message loop; returns the exit code.
+    int exec();
+
+    // After the main window's leaving was confirmed: close the connection,
+    // take the day's backup, end the program.
+    void exitWithBackup();
+
+    data::TqelvoDMForm* dm() const { return dm_.get(); }
+    access::Session* session() const { return session_.get(); }
+    access::TLoginForm* login() const { return login_.get(); }
+    TmainForm* mainForm() const { return main_.get(); }
+    TsplashForm* splash() const { return splash_.data(); }
+
+private:
+    void afterLogin();
+
+    QPointer<TsplashForm> splash_;
+    std::unique_ptr<data::TqelvoDMForm> dm_;
+    std::unique_ptr<access::Session> session_;
+    std::unique_ptr<access::TLoginForm> login_;
+    std::unique_ptr<TmainForm> main_;
+};
+
+// Runs the program; the process exit code.
+int run();
 
 } // namespace velmo::app

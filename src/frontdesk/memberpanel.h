@@ -1,0 +1,159 @@
+#pragma once
+#include "data/qelvoDM.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+
+namespace velmo::frontdesk {
+
+// The front desk's member on display: the card box, the value labels, the
+// photo and the member's history tabs with their grids. A passive view: it
+// shows what it is given and reports its buttons as signals; whoever handles
+// a signal (the main window, the lookup) decides and writes.
+//
+// The grids are bound to the data module's shared per-member datasets and
+// keep their column layout whenever a dataset is reopened or filtered.
+class MemberPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MemberPanel(data::TqelvoDMForm& dm, QWidget* parent = nullptr);
+
+    // --- Member panel Panel16 ---
+    QFrame* Panel16;
+    QLineEdit* Edit1;                 // card box "输入会员卡号："
+    QPushButton* BitBtn1;             // "浏览会员"
+    QPushButton* BitBtn2;             // "添加会员"
+    QPushButton* BitBtn3;             // "修改会员"
+    QPushButton* BitBtn4;             // "清除信息"
+    // Value labels (red, bold).
+    QLabel *Label25, *Label26, *Label27, *Label28, *Label29, *Label30, *Label31, *Label32, *Label33,
+        *Label34, *Label35, *Label36, *Label37, *Label38, *Label39, *Label40, *Label41, *Label42, *Label43;
+    QToolButton* SpeedButton1;        // beside the coach value Label37
+    QToolButton* SpeedButton2;        // beside the locker value Label39
+    QFrame* Panel20;                  // photo box "（会员照片）"
+    QLabel* Image1;                   // placeholder picture
+    QLabel* Image2;                   // the member's photo
+
+    // --- Member tabs PageControl2 ---
+    QTabWidget* PageControl2;
+    QWidget *TabSheet6, *TabSheet7, *TabSheet8, *TabSheet9, *TabSheet10, *TabSheet11;
+    QTableView* DBGrid1;              // visits        ADODS_tmphydj
+    QTableView* DBGrid2;              // goods bought  ADOQ_hyxf
+    QTableView* DBGrid3;              // payments      ADOQ_hyczjl
+    QTableView* DBGrid4;              // reminders     ADODS_hytx
+    QTableView* DBGrid5;              // exchanges     ADOQ_dhsp
+    QTableView* DBGrid6;              // packages      ADOQ_sjhzjl
+    QTableView* DBGrid7;              // lessons       ADOQ_xfsjjl
+    QTableView* DBGrid8;              // leave         ADOQ_hyqjhykh
+    QPushButton* BitBtn5;             // "健身登记"
+    QCheckBox* CheckBox1;             // "打印小票"
+    QPushButton* BitBtn6;             // "增加消费" (goods)
+    QPushButton* BitBtn19;            // "会员退货"
+    QPushButton* BitBtn7;             // "增加交费"
+    QPushButton* BitBtn8;             // "打印"
+    QPushButton* BitBtn13;            // "购买私教"
+    QPushButton* BitBtn15;            // "增加消费" (lessons)
+    QPushButton* BitBtn9;             // "增加提醒"
+    QPushButton* BitBtn10;            // "删除提醒"
+    QPushButton* BitBtn11;            // "增加商品"
+    QPushButton* BitBtn12;            // "删除商品"
+    QPushButton* BitBtn16;            // "会员请假"
+    QPushButton* BitBtn17;            // "删除请假"
+    QPushButton* BitBtn18;            // "会员销假" (also a double-click on DBGrid8)
+
+    // --- Pop-up menus ---
+    QMenu* PopupMenu1;                // locker: N40 "衣柜续费", N41 "会员退柜"
+    QMenu* PopupMenu2;                // visit list DBGrid1: N42 "删除登记"
+    QMenu* PopupMenu3;                // coach: N43 "选择教练", N44 "清除教练"
+    QAction *N40, *N41, *N42, *N43, *N44;
+
+    // Path of the photo on display (`会员照片`); empty with the placeholder.
+    QString photoPath;
+
+    // The value label Label25 … Label43 by its number; nullptr outside.
+    QLabel* valueLabel(int number) const;
+    // The caption beside a value label ("会员卡号：" for 25).
+    QLabel* captionLabel(int number) const;
+
+    // The member on display is the card number in Label25; empty = none.
+    QString card() const { return Label25->text(); }
+    bool hasMember() const { return !Label25->text().isEmpty(); }
+
+    // No member: placeholder, empty card box and labels, every grid reopened
+    // empty on the card number nobody has, the two per-member work tables emptied.
+    void clear();
+    // Display only: placeholder, empty card box and value labels.
+    void clearLabels();
+    // Placeholder first; the photo instead when `path` names an existing file.
+    void showPhoto(const QString& path);
+    // Column widths, hidden fields and centred titles of the eight grids.
+    void layoutGrids();
+
+    // Unattended desk: a swipe checks the member in. The card box's hint says which.
+    void setUnattended(bool on);
+    bool unattended() const { return unattended_; }
+
+    // The quick-search panel (Panel17) goes between the member panel and the tabs.
+    void setQuickSearchPanel(QWidget* panel);
+    QWidget* quickSearchSlot() const { return quickSlot_; }
+
+    // The picture shown when a member has no photo (also for other windows).
+    static QPixmap placeholderPicture(const QSize& size = QSize(112, 140));
+
+    data::TqelvoDMForm& dm() { return dm_; }
+
+signals:
+    // Enter in Edit1 with a non-blank text; the text is trimmed.
+    void cardEntered(const QString& card);
+    void browseClicked();          // BitBtn1
+    void addMemberClicked();       // BitBtn2
+    void editMemberClicked();      // BitBtn3
+    void cleared();                // BitBtn4, after clear()
+    void photoDoubleClicked();     // Image2
+    void coachButtonClicked();     // SpeedButton1
+    void lockerButtonClicked();    // SpeedButton2
+    void checkInClicked();         // BitBtn5
+    void addSaleClicked();         // BitBtn6
+    void returnGoodsClicked();     // BitBtn19
+    void addPaymentClicked();      // BitBtn7
+    void printPaymentsClicked();   // BitBtn8
+    void buyCoachingClicked();     // BitBtn13
+    void addLessonClicked();       // BitBtn15
+    void addReminderClicked();     // BitBtn9
+    void deleteReminderClicked();  // BitBtn10
+    void addExchangeClicked();     // BitBtn11
+    void deleteExchangeClicked();  // BitBtn12
+    void addLeaveClicked();        // BitBtn16
+    void deleteLeaveClicked();     // BitBtn17
+    void endLeaveClicked();        // BitBtn18 or a double-click on DBGrid8
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QFrame* buildPanel16();
+    QTabWidget* buildTabs();
+    void bindGrid(QTableView* grid, db::Dataset& ds);
+    void layoutGrid(QTableView* grid);
+
+    data::TqelvoDMForm& dm_;
+    std::array<QLabel*, 19> values_{};
+    std::array<QLabel*, 19> captions_{};
+    QVBoxLayout* root_ = nullptr;
+    QWidget* quickSlot_ = nullptr;
+    bool unattended_ = false;
+};
+
+} // namespace velmo::frontdesk
