@@ -92,8 +92,9 @@ QuickSearchPanel::QuickSearchPanel(data::TqelvoDMForm& dm, QWidget* parent) : QF
 
 void QuickSearchPanel::open() {
     db::Dataset& list = dm_.ADODS_jsrxx;
-    list.clearFilter();
-    list.reopen();
+    list.close();
+    list.clearFilter();  // on the closed list: no pass over old rows
+    list.open();
     // The grid is bound only while the panel is in use, so a hidden grid does
     // not follow every filter the member picker sets on the same list.
     DBGrid9->setModel(&list);
@@ -129,8 +130,8 @@ void QuickSearchPanel::BitBtn20Click() {
 void QuickSearchPanel::closeList() {
     db::Dataset& list = dm_.ADODS_jsrxx;
     if (DBGrid9->model() == &list) {
-        list.clearFilter();
         list.close();
+        list.clearFilter();
     }
     DBGrid9->setModel(nullptr);
 }

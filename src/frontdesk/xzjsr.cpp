@@ -61,8 +61,9 @@ std::optional<PickedMember> TxzjsrForm::pick(Mode mode) {
     mode_ = mode;
     picked_.reset();
     db::Dataset& list = dm_.ADODS_jsrxx;
-    list.clearFilter();
-    list.reopen();
+    list.close();
+    list.clearFilter();  // on the closed list: no pass over old rows
+    list.open();
     // Bound only while picking, so a closed picker's grid does not follow the
     // quick-search panel's filters on the same list.
     DBGrid1->setModel(&list);
@@ -103,8 +104,8 @@ void TxzjsrForm::BitBtn1Click() {
 void TxzjsrForm::closeList() {
     db::Dataset& list = dm_.ADODS_jsrxx;
     if (DBGrid1->model() == &list) {
-        list.clearFilter();
         list.close();
+        list.clearFilter();
     }
     DBGrid1->setModel(nullptr);
 }
