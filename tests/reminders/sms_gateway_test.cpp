@@ -59,13 +59,13 @@ struct ReplyCase {
 
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
-class GatewayReply : public ::testing::TestWithParam<ReplyCase> {};
+class SmsGatewayReply : public ::testing::TestWithParam<ReplyCase> {};
 
 const QString kOk = QStringLiteral("操作成功");
 using K = GatewayResult::Kind;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, GatewayReply,
+    Sms, SmsGatewayReply,
     ::testing::Values(
         ReplyCase{"success_utf8", ScriptedReply::xml(kOk, "120"), K::Ok, kOk, "120"},
         ReplyCase{"wrong_password", ScriptedReply::xml(QStringLiteral("用户名或密码错误")), K::Refused,
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-TEST_P(GatewayReply, IsReadAsTheGatewayMeantIt) {
+TEST_P(SmsGatewayReply, IsReadAsTheGatewayMeantIt) {
     const ReplyCase& c = GetParam();
     FakeGateway fake;
     fake.push(c.reply);

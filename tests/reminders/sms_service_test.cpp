@@ -124,7 +124,7 @@ void PrintTo(const FailedLogin& c, std::ostream* os) { *os << c.name; }
 class SmsLoginFails : public SmsTest, public ::testing::WithParamInterface<FailedLogin> {};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SmsLoginFails,
+    Sms, SmsLoginFails,
     ::testing::Values(
         FailedLogin{"empty_account", "  ", "x", nullptr, K::Refused, QStringLiteral("用户账号不能为空！"), Icon::Error,
                     SmsOutcome::Field::Account},
@@ -273,7 +273,7 @@ void PrintTo(const NotifyCase& c, std::ostream* os) { *os << c.name; }
 class SmsNotify : public SmsTest, public ::testing::WithParamInterface<NotifyCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SmsNotify,
+    Sms, SmsNotify,
     ::testing::Values(
         NotifyCase{"switch_off", false, true, nullptr, SmsFeedback::Show, K::Skipped, "", "10"},
         NotifyCase{"logged_out", true, false, nullptr, SmsFeedback::Silent, K::NotLoggedIn,
