@@ -1,0 +1,389 @@
+#include "data/settings.h"
+#include "frontdesk/hydj.h"
+#include "frontdesk/memberpanel.h"
+#include "frontdesk/skdjreport.h"
+#include "platform/db/error.h"
+#include "platform/net/gbk.h"
+#include "platform/report/mypreview.h"
+#include "platform/report/render.h"
+#include "reminders/smsservice.h"
+#include "support/fakegateway.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSettings>
+#include <QSignalSpy>
+
+using namespace velmo;
+using namespace velmo::test;
+using namespace velmo::frontdesk;
+namespace txt = velmo::frontdesk::checkin_text;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString kOk = QStringLiteral("操作成功");
+
+// Previews the ticket opened, newest last; closing them is the test's job.
+std::vector<report::TMorvPreview*> openPreviews() {
+    std::vector<report::TMorvPreview*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<report::TMorvPreview*>(w); p && p->isVisible()) out.push_back(p);
+    return out;
+}
+void closePreviews() {
+    for (auto* p : openPreviews()) p->close();
+    QApplication::processEvents();
+}
+
+class CheckInWindowTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        fake = std::make_unique<FakeGateway>();
+        QSettings ini(data::AppPaths::iniFile(), QSettings::IniFormat);
+        ini.setValue("qelvo/url", fake->url());
+        ini.setValue("qelvo/sign", "Velmo健身");
+        ini.sync();
+        sms = std::make_unique<reminders::SmsService>(*dm);
+        panel = std::make_unique<MemberPanel>(*dm);
+        desk = std::make_unique<CheckInDesk>(*session, *panel, *sms);
+        addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 30}});
+        addMember(conn(), "001", {{"会员姓名", "张三"}, {"会员类型", "次卡"}, {"有效次数", 2}, {"移动电话", "13912345678"}});
+    }
+    void TearDown() override {
+        closePreviews();
+        desk.reset();
+        panel.reset();
+        sms.reset();
+        fake.reset();
+        DbTest::TearDown();
+    }
+    // The member on display, as the lookup leaves it.
+    void show(const QString& card) {
+        panel->Label25->setText(card);
+        CheckIn(*dm, session->operatorName()).rebuildVisitList(card);
+        dm->ADODS_tmphydj.reopen();
+    }
+    // Answers the confirmation window with "确定" (1) or "取消" (0), keeping its notice.
+    void answerWindow(bool ok) {
+        modal->on("ThydjForm", [this, ok](QDialog& d) {
+            auto& w = static_cast<ThydjForm&>(d);
+            shownNotice = w.Memo1->toPlainText();
+            photoShown = w.Image2->isVisibleTo(&w);
+            (ok ? w.BitBtn1 : w.BitBtn2)->click();
+            return d.result();
+        });
+    }
+    void switchSms(bool on) { ASSERT_TRUE(sms->saveSwitches({false, false, on}).ok()); }
+    void logIn() {
+        fake->push(ScriptedReply::xml(kOk, "50"));
+        ASSERT_TRUE(sms->login("club01", "pw").ok());
+    }
+    int visits() { return count("会员登记"); }
+    QVariant member(const QString& column) {
+        return scalar("select [" + column + "] from [会员信息] where [会员卡号]='001'");
+    }
+    // The decoded "content" field of the last SMS request.
+    QString lastSmsContent() {
+        const QByteArray body = fake->last().body;
+        for (const QByteArray& f : body.split('&'))
+            if (f.startsWith("content=")) return net::fromGbk(QByteArray::fromPercentEncoding(f.mid(8)));
+        return {};
+    }
+
+    std::unique_ptr<FakeGateway> fake;
+    std::unique_ptr<reminders::SmsService> sms;
+    std::unique_ptr<MemberPanel> panel;
+    std::unique_ptr<CheckInDesk> desk;
+    QString shownNotice;
+    bool photoShown = false;
+};
+
+TEST_F(CheckInWindowTest, ConfirmationWindowLayout) {
+    ThydjForm w;
+    EXPECT_EQ(w.windowTitle(), "会员登记");
+    EXPECT_EQ(w.size(), QSize(639, 274));
+    EXPECT_TRUE(w.Memo1->isReadOnly());
+    EXPECT_EQ(w.GroupBox1->title(), "会员照片");
+    EXPECT_EQ(w.GroupBox2->title(), "会员提醒内容");
+    EXPECT_EQ(w.Label1->text(), "您确定是否要进行会员登记，点击“确定”按钮");
+    EXPECT_EQ(w.Label2->text(), "进行登记，否则点“退出”按钮。");
+    EXPECT_EQ(w.BitBtn1->text(), "确定");
+    EXPECT_EQ(w.BitBtn2->text(), "取消");
+
+    w.prepare(QString(), QString());
+    EXPECT_EQ(w.Memo1->toPlainText(), "\n\n\n\n\n无提醒内容");
+    EXPECT_TRUE(w.Image1->isVisibleTo(&w));
+    EXPECT_FALSE(w.Image2->isVisibleTo(&w));
+
+    const QString photo = home->file("me.png");
+    QImage img(60, 80, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    ASSERT_TRUE(img.save(photo));
+    w.prepare(photo, "该会员今天过生日。\n");
+    EXPECT_EQ(w.Memo1->toPlainText(), "\n该会员今天过生日。\n");
+    EXPECT_FALSE(w.Image1->isVisibleTo(&w));
+    EXPECT_TRUE(w.Image2->isVisibleTo(&w));
+    // A photo path whose file is gone shows the placeholder again.
+    w.prepare(home->file("gone.png"), QString());
+    EXPECT_TRUE(w.Image1->isVisibleTo(&w));
+
+    if (qEnvironmentVariableIsSet("VELMO_SCREENSHOTS")) {
+        w.prepare(QString(), QStringLiteral("该会员的生日 12-22 快到了。\n该会员还有5天到期，请及时续费！\n\n该会员还未开卡，首次登记时间为开卡时间。"));
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(qEnvironmentVariable("VELMO_SCREENSHOTS") + "/hydj.png");
+    }
+}
+
+TEST_F(CheckInWindowTest, ConfirmedCheckInRecordsAndUpdatesThePanel) {
+    show("001");
+    QSignalSpy changed(dm.get(), &data::TqelvoDMForm::memberChanged);
+    answerWindow(true);
+    EXPECT_TRUE(desk->BitBtn5Click());
+    EXPECT_EQ(shownNotice, "\n\n该会员还未开卡，首次登记时间为开卡时间。");
+    EXPECT_FALSE(photoShown);
+    EXPECT_EQ(visits(), 1);
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kSuccess});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
+    EXPECT_EQ(msgs->last().caption, "提示信息");
+    EXPECT_EQ(panel->Label29->text(), "1次");
+    EXPECT_EQ(panel->Label32->text(), "1次");
+    EXPECT_EQ(panel->Label33->text(), "2026-12-20");
+    EXPECT_EQ(panel->Label34->text(), "2027-01-19");
+    EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), "001");
+    EXPECT_TRUE(openPreviews().empty());   // "打印小票" unticked
+    EXPECT_EQ(fake->requestCount(), 0);    // SMS switched off
+}
+
+TEST_F(CheckInWindowTest, CancelRecordsNothing) {
+    show("001");
+    answerWindow(false);
+    EXPECT_FALSE(desk->BitBtn5Click());
+    EXPECT_EQ(visits(), 0);
+    EXPECT_TRUE(msgs->empty());
+}
+
+TEST_F(CheckInWindowTest, RefusedCheckShowsInTheNoticeAndAfterConfirming) {
+    db::Query::run(conn(), "update [会员信息] set [开卡日期]='2026-11-20',[到期日期]='2026-12-20'");
+    show("001");
+    answerWindow(true);
+    EXPECT_FALSE(desk->BitBtn5Click());
+    EXPECT_EQ(shownNotice, "\n\n" + txt::kExpired);
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kExpired});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
+    EXPECT_EQ(visits(), 0);
+}
+
+TEST_F(CheckInWindowTest, GuardsBeforeTheWindow) {
+    // No member on display.
+    EXPECT_FALSE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->lastText(), txt::kNoMember);
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
+
+    // An operator without the right.
+    insertRow(conn(), "操作人员", {{"操作人员", "小王"}, {"操作密码", ""}});
+    insertRow(conn(), "工作人员操作权限",
+              {{"操作人员", "小王"}, {"系统功能类别", "前台操作"}, {"系统功能名称", "学员登记"}, {"操作权限", false}});
+    session->setOperator("小王");
+    show("001");
+    msgs->clear();
+    EXPECT_FALSE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->texts(), QStringList{"对不起，您无权进行学员登记操作！"});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
+    EXPECT_TRUE(modal->opened().empty());
+
+    // Granted: the visit carries the operator's name.
+    db::Query::run(conn(), "update [工作人员操作权限] set [操作权限]=1");
+    answerWindow(true);
+    msgs->clear();
+    EXPECT_TRUE(desk->BitBtn5Click());
+    EXPECT_EQ(scalar("select [操作员] from [会员登记]").toString(), "小王");
+
+    // The card vanished while on display: the panel clears.
+    show("999");
+    msgs->clear();
+    EXPECT_FALSE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kUnknownCard});
+    EXPECT_FALSE(panel->hasMember());
+}
+
+TEST_F(CheckInWindowTest, TicketWhenTicked) {
+    db::Query::run(conn(), "update [用户信息] set [用户名称]='Velmo健身俱乐部',[联系地址]='人民路1号',[联系电话]='010-12345678'");
+    show("001");
+    panel->CheckBox1->setChecked(true);
+    fixNow("2026-12-20 09:05:30");
+    answerWindow(true);
+    ASSERT_TRUE(desk->BitBtn5Click());
+    const auto previews = openPreviews();
+    ASSERT_EQ(previews.size(), 1u);
+    ASSERT_EQ(previews[0]->pageCount(), 1);
+    EXPECT_EQ(previews[0]->pages()[0].textList(),
+              QStringList({"Velmo健身俱乐部", "会员卡号：001", "会员姓名：张三", "会员类型：次卡",
+                           "本次刷卡：2026-12-20 09:05", "累计刷卡：1次", "剩余次数：1次",
+                           "到期日期：2027-01-19", "登 记 人：超级用户", "地址：人民路1号",
+                           "电话：010-12345678"}));
+    EXPECT_EQ(previews[0]->pages()[0].size(), QSizeF(58, 80));
+}
+
+TEST_F(CheckInWindowTest, SmsAfterTheVisitNeverUndoesIt) {
+    show("001");
+    switchSms(true);
+    answerWindow(true);
+    // Logged out: the reminder after the success message; the visit stays.
+    EXPECT_TRUE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->texts(), QStringList({txt::kSuccess, "请先登录再发短信！"}));
+    EXPECT_EQ(visits(), 1);
+
+    // Logged in: the text goes to the member's mobile; the count goes down by one.
+    logIn();
+    fake->push(ScriptedReply::xml(kOk));
+    fixNow("2026-12-20 09:05:00");
+    msgs->clear();
+    answerWindow(true);
+    EXPECT_TRUE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->texts(), QStringList({txt::kSuccess, "短信发送成功！"}));
+    EXPECT_EQ(lastSmsContent(), "学员：张三(001)于12月20日 09:05上课登记，勿念【Velmo健身】");
+    EXPECT_TRUE(fake->last().body.contains("mobile=13912345678"));
+    EXPECT_EQ(sms->messagesLeft(), "49");
+
+    // A gateway refusal is shown; the visit stays.
+    db::Query::run(conn(), "update [会员信息] set [有效次数]=5");
+    fake->push(ScriptedReply::xml("余额不足"));
+    msgs->clear();
+    answerWindow(true);
+    EXPECT_TRUE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->texts(), QStringList({txt::kSuccess, "余额不足！"}));
+    EXPECT_EQ(visits(), 3);
+}
+
+TEST_F(CheckInWindowTest, DatabaseErrorShowsTheEngineTextAndLeavesNoVisit) {
+    show("001");
+    conn().setFaultHook([](const QString& sql) {
+        if (sql.contains("set [刷卡次数]")) throw db::DbError(QStringLiteral("disk I/O error"));
+    });
+    answerWindow(true);
+    EXPECT_FALSE(desk->BitBtn5Click());
+    conn().setFaultHook({});
+    EXPECT_EQ(msgs->texts(), QStringList{"disk I/O error"});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
+    EXPECT_EQ(visits(), 0);
+    EXPECT_TRUE(member("开卡日期").isNull());
+}
+
+TEST_F(CheckInWindowTest, UnattendedCheckIn) {
+    // Accepted: no window and no message at all.
+    EXPECT_TRUE(desk->unattendedCheckIn("001"));
+    EXPECT_TRUE(modal->opened().empty());
+    EXPECT_TRUE(msgs->empty());
+    EXPECT_EQ(visits(), 1);
+    EXPECT_FALSE(desk->lastAskedForSmsLogin());
+
+    // SMS on and logged in: sent, but the reply is not shown.
+    switchSms(true);
+    logIn();
+    fake->push(ScriptedReply::xml(kOk));
+    EXPECT_TRUE(desk->unattendedCheckIn("001"));
+    EXPECT_TRUE(msgs->empty());
+    EXPECT_EQ(sms->messagesLeft(), "49");
+
+    // Used up now: the refusal shows at once as a warning.
+    EXPECT_EQ(member("有效次数").toInt(), 0);
+    EXPECT_FALSE(desk->unattendedCheckIn("001"));
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kNoVisitsLeft});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
+    EXPECT_EQ(visits(), 2);
+
+    // Logged out: the login reminder is the one message shown.
+    sms->logout();
+    db::Query::run(conn(), "update [会员信息] set [有效次数]=5");
+    msgs->clear();
+    EXPECT_TRUE(desk->unattendedCheckIn("001"));
+    EXPECT_EQ(msgs->texts(), QStringList{"请先登录再发短信！"});
+    EXPECT_TRUE(desk->lastAskedForSmsLogin());
+}
+
+TEST_F(CheckInWindowTest, DeleteVisitFromTheList) {
+    ASSERT_TRUE(desk->unattendedCheckIn("001"));
+    fixNow("2026-12-20 11:00:00");
+    ASSERT_TRUE(desk->unattendedCheckIn("001"));
+    show("001");
+    EXPECT_EQ(member("有效次数").toInt(), 0);
+
+    // Not the super user.
+    session->setOperator("小王");
+    EXPECT_FALSE(desk->N42Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kSuperUserOnly});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
+    session->setOperator(data::kSuperUser);
+
+    // Cancelled at the question.
+    msgs->clear();
+    msgs->answer(ui::Answer::Cancel);
+    EXPECT_FALSE(desk->N42Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kConfirmDelete});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Question);
+    EXPECT_EQ(msgs->last().buttons, ui::Buttons::OkCancel);
+    EXPECT_EQ(visits(), 2);
+
+    // The selected row (newest first in the list) goes; a visit comes back.
+    const QModelIndex older = dm->ADODS_tmphydj.index(1, 0);
+    panel->DBGrid1->setCurrentIndex(older);
+    const qint64 olderId = dm->ADODS_tmphydj.integer(1, "编号");
+    msgs->clear();
+    EXPECT_TRUE(desk->N42Click());
+    EXPECT_EQ(scalar("select count(*) from [会员登记] where [编号]=:b", {{"b", olderId}}).toInt(), 0);
+    EXPECT_EQ(visits(), 1);
+    EXPECT_EQ(member("有效次数").toInt(), 1);
+    EXPECT_EQ(member("刷卡次数").toInt(), 1);
+    EXPECT_EQ(panel->Label29->text(), "1次");
+    EXPECT_EQ(panel->Label32->text(), "1次");
+    EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
+    EXPECT_EQ(scalar("select [登记时间] from [会员登记]").toString(), "2026-12-20 11:00:00");
+
+    // An empty list: nothing happens after the question.
+    CheckIn(*dm, data::kSuperUser).deleteVisit(dm->ADODS_tmphydj.integer(0, "编号"));
+    dm->ADODS_tmphydj.reopen();
+    msgs->clear();
+    EXPECT_FALSE(desk->N42Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kConfirmDelete});
+}
+
+TEST_F(CheckInWindowTest, TicketDocument) {
+    db::Query::run(conn(), "update [用户信息] set [用户名称]='Velmo健身俱乐部',"
+                           "[联系地址]='北京市朝阳区建国路八十八号现代城一号楼二十层',[联系电话]='010-12345678'");
+    RecordedVisit v;
+    v.card = "001";
+    v.name = "张三";
+    v.type = "月卡";
+    v.at = QDateTime(QDate(2026, 12, 20), QTime(9, 5, 30));
+    v.visits = 12;
+    v.remaining = 0;
+    v.operatorName = "小王";
+    TskdjreportForm t(*dm);
+    t.fill(v);
+    EXPECT_EQ(t.QRLabel(8), "到期日期：");   // no expiry
+    EXPECT_EQ(t.QRLabel(6), "累计刷卡：12次");
+    const auto doc = t.document();
+    EXPECT_EQ(doc.name(), "上课登记");
+    EXPECT_EQ(doc.setup().margins, QMarginsF(5, 5, 8, 5));
+    const auto pages = doc.layout();
+    ASSERT_EQ(pages.size(), 1u);
+    const auto texts = pages[0].texts();
+    ASSERT_EQ(texts.size(), 11u);
+    // Lines top to bottom, all inside the slip.
+    for (size_t i = 1; i < texts.size(); ++i) EXPECT_GT(texts[i].rect.top(), texts[i - 1].rect.top());
+    for (const auto& tx : texts) EXPECT_LE(tx.rect.right(), 58 - 8 + 0.01) << tx.text.toStdString();
+    EXPECT_GE(pages[0].size().height(), 80);
+    EXPECT_LE(texts.back().rect.bottom(), pages[0].size().height() - 5 + 0.01);
+
+    if (qEnvironmentVariableIsSet("VELMO_SCREENSHOTS"))
+        report::exportPdf(pages, qEnvironmentVariable("VELMO_SCREENSHOTS") + "/ticket.pdf");
+}
+
+} // namespace
