@@ -51,12 +51,12 @@ public:
     static QByteArray balanceBody(const QString& account, const QString& password);
     static QByteArray sendBody(const QString& account, const QString& password, const QString& numbers,
                                const QString& text);
-    // The request as it goes out: address, headers in their order, body.
-    net::HttpRequest request(const QByteArray& body) const;
     // Turns a transfer outcome into a result (also for tests of odd replies).
     GatewayResult readReply(const net::HttpReply& reply) const;
 
 private:
+    // The request as it goes out: address, headers in their order, body.
+    net::HttpRequest request(const QByteArray& body) const;
     GatewayResult exchange(const QByteArray& body) const;
     QString place() const;   // the address without user or password, for error texts
 
