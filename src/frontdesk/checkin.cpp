@@ -18,6 +18,14 @@ const QDate kLastDate(9999, 12, 31);
 
 bool activated(const MemberCard& m) { return m.opened.isValid(); }
 
+// "hh:mm" as the window compares it; "8:00" typed without the leading zero
+// would otherwise sort after "10:00".
+QString clockText(const QString& t) {
+    const QString s = t.trimmed();
+    const QTime time = QTime::fromString(s, s.size() == 4 ? "h:mm" : "hh:mm");
+    return time.isValid() ? time.toString("hh:mm") : s;
+}
+
 void loadCardType(db::Connection& c, MemberCard& m) {
     db::Query t(c, "select * from [会员卡类型] where [类型名称]=:lxmc");
     t.bind("lxmc", m.type);
@@ -26,8 +34,8 @@ void loadCardType(db::Connection& c, MemberCard& m) {
     m.countLimited = t.integer("有效次数") != 0;
     m.hasWindow = t.boolean("是否有时间段");
     m.windowType = int(t.integer("时间段类型"));
-    m.from = t.text("时间1");
-    m.to = t.text("时间2");
+    m.from = clockText(t.text("时间1"));
+    m.to = clockText(t.text("时间2"));
     m.weekdays = t.text("时间3");
 }
 

@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"daily window at 20:01", kDaily, kActive, {}, "2026-12-20 20:01:00", txt::kOutsideWindow},
         CheckCase{"daily window at 07:59", kDaily, kActive, {}, "2026-12-20 07:59:59", txt::kOutsideWindow},
         CheckCase{"daily window at its start 08:00", kDaily, kActive, {}, "2026-12-20 08:00:00", {}},
+        CheckCase{"window stored without the leading zero", QVariantMap{{"是否有时间段", true}, {"时间段类型", 1},
+                  {"时间1", "8:00"}, {"时间2", "20:00"}}, kActive, {}, "2026-12-20 10:00:00", {}},
         CheckCase{"window switched off", QVariantMap{{"是否有时间段", false}, {"时间段类型", 1}, {"时间1", "08:00"},
                   {"时间2", "09:00"}}, kActive, {}, "2026-12-20 22:00:00", {}},
         CheckCase{"window flag with type 0", QVariantMap{{"是否有时间段", true}, {"时间段类型", 0}, {"时间1", "08:00"},
