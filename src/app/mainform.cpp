@@ -109,6 +109,16 @@ private:
     QPixmap banner_;
 };
 
+// The badge character of each launcher face.
+QString launcherGlyph(int number) {
+    static const QHash<int, QString> g = {
+        {12, "会"}, {13, "费"}, {14, "醒"}, {15, "假"}, {16, "教"}, {18, "消"}, {19, "营"}, {20, "柜"},
+        {21, "绩"}, {22, "兑"}, {23, "访"}, {24, "品"}, {29, "库"}, {25, "进"}, {28, "退"}, {26, "采"},
+        {27, "销"}, {30, "卡"}, {31, "柜"}, {32, "员"}, {33, "设"},
+    };
+    return g.value(number);
+}
+
 constexpr int kLauncherTop = 56;
 constexpr int kLauncherStep = 78;
 
@@ -155,6 +165,10 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
     front->setContentsMargins(4, 4, 4, 4);
     memberPanel = new frontdesk::MemberPanel(session_.dm(), TabSheet1);
     front->addWidget(memberPanel);
+    Panel17 = new frontdesk::QuickSearchPanel(session_.dm(), memberPanel);
+    memberPanel->setQuickSearchPanel(Panel17);
+    Panel17->setMaximumHeight(230);
+    Panel17->hide();
     PageControl1->addTab(TabSheet1, navigationCaption(0));
 
     PageControl1->addTab(buildLauncherPage(navigationCaption(1),
@@ -193,7 +207,7 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
         (*panel)->setFrameShadow(QFrame::Sunken);
         StatusBar1->addWidget(*panel);
     }
-    StatusPanel1->setText(QStringLiteral(" 欢迎使用Velmo健身房管理系统：刷卡或输入会员卡号后按回车键"));
+    StatusPanel1->setText(QStringLiteral(" 欢迎使用！刷卡或输入会员卡号后按回车键查询会员"));
     StatusPanel3->setText(QStringLiteral(" 本软件使用单位："));
     showOperator();
 
@@ -208,6 +222,7 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
     // Entries with behaviour of their own; later windows may replace them.
     setAction("N9", [this] { close(); });
     setAction("N1", [this] { N1Click(); });
+    setAction("BitBtn1", [this] { Panel17->open(); });
     setAction("N11", [this] { czszForm->run(); });
     setAction("SpeedButton8", [this] { changemmForm->run(); });
     setAction("SpeedButton10", [this] { reloginForm->run(); });
@@ -328,7 +343,7 @@ QWidget* TmainForm::buildLauncherPage(const QString& title, const std::vector<st
         b->setObjectName(name);
         b->setText(label);          // the face carries it; kept for tips and tests
         b->setToolTip(label);
-        b->setIcon(QIcon(launcherFace(label, number)));
+        b->setIcon(QIcon(launcherFace(label, launcherGlyph(number), number)));
         b->setIconSize(QSize(kLauncherWidth, kLauncherHeight));
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setAutoRaise(true);

@@ -2,6 +2,7 @@
 #include "access/session.h"
 #include "app/navigation.h"
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/quicksearch.h"
 
 #include <QAction>
 #include <QHash>
@@ -42,6 +43,9 @@ class TuserinfoForm;
 //   "coachPicker"   coach button, member on display without a coach
 //   "lockerPicker"  locker button, member on display without a locker
 //   "dailyReminderAtLogin"  after login when 其它设置.每日提醒 is set
+// Built in (replaceable): "BitBtn1" opens Panel17, "N1" the manual, "N9" and
+// "SpeedButton11" leave, "N11" operator rights, "SpeedButton8" password,
+// "SpeedButton10" shift change, "SpeedButton9" club details.
 class TmainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -78,6 +82,9 @@ public:
 
     // --- controls ---
     frontdesk::MemberPanel* memberPanel;
+    // Quick member search (hidden until "浏览会员"); its memberChosen(card)
+    // is for the member lookup to show the member.
+    frontdesk::QuickSearchPanel* Panel17;
     // Main menu items.
     QAction *N31, *N32, *N33, *N34, *N35;
     QAction *N25, *N26, *N27, *N28, *N29, *N30;

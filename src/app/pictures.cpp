@@ -126,7 +126,7 @@ QPixmap navigationPicture(int highlighted) {
     return pm;
 }
 
-QPixmap launcherFace(const QString& label, int colourIndex) {
+QPixmap launcherFace(const QString& label, const QString& glyph, int colourIndex) {
     QPixmap pm(kLauncherWidth, kLauncherHeight);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -139,9 +139,9 @@ QPixmap launcherFace(const QString& label, int colourIndex) {
     p.setBrush(g);
     p.drawRoundedRect(r, 9, 9);
     const QColor c = accent(colourIndex);
-    badge(p, QRectF(8, 8, 34, 34), label.left(1), c);
+    badge(p, QRectF(8, 8, 34, 34), glyph, c);
     p.setPen(QColor(25, 45, 75));
-    p.setFont(cjkFont(label.size() > 5 ? 14 : 16, true));
+    p.setFont(cjkFont(15, true));
     p.drawText(QRectF(48, 0, kLauncherWidth - 52, kLauncherHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
     return pm;
 }

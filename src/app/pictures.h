@@ -18,8 +18,8 @@ inline constexpr int kNavHeight = 440;
 // The five navigation captions, top to bottom.
 QString navigationCaption(int page);
 
-// A launcher button face (162 × 50): a round badge and the label.
-QPixmap launcherFace(const QString& label, int colourIndex);
+// A launcher button face (162 × 50): a round badge with `glyph` and the label.
+QPixmap launcherFace(const QString& label, const QString& glyph, int colourIndex);
 inline constexpr int kLauncherWidth = 162;
 inline constexpr int kLauncherHeight = 50;
 

@@ -105,12 +105,6 @@ MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(pare
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(4);
     root_->addWidget(buildPanel16());
-    quickSlot_ = new QWidget(this);
-    quickSlot_->setObjectName("QuickSearchSlot");
-    auto* qs = new QVBoxLayout(quickSlot_);
-    qs->setContentsMargins(0, 0, 0, 0);
-    quickSlot_->hide();
-    root_->addWidget(quickSlot_);
     root_->addWidget(buildTabs(), 1);
 
     ime::target(Edit1);
@@ -234,12 +228,12 @@ QFrame* MemberPanel::buildPanel16() {
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText(QStringLiteral("…"));
     SpeedButton1->setToolTip(QStringLiteral("选择或清除健身教练"));
-    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFixedSize(22, 18);
     SpeedButton2 = new QToolButton(Panel16);
     SpeedButton2->setObjectName("SpeedButton2");
     SpeedButton2->setText(QStringLiteral("…"));
     SpeedButton2->setToolTip(QStringLiteral("出租、续费或退还衣柜"));
-    SpeedButton2->setAutoRaise(true);
+    SpeedButton2->setFixedSize(22, 18);
     for (int i = 0; i < 18; ++i) {
         const int row = i / 3, col = (i % 3) * 3;
         g->addWidget(captions_[i], row, col);
@@ -247,13 +241,14 @@ QFrame* MemberPanel::buildPanel16() {
         if (i == 12 || i == 14) {  // coach and locker carry their button
             auto* cell = new QHBoxLayout();
             cell->setSpacing(2);
-            cell->addWidget(val, 1);
+            cell->addWidget(val);
             cell->addWidget(i == 12 ? SpeedButton1 : SpeedButton2);
+            cell->addStretch(1);
             g->addLayout(cell, row, col + 1);
         } else {
             g->addWidget(val, row, col + 1);
         }
-        val->setMinimumWidth(140);
+        if (i != 12 && i != 14) val->setMinimumWidth(140);
         if (col < 6) g->setColumnMinimumWidth(col + 2, 10);
     }
     g->addWidget(captions_[18], 6, 0);
@@ -415,12 +410,12 @@ void MemberPanel::setUnattended(bool on) {
 }
 
 void MemberPanel::setQuickSearchPanel(QWidget* panel) {
-    auto* l = static_cast<QVBoxLayout*>(quickSlot_->layout());
-    while (QLayoutItem* item = l->takeAt(0)) delete item;
-    if (!panel) { quickSlot_->hide(); return; }
-    panel->setParent(quickSlot_);
-    l->addWidget(panel);
-    quickSlot_->show();
+    if (quick_) {
+        root_->removeWidget(quick_);
+        quick_->setParent(nullptr);
+    }
+    quick_ = panel;
+    if (panel) root_->insertWidget(1, panel);
 }
 
 bool MemberPanel::eventFilter(QObject* o, QEvent* e) {

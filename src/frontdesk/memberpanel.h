@@ -105,9 +105,10 @@ public:
     void setUnattended(bool on);
     bool unattended() const { return unattended_; }
 
-    // The quick-search panel (Panel17) goes between the member panel and the tabs.
+    // The quick-search panel (Panel17) goes between the member panel and the
+    // tabs; it shows and hides itself.
     void setQuickSearchPanel(QWidget* panel);
-    QWidget* quickSearchSlot() const { return quickSlot_; }
+    QWidget* quickSearchPanel() const { return quick_; }
 
     // The picture shown when a member has no photo (also for other windows).
     static QPixmap placeholderPicture(const QSize& size = QSize(112, 140));
@@ -152,7 +153,7 @@ private:
     std::array<QLabel*, 19> values_{};
     std::array<QLabel*, 19> captions_{};
     QVBoxLayout* root_ = nullptr;
-    QWidget* quickSlot_ = nullptr;
+    QWidget* quick_ = nullptr;
     bool unattended_ = false;
 };
 

@@ -320,6 +320,21 @@ TEST_F(MainFormTest, OpenEntriesRunWithoutACheckAndUnpluggedOnesDoNothing) {
     EXPECT_TRUE(modal->opened().empty());
 }
 
+TEST_F(MainFormTest, BrowseOpensTheQuickSearchBetweenThePanelAndTheTabs) {
+    addMember(conn(), "A1");
+    form->show();
+    EXPECT_FALSE(form->Panel17->isVisible());
+    form->memberPanel->BitBtn1->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->Panel17->isVisible());
+    EXPECT_EQ(form->Panel17->DBGrid9->model()->rowCount(), 1);
+    const frontdesk::MemberPanel* p = form->memberPanel;
+    EXPECT_GE(form->Panel17->y(), p->Panel16->geometry().bottom());
+    EXPECT_LE(form->Panel17->geometry().bottom(), p->PageControl2->y());
+    form->Panel17->BitBtn20->click();
+    EXPECT_FALSE(form->Panel17->isVisible());
+}
+
 TEST_F(MainFormTest, LeavingAsksAndCancelKeepsTheWindow) {
     form->show();
     QSignalSpy exit(form.get(), &TmainForm::exitRequested);

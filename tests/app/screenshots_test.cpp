@@ -49,6 +49,13 @@ TEST_F(Screenshots, DISABLED_MainWindowPagesLoginAndClubDetails) {
         save(p->PageControl2, QStringLiteral("member_tab%1").arg(t));
     }
 
+    p->PageControl2->setCurrentIndex(0);
+    addMember(conn(), "A1", {{"会员姓名", "张三"}});
+    addMember(conn(), "B2", {{"会员姓名", "李四"}});
+    form.memberPanel->BitBtn1->click();
+    save(&form, "main_quicksearch");
+    form.Panel17->BitBtn20->click();
+
     form.userinfoForm->FormShow();
     form.userinfoForm->show();
     save(form.userinfoForm, "userinfo");
