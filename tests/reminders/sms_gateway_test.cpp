@@ -5,6 +5,11 @@
 #include "support/fakegateway.h"
 
 #include <QTimer>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -112,20 +117,62 @@ TEST_P(SmsGatewayReply, IsReadAsTheGatewayMeantIt) {
     EXPECT_EQ(fake.requestCount(), 1);
 }
 
+namespace {
+
+// A listening socket whose accept queue is full: new connections hang in the
+// handshake, as with a gateway host that drops packets.
+class FullBacklog {
+public:
+    FullBacklog() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 0);
+        socklen_t n = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        for (int& c : fillers_) {
+            c = ::socket(AF_INET, SOCK_STREAM, 0);
+            ::fcntl(c, F_SETFL, O_NONBLOCK);
+            ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+        ::usleep(50'000);
+    }
+    ~FullBacklog() {
+        for (int c : fillers_) ::close(c);
+        ::close(fd_);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/smsgbk.aspx").arg(port_); }
+
+private:
+    int fd_ = -1;
+    int fillers_[4] = {-1, -1, -1, -1};
+    quint16 port_ = 0;
+};
+
+} // namespace
+
 TEST(SmsGateway, UnreachableOrUnusableAddressesFailClearly) {
+    EXPECT_EQ(SmsGateway().timeLimits().connect, 10s);
+    EXPECT_EQ(SmsGateway().timeLimits().total, 30s);
     FakeGateway fake;
     const QString url = fake.url();
     fake.stop();   // nothing listens on that port any more
+    FullBacklog hanging;
     struct Case {
         QString url;
         QString part;
     } cases[] = {
         {url, QStringLiteral("无法连接短信网关（http://127.0.0.1")},
+        {hanging.url(), QStringLiteral("连接短信网关超时（0.5秒）")},
         {QStringLiteral("ftp://127.0.0.1/smsgbk.aspx"), QStringLiteral("短信网关地址无效")},
         {QString(), QStringLiteral("短信网关地址无效")},
     };
     for (const Case& c : cases) {
         SmsGateway gw(c.url);
+        gw.setTimeLimits(500ms, 3000ms);
         const GatewayResult r = gw.send("a", "secret", "13800000000", "x");
         EXPECT_EQ(r.kind, K::Failed) << c.url.toStdString();
         EXPECT_TRUE(r.message.contains(c.part)) << r.message.toStdString();
