@@ -7,6 +7,9 @@
 #include "app/splash.h"
 #include "data/qelvoDM.h"
 #include "data/settings.h"
+#include "frontdesk/hydj.h"
+#include "members/hydjsz.h"
+#include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/msg.h"
@@ -66,6 +69,7 @@ bool Program::start() {
         session_ = std::make_unique<access::Session>(*dm_);
         login_ = std::make_unique<access::TLoginForm>(*session_);
         main_ = std::make_unique<TmainForm>(*session_);
+        plugWindows();
     } catch (const db::DbError& e) {
         main_.reset();
         login_.reset();
@@ -89,6 +93,18 @@ bool Program::start() {
 
     login_->show();
     return true;
+}
+
+void Program::plugWindows() {
+    // Owned by the main window; each entry has passed its permission check.
+    TmainForm& m = *main_;
+    auto* checkIn = new frontdesk::CheckInDesk(*session_, *m.memberPanel, m.sms(), &m);
+    m.setAction("BitBtn5", [checkIn] { checkIn->BitBtn5Click(); });
+    m.setAction("N42", [checkIn] { checkIn->N42Click(); });
+    auto* cardTypes = new members::ThydjszForm(*session_, &m);
+    m.setAction("N10", [cardTypes] { cardTypes->run(); });
+    auto* staffList = new staff::TyuangszForm(*session_, &m);
+    m.setAction("N38", [staffList] { staffList->run(); });
 }
 
 void Program::afterLogin() {

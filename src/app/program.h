@@ -44,6 +44,8 @@ public:
 
 private:
     void afterLogin();
+    // Windows of the subsystems, made once, plugged into the main window's entries.
+    void plugWindows();
 
     QPointer<TsplashForm> splash_;
     std::unique_ptr<data::TqelvoDMForm> dm_;

@@ -74,6 +74,18 @@ TEST_F(ProgramStart, LogsInWithTheInitialPasswordAndShowsTheMainWindow) {
     EXPECT_EQ(p.mainForm()->PageControl1->currentIndex(), 0);
 }
 
+TEST_F(ProgramStart, WindowsOfTheSubsystemsArePluggedIn) {
+    app::Program p;
+    ASSERT_TRUE(p.start());
+    logIn(p, data::kInitialSuperPassword);
+    app::TmainForm* m = p.mainForm();
+    m->N10->trigger();
+    m->N38->trigger();
+    EXPECT_EQ(modal.opened(), std::vector<QString>({"hydjszForm", "yuangszForm"}));
+    m->memberPanel->BitBtn5->click();  // check-in without a member on display
+    EXPECT_EQ(msgs.lastText(), QStringLiteral("请首先选择会员！"));
+}
+
 TEST_F(ProgramStart, ConfirmedExitTakesTheDaysBackup) {
     app::Program p;
     ASSERT_TRUE(p.start());
