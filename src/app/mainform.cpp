@@ -263,7 +263,6 @@ void TmainForm::buildMenu() {
         }
         const QString name = QString::fromLatin1(m.name);
         a->setObjectName(name);
-        a->setParent(this);  // findChild<QAction*>("N31") reaches it
         connect(a, &QAction::triggered, this, [this, name] { runEntry(name); });
         made.insert(name, a);
     }

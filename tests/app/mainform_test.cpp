@@ -637,6 +637,11 @@ TEST_F(MainFormTest, ClubDetailsRowIsRecreatedWhenMissing) {
     app::TuserinfoForm* d = form->userinfoForm;
     modal->on("TuserinfoForm", [&](QDialog&) {
         EXPECT_TRUE(d->Edit1->text().isEmpty());
+        // Enter moves along the boxes.
+        QApplication::setActiveWindow(d);
+        d->Edit1->setFocus();
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        EXPECT_TRUE(d->Edit2->hasFocus());
         d->Edit1->setText("新馆");
         d->BitBtn1->click();
         return d->result();
