@@ -25,13 +25,13 @@ const char* const kCaptions[19] = {
     "衣柜编号：", "衣柜效期：", "移动电话：", "固定电话：", "提示信息：",
 };
 
-struct GridLayoutSpec {
+struct GridColumns {
     ui::ColumnWidths widths;
     QStringList hidden;
 };
 
-const QHash<QString, GridLayoutSpec>& gridLayouts() {
-    static const QHash<QString, GridLayoutSpec> l = {
+const QHash<QString, GridColumns>& gridLayouts() {
+    static const QHash<QString, GridColumns> l = {
         {"DBGrid1", {{{"序号", 46}, {"登记时间", 138}, {"操作员", 80}}, {"编号"}}},
         {"DBGrid2", {{{"消费日期", 65}, {"商品编号", 65}, {"商品名称", 90}, {"单位", 50}, {"数量", 50},
                       {"折后价", 50}, {"总金额", 50}, {"操作员", 60}}, {}}},
