@@ -275,8 +275,9 @@ TEST_F(CardTypeWindows, GridLayoutAndCheckBoxColumn) {
         EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
 
-        // A ticked and an unticked box look different where the column is drawn.
-        g->resize(560, 200);
+        // A ticked and an unticked box look different where the column is drawn
+        // (no row selected, so the tick is the only difference).
+        g->selectionModel()->clear();
         const QImage shot = l.grab().toImage();
         if (qEnvironmentVariableIsSet("VELMO_SHOTS")) shot.save("/tmp/hydjsz.png");
         const QRect r0 = g->visualRect(ds.index(0, box)).translated(g->viewport()->mapTo(&l, QPoint()));
