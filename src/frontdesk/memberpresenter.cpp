@@ -1,0 +1,71 @@
+#include "frontdesk/memberpresenter.h"
+
+#include "platform/db/error.h"
+#include "platform/ui/msg.h"
+
+namespace velmo::frontdesk {
+
+MemberPresenter::MemberPresenter(data::TqelvoDMForm& dm, MemberPanel& panel, QObject* parent)
+    : QObject(parent), dm_(dm), panel_(panel), lookup_(dm) {
+    connect(&panel_, &MemberPanel::cardEntered, this, &MemberPresenter::lookupTyped);
+    connect(&dm_, &data::TqelvoDMForm::memberChanged, this, [this](const QString& card) {
+        if (panel_.hasMember() && card == panel_.card()) refresh();
+    });
+}
+
+void MemberPresenter::lookupTyped(const QString& typedCard) { show(typedCard, From::Typed); }
+void MemberPresenter::showMember(const QString& card) { show(card, From::Chosen); }
+
+void MemberPresenter::refresh() {
+    if (panel_.hasMember()) show(panel_.card(), From::Refresh);
+}
+
+void MemberPresenter::clear() { panel_.clear(); }
+
+void MemberPresenter::fill(const MemberView& v) {
+    panel_.showPhoto(v.photoPath);
+    const QStringList texts = v.labels();
+    for (int i = 0; i < texts.size(); ++i) panel_.valueLabel(25 + i)->setText(texts[i]);
+}
+
+void MemberPresenter::show(const QString& card, From from) {
+    LookupResult r;
+    try {
+        r = lookup_.lookup(card);
+    } catch (const db::DbError& e) {
+        ui::Msg::error(e.text());
+        // Part of the lists may already follow the new card: show no member
+        // rather than one member's labels over another's lists.
+        try {
+            panel_.clear();
+        } catch (const db::DbError&) {
+            panel_.clearLabels();
+        }
+        return;
+    }
+    switch (r.outcome) {
+    case LookupResult::Outcome::Empty:
+        return;
+    case LookupResult::Outcome::NotFound:
+        if (from == From::Refresh) {
+            // Deleted or renumbered by the window that reported the change.
+            panel_.clear();
+            return;
+        }
+        ui::Msg::warning(r.message);
+        panel_.Edit1->clear();
+        panel_.Edit1->setFocus();
+        return;
+    case LookupResult::Outcome::Shown:
+        break;
+    }
+    fill(r.view);
+    if (from == From::Refresh) return;
+
+    bool clearCard = true;
+    if (from == From::Typed && panel_.unattended() && checkIn_) clearCard = checkIn_(r.view.Label25);
+    if (clearCard) panel_.Edit1->clear();
+    panel_.Edit1->setFocus();
+}
+
+} // namespace velmo::frontdesk
