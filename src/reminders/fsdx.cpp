@@ -167,7 +167,9 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     Edit2 = new QLineEdit(account);
     Edit2->setObjectName("Edit2");
     Edit2->setFixedWidth(180);
-    Edit2->setEchoMode(QLineEdit::Password);   // "*" style mask; copying out is refused in this mode
+    // Masked with "*"; copying out is refused in this mode.
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     BitBtn19 = button("BitBtn19", QStringLiteral("登录"), account);
     BitBtn20 = button("BitBtn20", QStringLiteral("注销"), account);
     Label18 = new QLabel(account);
@@ -182,6 +184,7 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     a->addWidget(new QLabel(QStringLiteral("用户密码："), account), 1, 0, Qt::AlignRight);
     a->addWidget(Edit2, 1, 1);
     auto* loginRow = new QHBoxLayout();
+    loginRow->setSpacing(10);
     loginRow->addWidget(BitBtn19);
     loginRow->addWidget(BitBtn20);
     loginRow->addStretch();
