@@ -26,7 +26,8 @@ inline const char* kBenchToday = "2026-12-20 10:00:00";
 
 // Returns the path of the club database in `cacheDir`, generating it first
 // when it is missing or was made by another generator version. The same sizes
-// give the same file contents on every machine (own PRNG, no clock).
+// give the same rows on every machine (own PRNG, no clock); only the cipher's
+// random salts make the bytes of two files differ.
 QString ensureClub(const QString& cacheDir, const ClubSize& size = {});
 
 // Card number of member i (0-based): "20000000" + i.
