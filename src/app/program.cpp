@@ -9,6 +9,7 @@
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
 #include "members/hydjsz.h"
+#include "reminders/fsdx.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -105,6 +106,8 @@ void Program::plugWindows() {
     m.setAction("N10", [cardTypes] { cardTypes->run(); });
     auto* staffList = new staff::TyuangszForm(*session_, &m);
     m.setAction("N38", [staffList] { staffList->run(); });
+    auto* smsWindow = new reminders::TfsdxForm(*session_, m.sms(), &m);
+    m.setAction("SpeedButton6", [smsWindow] { smsWindow->run(); });
 }
 
 void Program::afterLogin() {
