@@ -62,11 +62,15 @@ TEST_F(LookupNotice, MembershipExpiryByDaysLeft) {
     member("LATER", {{"到期日期", "2026-12-22"}});
     member("PAST", {{"到期日期", "2025-01-01"}});
     member("NONE", {});
+    member("BAD", {{"到期日期", "2026-13-45"}});  // not a date: shown as stored, no notice
     EXPECT_EQ(notice("TODAY"), kExpired);
     EXPECT_EQ(notice("TOMORROW"), kExpiring);
     EXPECT_EQ(notice("LATER"), "");
     EXPECT_EQ(notice("PAST"), kExpired);
     EXPECT_EQ(notice("NONE"), "");
+    EXPECT_EQ(notice("BAD"), "");
+    EXPECT_EQ(MemberLookup(*dm).lookup("BAD").view.Label34, "2026-13-45");
+    EXPECT_TRUE(reminders("BAD").isEmpty());
     EXPECT_EQ(reminders("TODAY"), QStringList({"会员到期提醒|2026-12-20|会员到期提醒"}));
     EXPECT_EQ(reminders("TOMORROW"), QStringList({"会员到期提醒|2026-12-21|会员到期提醒"}));
     EXPECT_EQ(reminders("PAST"), QStringList({"会员到期提醒|2025-01-01|会员到期提醒"}));
