@@ -1,0 +1,334 @@
+#include "billing/payment.h"
+
+#include "members/cardtypes.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+namespace velmo::billing {
+
+using namespace payment_text;
+
+namespace {
+
+const QDate kLastDate(9999, 12, 31);
+// More days than any date up to 9999-12-31 can take from year 1.
+constexpr qint64 kMaxDays = 3'700'000;
+
+std::optional<QDate> addDays(const QDate& from, qint64 days) {
+    if (!from.isValid() || days > kMaxDays || days < -kMaxDays) return std::nullopt;
+    const QDate d = from.addDays(days);
+    if (!d.isValid() || d > kLastDate) return std::nullopt;
+    return d;
+}
+
+QString dateOrOverflow(const QDate& from, qint64 days) {
+    const auto d = addDays(from, days);
+    // A date past 9999-12-31 is refused at "保存"; the display says why.
+    return d ? Clock::dateText(*d) : QStringLiteral("超过9999-12-31");
+}
+
+QString notOpenedText(qint64 days) { return QStringLiteral("开卡%1天后").arg(days); }
+
+// An emptied count box counts as 0; digits only otherwise.
+std::optional<qint64> readCount(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < 0) return std::nullopt;
+    return v;
+}
+
+PaymentOutcome refuse(const QString& text, bool memberGone = false) {
+    PaymentOutcome o;
+    o.refusal = {text, ui::Icon::Warning, memberGone};
+    return o;
+}
+
+void writeExpiry(db::Connection& c, const QString& card, const QVariant& date) {
+    db::Query::run(c, "update [会员信息] set [到期日期]=:dqrq where [会员卡号]=:hykh",
+                   {{"dqrq", date}, {"hykh", card}});
+}
+
+void insertPayment(db::Connection& c, const PaymentDone& p, const QString& description, const QString& method,
+                   const QString& remark) {
+    db::Query q(c,
+                "insert into [会员充值] ([充值日期],[会员卡号],[会员姓名],[充值金额],[优惠金额],[实际存入金额],"
+                "[充值说明],[结帐方式],[操作员],[备注]) "
+                "values(:czrq,:hykh,:hyxm,:czje,:yhje,:crje,:czsm,:jzfs,:czy,:bz)");
+    q.bind("czrq", Clock::dateTimeText(p.at))
+        .bind("hykh", p.card)
+        .bind("hyxm", p.name)
+        .bind("czje", p.amount)
+        .bind("yhje", p.bonus)
+        .bind("crje", p.paid)
+        .bind("czsm", description)
+        .bind("jzfs", method)
+        .bind("czy", p.operatorName)
+        .bind("bz", remark);
+    q.exec();
+}
+
+PaymentDone started(const PayingMember& m, PaymentKind kind, const QString& operatorName) {
+    PaymentDone p;
+    p.kind = kind;
+    p.card = m.card;
+    p.name = m.name;
+    p.mobile = m.mobile;
+    p.operatorName = operatorName;
+    p.type = m.type;
+    p.at = Clock::now();
+    p.remaining = m.remaining;
+    p.days = m.days;
+    p.points = m.points;
+    p.balance = m.balance;
+    p.opened = m.isOpened();
+    p.expires = m.expires;
+    return p;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ rules
+
+NewExpiry renewalExpiry(const PayingMember& m, qint64 typeDays, bool difference, const QDate& today) {
+    NewExpiry e;
+    if (typeDays == 0) {
+        // A type without a day limit: unlimited from now on, no prompt.
+        e.kind = m.hasExpiry() ? NewExpiry::Kind::Clear : NewExpiry::Kind::Keep;
+        return e;
+    }
+    e.expired = m.hasExpiry() && m.expires < today;
+    if (difference && m.isOpened()) {
+        e.kind = NewExpiry::Kind::Set;
+        e.date = addDays(m.opened, typeDays).value_or(QDate());
+    } else if (m.hasExpiry()) {
+        e.kind = NewExpiry::Kind::Set;
+        e.date = addDays(m.expires, typeDays).value_or(QDate());
+    }
+    // Otherwise a card not opened yet takes its expiry from the new days at
+    // its first visit, and an opened card without a limit keeps none.
+    return e;
+}
+
+NewExpiry customExpiry(const PayingMember& m, qint64 days, const QDate& today) {
+    NewExpiry e;
+    if (!m.hasExpiry()) return e;
+    e.kind = NewExpiry::Kind::Set;
+    e.expired = m.expires < today;
+    e.date = addDays(m.expires, days).value_or(QDate());
+    return e;
+}
+
+QDate promptDate(const PayingMember& m, qint64 days, ExpiryChoice choice, const QDate& today) {
+    const QDate from = choice == ExpiryChoice::Recompute ? today : m.expires;
+    return addDays(from, days).value_or(QDate());
+}
+
+QString renewalExpiryText(const PayingMember& m, qint64 typeDays, bool difference, const QDate&) {
+    if (typeDays == 0) return kUnlimitedDays;
+    if (difference && m.isOpened()) return dateOrOverflow(m.opened, typeDays);
+    if (m.hasExpiry()) return dateOrOverflow(m.expires, typeDays);
+    if (!m.isOpened()) return notOpenedText(typeDays);
+    return kUnlimitedDays;
+}
+
+QString customExpiryText(const PayingMember& m, qint64 days, const QDate&) {
+    if (m.hasExpiry()) return dateOrOverflow(m.expires, days);
+    if (!m.isOpened()) {
+        qint64 total = 0;
+        if (__builtin_add_overflow(m.days, days, &total)) return notOpenedText(m.days);
+        return notOpenedText(total);
+    }
+    return kUnlimitedDays;
+}
+
+QString visitsText(qint64 visits) {
+    return visits == 0 ? kUnlimitedVisits : QStringLiteral("%1次").arg(visits);
+}
+
+Money referencePrice(db::Connection& c, const PayingMember& m, PaymentCaller caller) {
+    if (caller != PaymentCaller::MainWindow) return m.ownPrice;
+    const auto type = members::findCardType(c, m.type);
+    if (!type) return Money();
+    return Money::fromYuan(divRoundHalfEven(type->price.cents(), 100));
+}
+
+Money renewalAmount(const PayingMember& m, Money price, Money reference, bool difference, bool opening,
+                    PaymentCaller caller) {
+    if (m.isOpened() && !difference) {
+        if (opening && caller == PaymentCaller::MainWindow)
+            return Money::fromYuan(divRoundHalfEven(price.cents(), 100));
+        return price;
+    }
+    return opening ? Money() : price - reference;
+}
+
+QString plainAmount(Money m) {
+    QString s = m.toString();   // "150.50"
+    if (s.endsWith(QStringLiteral(".00"))) return s.left(s.size() - 3);
+    if (s.endsWith('0')) return s.left(s.size() - 1);
+    return s;
+}
+
+QString changeNote(const QString& oldType, const QString& newType) {
+    return QStringLiteral("由以前的") + oldType + QStringLiteral("更换成") + newType;
+}
+
+QStringList paymentMethods() {
+    return {QStringLiteral("现金"), QStringLiteral("微信"), QStringLiteral("支付宝"), QStringLiteral("银行卡")};
+}
+
+// ------------------------------------------------------------------ writes
+
+Payments::Payments(data::TqelvoDMForm& dm, QString operatorName) : dm_(dm), operator_(std::move(operatorName)) {}
+
+std::optional<PayingMember> Payments::load(const QString& card) {
+    db::Query q(dm_.mainADOC(), "select * from [会员信息] where [会员卡号]=:hykh");
+    q.bind("hykh", card);
+    if (!q.next()) return std::nullopt;
+    PayingMember m;
+    m.card = q.text("会员卡号");
+    m.name = q.text("会员姓名");
+    m.type = q.text("会员类型");
+    m.mobile = q.text("移动电话");
+    m.balance = q.money("卡内余额");
+    m.ownPrice = q.money("售价");
+    m.remaining = q.integer("有效次数");
+    m.days = q.integer("有效天数");
+    m.points = q.integer("会员积分");
+    m.opened = Clock::parseDate(q.text("开卡日期"));
+    m.expires = Clock::parseDate(q.text("到期日期"));
+    return m;
+}
+
+bool Payments::renewalNeedsPrompt(const RenewalRequest& r) {
+    const auto m = load(r.card);
+    const auto type = members::findCardType(dm_.mainADOC(), r.type);
+    if (!m || !type) return false;
+    const NewExpiry e = renewalExpiry(*m, type->days, r.difference, Clock::today());
+    return e.kind == NewExpiry::Kind::Set && e.expired;
+}
+
+bool Payments::customNeedsPrompt(const CustomRenewalRequest& r) {
+    const auto m = load(r.card);
+    const auto days = readCount(r.days);
+    if (!m || !days) return false;
+    const NewExpiry e = customExpiry(*m, *days, Clock::today());
+    return e.kind == NewExpiry::Kind::Set && e.expired;
+}
+
+PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
+    db::Connection& c = dm_.mainADOC();
+    const QDate today = Clock::today();
+    db::Transaction t(c);
+    const auto m = load(r.card);
+    if (!m) return refuse(kUnknownCard, true);
+    const auto type = members::findCardType(c, r.type);
+    if (!type) return refuse(kTypeGone);
+
+    PaymentDone p = started(*m, PaymentKind::Renewal, operator_);
+    NewExpiry e = renewalExpiry(*m, type->days, r.difference, today);
+    if (e.kind == NewExpiry::Kind::Set && e.expired)
+        e.date = promptDate(*m, type->days, choice == ExpiryChoice::None ? ExpiryChoice::Accumulate : choice, today);
+    if (e.kind == NewExpiry::Kind::Set && !e.date.isValid()) return refuse(kDateTooLate);
+    if (__builtin_add_overflow(m->points, type->points, &p.points)) return refuse(kPointsTooMany);
+
+    if (e.kind == NewExpiry::Kind::Set) {
+        writeExpiry(c, m->card, e.date);
+        p.expires = e.date;
+    } else if (e.kind == NewExpiry::Kind::Clear) {
+        writeExpiry(c, m->card, QVariant());
+        p.expires = QDate();
+    }
+
+    p.type = type->name;
+    p.days = type->days;
+    p.remaining = type->visits;   // the type's count replaces what was left
+    p.countLimited = type->visits != 0;
+    p.typeVisits = type->visits;
+    db::Query::run(c,
+                   "update [会员信息] set [会员类型]=:hylx,[有效天数]=:yxts,[有效次数]=:yxcs,[售价]=:sj,"
+                   "[会员积分]=:hyjf,[次数有效]=:csyx where [会员卡号]=:hykh",
+                   {{"hylx", p.type},
+                    {"yxts", p.days},
+                    {"yxcs", p.remaining},
+                    {"sj", QVariant::fromValue(type->price)},
+                    {"hyjf", p.points},
+                    {"csyx", p.countLimited},
+                    {"hykh", m->card}});
+
+    p.amount = r.amount;
+    p.paid = r.amount;
+    insertPayment(c, p, QStringLiteral("交费等级：") + p.type, r.method, r.remark);
+    t.commit();
+    PaymentOutcome o;
+    o.done = p;
+    return o;
+}
+
+PaymentOutcome Payments::customRenew(const CustomRenewalRequest& r, ExpiryChoice choice) {
+    const auto days = readCount(r.days);
+    if (!days) return refuse(kDaysTooMany);
+    const auto visits = readCount(r.visits);
+    if (!visits) return refuse(kVisitsTooMany);
+
+    db::Connection& c = dm_.mainADOC();
+    const QDate today = Clock::today();
+    db::Transaction t(c);
+    const auto m = load(r.card);
+    if (!m) return refuse(kUnknownCard, true);
+
+    PaymentDone p = started(*m, PaymentKind::Custom, operator_);
+    p.addedDays = *days;
+    p.addedVisits = *visits;
+    NewExpiry e = customExpiry(*m, *days, today);
+    if (e.kind == NewExpiry::Kind::Set && e.expired)
+        e.date = promptDate(*m, *days, choice == ExpiryChoice::None ? ExpiryChoice::Accumulate : choice, today);
+    if (e.kind == NewExpiry::Kind::Set && !e.date.isValid()) return refuse(kDateTooLate);
+    if (__builtin_add_overflow(m->days, *days, &p.days)) return refuse(kDaysTooMany);
+    if (__builtin_add_overflow(m->remaining, *visits, &p.remaining)) return refuse(kVisitsTooMany);
+
+    if (e.kind == NewExpiry::Kind::Set) {
+        writeExpiry(c, m->card, e.date);
+        p.expires = e.date;
+    }
+    db::Query::run(c, "update [会员信息] set [有效天数]=:yxts,[有效次数]=:yxcs where [会员卡号]=:hykh",
+                   {{"yxts", p.days}, {"yxcs", p.remaining}, {"hykh", m->card}});
+
+    p.amount = r.amount;
+    p.paid = r.amount;
+    insertPayment(c, p, QStringLiteral("自定义续费"), r.method, r.remark);
+    t.commit();
+    PaymentOutcome o;
+    o.done = p;
+    return o;
+}
+
+PaymentOutcome Payments::topUp(const TopUpRequest& r) {
+    db::Connection& c = dm_.mainADOC();
+    db::Transaction t(c);
+    const auto m = load(r.card);
+    if (!m) return refuse(kUnknownCard, true);
+
+    PaymentDone p = started(*m, PaymentKind::TopUp, operator_);
+    int64_t balance = 0, bonus = 0;
+    if (__builtin_add_overflow(m->balance.cents(), r.credited.cents(), &balance) ||
+        __builtin_sub_overflow(r.credited.cents(), r.paid.cents(), &bonus))
+        return refuse(kBalanceTooLarge);
+    p.balance = Money::fromCents(balance);
+    db::Query::run(c, "update [会员信息] set [卡内余额]=:knye where [会员卡号]=:hykh",
+                   {{"knye", QVariant::fromValue(p.balance)}, {"hykh", m->card}});
+
+    p.amount = r.credited;
+    p.bonus = Money::fromCents(bonus);
+    p.paid = r.paid;
+    insertPayment(c, p, QStringLiteral("会员交费"), r.method, r.remark);
+    t.commit();
+    PaymentOutcome o;
+    o.done = p;
+    return o;
+}
+
+} // namespace velmo::billing
