@@ -5,6 +5,8 @@
 #include "app/exitbackup.h"
 #include "app/mainform.h"
 #include "app/splash.h"
+#include "billing/hyczjlreport.h"
+#include "billing/hyjf.h"
 #include "data/qelvoDM.h"
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
@@ -106,6 +108,11 @@ void Program::plugWindows() {
     m.setAction("N10", [cardTypes] { cardTypes->run(); });
     auto* staffList = new staff::TyuangszForm(*session_, &m);
     m.setAction("N38", [staffList] { staffList->run(); });
+    auto* payment = new billing::ThyjfForm(*session_, m.sms(), m.memberPanel, &m);
+    m.setAction("BitBtn7", [payment] { payment->runFromMainWindow(); });
+    m.setAction("BitBtn8", [this, &m] {
+        billing::ThyczjlreportForm(*dm_).QuickRep1Preview(m.memberPanel->card(), m.memberPanel->Label26->text());
+    });
     auto* smsWindow = new reminders::TfsdxForm(*session_, m.sms(), &m);
     m.setAction("SpeedButton6", [smsWindow] { smsWindow->run(); });
 }
