@@ -1,6 +1,7 @@
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/memberpresenter.h"
 #include "frontdesk/skdjreport.h"
 #include "platform/db/error.h"
 #include "platform/net/gbk.h"
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -306,6 +308,43 @@ TEST_F(CheckInWindowTest, UnattendedCheckIn) {
     EXPECT_TRUE(desk->unattendedCheckIn("001"));
     EXPECT_EQ(msgs->texts(), QStringList{"请先登录再发短信！"});
     EXPECT_TRUE(desk->lastAskedForSmsLogin());
+}
+
+TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
+    MemberPresenter presenter(*dm, *panel);
+    presenter.setUnattendedCheckIn([this](const QString& card) { return desk->unattendedCheckIn(card); });
+    panel->setUnattended(true);
+    auto swipe = [this](const QString& card) {
+        panel->Edit1->setText(card);
+        QTest::keyClick(panel->Edit1, Qt::Key_Return);
+    };
+
+    swipe(" 001 ");
+    EXPECT_TRUE(msgs->empty()) << msgs->texts().join('|').toStdString();
+    EXPECT_EQ(visits(), 1);
+    EXPECT_EQ(panel->card(), "001");
+    // The panel shows the member as the visit left it.
+    EXPECT_EQ(panel->Label29->text(), "1次");
+    EXPECT_EQ(panel->Label32->text(), "1次");
+    EXPECT_EQ(panel->Label33->text(), "2026-12-20");
+    EXPECT_EQ(panel->Label36->text().left(16), "2026-12-20 10:00");
+    EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
+    EXPECT_TRUE(panel->Edit1->text().isEmpty());
+
+    // Refused: the warning, nothing recorded, the card number stays in the box.
+    db::Query::run(conn(), "update [会员信息] set [会员状态]='禁用'");
+    swipe("001");
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kDisabled});
+    EXPECT_EQ(visits(), 1);
+    EXPECT_EQ(panel->Edit1->text(), "001");
+
+    // An attended desk only looks the member up.
+    db::Query::run(conn(), "update [会员信息] set [会员状态]='可用'");
+    panel->setUnattended(false);
+    msgs->clear();
+    swipe("001");
+    EXPECT_TRUE(msgs->empty());
+    EXPECT_EQ(visits(), 1);
 }
 
 TEST_F(CheckInWindowTest, DeleteVisitFromTheList) {
