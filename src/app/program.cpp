@@ -11,6 +11,7 @@
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
 #include "members/hydjsz.h"
+#include "members/hyxxlr.h"
 #include "reminders/fsdx.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
@@ -108,6 +109,10 @@ void Program::plugWindows() {
     m.setAction("N10", [cardTypes] { cardTypes->run(); });
     auto* staffList = new staff::TyuangszForm(*session_, &m);
     m.setAction("N38", [staffList] { staffList->run(); });
+    auto* enrol = new members::ThyxxlrForm(*session_, m.sms(), m.memberPanel, &m);
+    m.setAction("BitBtn2", [enrol] { enrol->addMember(members::ThyxxlrForm::Caller::MainWindow); });
+    m.setAction("BitBtn3", [enrol] { enrol->editFromMainWindow(); });
+    m.setAction("Image2", [enrol, &m] { enrol->photoForm().enlarge(m.memberPanel->photoPath, &m); });
     auto* payment = new billing::ThyjfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn7", [payment] { payment->runFromMainWindow(); });
     m.setAction("BitBtn8", [this, &m] {

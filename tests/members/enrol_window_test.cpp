@@ -1,3 +1,5 @@
+#include "app/mainform.h"
+#include "app/program.h"
 #include "data/settings.h"
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/xzjsr.h"
@@ -491,6 +493,58 @@ TEST_F(EnrolWindow, PhotoIsChosenEnlargedAndCleared) {
         f.BitBtn2->click();
     });
     form->editFromMainWindow();
+}
+
+// The main window's "添加会员", "修改会员" and photo entries reach this dialog
+// after their permission checks.
+TEST(EnrolEntries, TheMainWindowOpensTheDialogAfterItsChecks) {
+    TempHome home;
+    Clock::fix(QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0)));
+    ui::MsgRecorder msgs;
+    ui::ModalDriver modal;
+    {
+        app::Program p;
+        ASSERT_TRUE(p.start()) << msgs.lastText().toStdString();
+        app::TmainForm& m = *p.mainForm();
+        addCardType(p.dm()->mainADOC(), "月卡", {{"有效天数", 30}, {"售价", 10000}});
+        p.session()->setOperator("前台乙");
+        EXPECT_FALSE(m.runEntry("BitBtn2"));
+        EXPECT_FALSE(m.runEntry("BitBtn3"));
+        EXPECT_EQ(msgs.texts(), QStringList({"对不起，您无权进行添加会员操作！", "对不起，您无权进行修改会员操作！"}));
+        EXPECT_TRUE(modal.opened().empty());
+
+        p.session()->setOperator(data::kSuperUser);
+        msgs.clear();
+        modal.on("ThyxxlrForm", [](QDialog& d) {
+            auto& f = static_cast<ThyxxlrForm&>(d);
+            EXPECT_EQ(f.caller(), Caller::MainWindow);
+            f.Edit1->setText("N1");
+            f.Edit2->setText("新会员");
+            f.CheckBox2->setChecked(false);
+            f.BitBtn1->click();
+            return d.result();
+        });
+        EXPECT_TRUE(m.runEntry("BitBtn2"));
+        EXPECT_EQ(db::Query::scalar(p.dm()->mainADOC(), "select [会员姓名] from [会员信息] where [会员卡号]='N1'"),
+                  QVariant("新会员"));
+        EXPECT_FALSE(m.memberPanel->hasMember());
+
+        EXPECT_TRUE(m.runEntry("BitBtn3"));
+        EXPECT_EQ(msgs.texts(), QStringList{"请首先选择会员！"});
+        m.memberPanel->Label25->setText("N1");
+        modal.on("ThyxxlrForm", [](QDialog& d) {
+            auto& f = static_cast<ThyxxlrForm&>(d);
+            EXPECT_EQ(f.mode(), members::MemberMode::Editing);
+            EXPECT_EQ(f.Edit2->text(), "新会员");
+            f.BitBtn2->click();
+            return d.result();
+        });
+        EXPECT_TRUE(m.runEntry("BitBtn3"));
+        msgs.clear();
+        EXPECT_TRUE(m.runEntry("Image2"));
+        EXPECT_EQ(msgs.texts(), QStringList{"该会员照片不存在！"});
+    }
+    Clock::release();
 }
 
 TEST(EnrolPhoto, ThePhotoWindowIsCentredOverTheMainWindow) {
