@@ -81,27 +81,53 @@ QVariant Dataset::field(const Row& r, const QString& name) const {
 void Dataset::applyFilter() {
     visible_.clear();
     visible_.reserve(rows_.size());
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
-        if (!filter_ || filter_(*this, rows_[i])) visible_.push_back(i);
+    std::vector<int> cols;
+    for (const QString& c : containsColumns_) {
+        const int i = fieldIndex(c);
+        if (i >= 0) cols.push_back(i);
+    }
+    const bool searching = !containsText_.isEmpty();
+    // A needle without cased letters (digits, Chinese) matches the same either way.
+    const Qt::CaseSensitivity cs = containsText_.toLower() == containsText_.toUpper() ? Qt::CaseSensitive
+                                                                                       : Qt::CaseInsensitive;
+    const QStringView needle(containsText_);
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        const Row& r = rows_[i];
+        if (searching) {
+            bool hit = false;
+            for (int c : cols) {
+                const QVariant& v = r[c];
+                if (v.typeId() == QMetaType::QString) {
+                    hit = QStringView(*static_cast<const QString*>(v.constData())).contains(needle, cs);
+                } else if (!v.isNull()) {
+                    hit = v.toString().contains(needle, cs);
+                }
+                if (hit) break;
+            }
+            if (!hit) continue;
+        }
+        if (!filter_ || filter_(*this, r)) visible_.push_back(i);
+    }
 }
 
 void Dataset::setFilter(Filter f) {
     beginResetModel();
     filter_ = std::move(f);
+    containsColumns_.clear();
+    containsText_.clear();
     applyFilter();
     current_ = visible_.empty() ? -1 : 0;
     endResetModel();
 }
 
 void Dataset::setContainsFilter(const QStringList& columns, const QString& text) {
-    if (text.isEmpty()) { clearFilter(); return; }
-    setFilter([columns, text](const Dataset& ds, const Row& r) {
-        for (const QString& c : columns) {
-            const int i = ds.fieldIndex(c);
-            if (i >= 0 && containsLiteral(r[i].toString(), text)) return true;
-        }
-        return false;
-    });
+    beginResetModel();
+    filter_ = Filter();
+    containsColumns_ = text.isEmpty() ? QStringList() : columns;
+    containsText_ = text;
+    applyFilter();
+    current_ = visible_.empty() ? -1 : 0;
+    endResetModel();
 }
 
 void Dataset::setEqualsFilter(const QString& column, const QVariant& value) {

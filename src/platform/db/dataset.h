@@ -54,7 +54,7 @@ public:
     void setContainsFilter(const QStringList& columns, const QString& text);
     void setEqualsFilter(const QString& column, const QVariant& value);
     void clearFilter();
-    bool filtered() const { return static_cast<bool>(filter_); }
+    bool filtered() const { return static_cast<bool>(filter_) || !containsText_.isEmpty(); }
 
     // Display: kinds come from the resolver set once for the program (the
     // schema knows which columns hold money or yes/no); per-dataset overrides win.
@@ -93,6 +93,10 @@ private:
     std::vector<Row> rows_;
     std::vector<int> visible_;
     Filter filter_;
+    // The literal search is kept apart from general filters: its columns are
+    // resolved once per pass, which keeps a keystroke over 100 000 rows short.
+    QStringList containsColumns_;
+    QString containsText_;
     QHash<QString, FieldKind> kinds_;
     QHash<QString, std::function<QString(const QVariant&)>> formatters_;
     mutable QVector<int> kindCache_;
