@@ -1,4 +1,5 @@
 #include "access/gzrysingle.h"
+#include "platform/ime/ime.h"
 
 #include "access/guard.h"
 #include "access/operators.h"
@@ -59,6 +60,8 @@ TgzrysingleForm::TgzrysingleForm(Session& s, QWidget* parent) : QDialog(parent),
 
     connect(BitBtn1, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1"});
 }
 
 void TgzrysingleForm::FormShow() {

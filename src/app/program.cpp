@@ -10,6 +10,8 @@
 #include "data/qelvoDM.h"
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
+#include "frontdesk/memberpresenter.h"
+#include "frontdesk/quicksearch.h"
 #include "members/hydjsz.h"
 #include "members/hyxxlr.h"
 #include "reminders/fsdx.h"
@@ -105,6 +107,14 @@ void Program::plugWindows() {
     auto* checkIn = new frontdesk::CheckInDesk(*session_, *m.memberPanel, m.sms(), &m);
     m.setAction("BitBtn5", [checkIn] { checkIn->BitBtn5Click(); });
     m.setAction("N42", [checkIn] { checkIn->N42Click(); });
+    // The card box and the quick search both end in a lookup; an unattended
+    // desk checks the member in right after a typed lookup.
+    auto* presenter = new frontdesk::MemberPresenter(*dm_, *m.memberPanel, &m);
+    presenter->setUnattendedCheckIn([checkIn](const QString& card) { return checkIn->unattendedCheckIn(card); });
+    QObject::connect(m.Panel17, &frontdesk::QuickSearchPanel::memberChosen, presenter, [presenter, &m](const QString& card) {
+        presenter->showMember(card);
+        m.memberPanel->Edit1->clear();
+    });
     auto* cardTypes = new members::ThydjszForm(*session_, &m);
     m.setAction("N10", [cardTypes] { cardTypes->run(); });
     auto* staffList = new staff::TyuangszForm(*session_, &m);

@@ -1,4 +1,5 @@
 #include "members/klxsz.h"
+#include "platform/ime/ime.h"
 
 #include "platform/clock.h"
 #include "platform/db/error.h"
@@ -163,6 +164,8 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
 
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     prepareForAdding();
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1", "Edit2"});
 }
 
 QString TklxszForm::timeText(const QLineEdit* e) const { return e->displayText(); }

@@ -1,4 +1,5 @@
 #include "reminders/fsdx.h"
+#include "platform/ime/ime.h"
 
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
@@ -253,6 +254,8 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
 
     showStatus();
     if (QScreen* scr = QGuiApplication::primaryScreen()) move(scr->geometry().center() - rect().center());
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2"});
 }
 
 TfsdxForm::~TfsdxForm() { busy(false); }

@@ -1,4 +1,5 @@
 #include "staff/yglr.h"
+#include "platform/ime/ime.h"
 
 #include "platform/db/error.h"
 #include "platform/ui/input.h"
@@ -86,6 +87,8 @@ TyglrForm::TyglrForm(access::Session& session, QWidget* parent) : QDialog(parent
     connect(SpeedButton1, &QToolButton::clicked, this, &TyglrForm::SpeedButton1Click);
     ui::enterAsTab(this);  // Esc is the dialog's own reject: "取消"
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4"});
 }
 
 void TyglrForm::fillPositions(const QStringList& names, const QString& select) {

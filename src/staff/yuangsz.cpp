@@ -1,4 +1,5 @@
 #include "staff/yuangsz.h"
+#include "platform/ime/ime.h"
 
 #include "platform/db/error.h"
 #include "platform/ui/grid.h"
@@ -106,6 +107,8 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
         selectId(id);
     });
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1"});
 }
 
 void TyuangszForm::layoutGrid() {

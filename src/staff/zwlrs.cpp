@@ -1,4 +1,5 @@
 #include "staff/zwlrs.h"
+#include "platform/ime/ime.h"
 
 #include "platform/db/error.h"
 #include "platform/ui/input.h"
@@ -44,6 +45,8 @@ TzwlrsForm::TzwlrsForm(access::Session& session, QWidget* parent) : QDialog(pare
     connect(BitBtn2, &QPushButton::clicked, this, &TzwlrsForm::BitBtn2Click);
     ui::enterAsTab(this);
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1"});
 }
 
 int TzwlrsForm::run() {

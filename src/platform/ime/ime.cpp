@@ -37,6 +37,11 @@ void target(QWidget* field) {
     if (field) field->installEventFilter(switcher());
 }
 
+void targets(QWidget* window, const QStringList& objectNames) {
+    for (const QString& n : objectNames)
+        for (QWidget* w : window->findChildren<QWidget*>(n)) target(w);
+}
+
 bool switchTo(const QString& name) {
     if (name.isEmpty()) return false;
 #if defined(Q_OS_LINUX)

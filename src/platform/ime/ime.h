@@ -13,6 +13,8 @@ void apply(const QString& name);
 QString current();
 // Registers a field (names, remarks, search and card boxes).
 void target(QWidget* field);
+// Registers the fields of `window` with these object names.
+void targets(QWidget* window, const QStringList& objectNames);
 // Switches the system input method by name now. On Linux through ibus when it
 // is installed; elsewhere nothing. Returns whether a switch was started.
 bool switchTo(const QString& name);
