@@ -11,7 +11,6 @@ using members::MemberForm;
 using members::MemberMode;
 namespace txt = members::enrol_text;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class EnrolLogic : public DbTest {
 protected:

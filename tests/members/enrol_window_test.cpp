@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTableView>
+#include <QTest>
 
 namespace velmo::test {
 namespace {
@@ -29,7 +30,6 @@ using members::ThyxxlrForm;
 using Caller = members::ThyxxlrForm::Caller;
 namespace txt = members::enrol_text;
 
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 const QString kOk = QStringLiteral("操作成功");
 
@@ -266,6 +266,32 @@ TEST_F(EnrolWindow, ARefusalKeepsTheDialogOpenWithTheFocusOnItsBox) {
     });
     EXPECT_FALSE(form->addMember(Caller::MainWindow));
     EXPECT_EQ(count("会员信息"), 1);
+}
+
+TEST_F(EnrolWindow, EnterMovesOnExceptInTheRemarks) {
+    onDialog([](ThyxxlrForm& f) {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Edit1->setFocus();
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), f.Edit2);
+        QTest::keyClick(f.Edit2, Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), f.ComboBox1);
+        // An emptied count box becomes "0" when left.
+        f.Edit6->setFocus();
+        f.Edit6->clear();
+        QTest::keyClick(f.Edit6, Qt::Key_Return);
+        EXPECT_EQ(f.Edit6->text(), "0");
+        f.Memo1->setFocus();
+        QTest::keyClicks(f.Memo1, "a");
+        QTest::keyClick(f.Memo1, Qt::Key_Return);
+        QTest::keyClicks(f.Memo1, "b");
+        EXPECT_EQ(f.focusWidget(), f.Memo1);
+        EXPECT_EQ(f.Memo1->toPlainText(), "a\nb");
+        f.BitBtn2->click();
+    });
+    form->addMember(Caller::MainWindow);
 }
 
 TEST_F(EnrolWindow, ADatabaseErrorShowsTheEngineTextAndWritesNothing) {
