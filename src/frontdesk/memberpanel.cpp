@@ -248,7 +248,8 @@ QFrame* MemberPanel::buildPanel16() {
         } else {
             g->addWidget(val, row, col + 1);
         }
-        if (i != 12 && i != 14) val->setMinimumWidth(140);
+        // Coach and locker share their cell with a button: keep room for a name.
+        val->setMinimumWidth(i == 12 || i == 14 ? 96 : 140);
         if (col < 6) g->setColumnMinimumWidth(col + 2, 10);
     }
     g->addWidget(captions_[18], 6, 0);
