@@ -69,9 +69,7 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     : QDialog(parent),
       session_(session),
       sms_(sms),
-      panel_(panel),
-      xfts_(std::make_unique<reminders::TxftsForm>(this)),
-      picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
+      panel_(panel) {
     setObjectName("ThyjfForm");
     setWindowTitle(QStringLiteral("会员交费"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -286,6 +284,9 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &ThyjfForm::BitBtn2Click);
     ui::enterAsTab(this);
+    // Made after the Enter handling so the prompt and the picker keep their own keys.
+    xfts_ = std::make_unique<reminders::TxftsForm>(this);
+    picker_ = std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this);
 }
 
 ThyjfForm::~ThyjfForm() = default;

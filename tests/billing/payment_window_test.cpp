@@ -173,6 +173,12 @@ TEST_F(PaymentWindowTest, DialogLayoutAndHelpPanel) {
             w.grab().save(shotDir() + QStringLiteral("/hyjf_tab%1.png").arg(i + 1));
         }
     }
+    // Enter moves to the next box.
+    w.PageControl1->setCurrentIndex(1);
+    QApplication::setActiveWindow(&w);
+    w.Edit4->setFocus();
+    QTest::keyClick(w.Edit4, Qt::Key_Return);
+    EXPECT_TRUE(w.Edit5->hasFocus());
     w.hide();
 
     // A reused dialog starts over: amounts, remarks, counts, methods, first tab.
@@ -242,6 +248,17 @@ TEST_F(PaymentWindowTest, MainWindowEntryNeedsAMemberThatExists) {
     EXPECT_EQ(msgs->lastText(), txt::kUnknownCard);
     EXPECT_FALSE(panel->hasMember());
     EXPECT_TRUE(modal->opened().empty());
+
+    // Deleted while the dialog was open: refused, the panel emptied, nothing written.
+    show("001");
+    ASSERT_TRUE(form->prepare("001", PaymentCaller::MainWindow));
+    conn().execScript("delete from [会员信息] where [会员卡号]='001'");
+    form->PageControl1->setCurrentIndex(2);
+    form->CurrencyEdit2->setText("10");
+    EXPECT_FALSE(form->BitBtn1Click());
+    EXPECT_EQ(msgs->lastText(), txt::kUnknownCard);
+    EXPECT_FALSE(panel->hasMember());
+    EXPECT_EQ(count("会员充值"), 0);
 }
 
 TEST_F(PaymentWindowTest, RenewalFromTheMainWindowUpdatesPanelHistoryAndSlip) {
