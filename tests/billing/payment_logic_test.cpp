@@ -235,15 +235,14 @@ TEST_F(PaymentLogicTest, RefusalsWriteNothing) {
         {"past 9999-12-31", [&] { return logic().renew(renewal("040", "月卡", Money())); }, txt::kDateTooLate, false},
         {"custom past 9999-12-31", [&] { return logic().customRenew({"040", "12", "0", Money(), "现金", ""}); }, txt::kDateTooLate, false},
         {"days beyond a count", [&] { return logic().customRenew({"040", "99999999999999999999", "0", Money(), "现金", ""}); }, txt::kDaysTooMany, false},
-        {"visits overflow", [&] { return logic().customRenew({"040", "0", "9223372036854775807", Money(), "现金", ""}); }, QString(), false},
+        {"visits overflow", [&] { return logic().customRenew({"040", "0", "9223372036854775807", Money(), "现金", ""}); }, txt::kVisitsTooMany, false},
     };
     const QString base = snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto o = c.run();
         EXPECT_FALSE(o);
-        if (!c.text.isEmpty()) EXPECT_EQ(o.refusal.text, c.text);
-        else EXPECT_EQ(o.refusal.text, txt::kVisitsTooMany);
+        EXPECT_EQ(o.refusal.text, c.text);
         EXPECT_EQ(o.refusal.memberGone, c.gone);
         EXPECT_EQ(snapshot(), base);
     }
