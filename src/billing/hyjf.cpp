@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ime/ime.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -284,6 +285,8 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &ThyjfForm::BitBtn2Click);
     ui::enterAsTab(this);
+    // The remarks switch to the preferred input method.
+    ime::targets(this, {"Edit2", "Edit3", "Edit6"});
     // Made after the Enter handling so the prompt and the picker keep their own keys.
     xfts_ = std::make_unique<reminders::TxftsForm>(this);
     picker_ = std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this);
