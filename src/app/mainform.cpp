@@ -1,5 +1,7 @@
 #include "app/mainform.h"
 
+#include "data/clubinfo.h"
+
 #include "access/changemm.h"
 #include "access/czysz.h"
 #include "access/relogin.h"
@@ -450,8 +452,7 @@ void TmainForm::setClubName(const QString& name) {
 void TmainForm::showOperator() { StatusPanel2->setText(QStringLiteral(" 操作人员：") + session_.operatorName()); }
 
 void TmainForm::afterLogin() {
-    db::Query q(session_.dm().mainADOC(), "select * from [用户信息]");
-    setClubName(q.next() ? q.text("用户名称") : QString());
+    setClubName(data::readClubDetails(session_.dm().mainADOC()).name);
     showOperator();
     showMaximized();
     db::Dataset& qtsz = session_.dm().ADODS_qtsz;

@@ -2,7 +2,9 @@
 
 #include "platform/clock.h"
 #include "platform/db/query.h"
+#include "data/clubinfo.h"
 #include "platform/report/mypreview.h"
+#include "platform/report/slip.h"
 
 namespace velmo::billing {
 
@@ -35,44 +37,21 @@ std::array<QString, 5> paymentLines(const PaymentDone& p) {
 }
 
 void ThyczdjreportForm::fill(const PaymentDone& p) {
-    QString club, address, phone;
-    db::Query q(dm_.mainADOC(), "select [用户名称],[联系地址],[联系电话] from [用户信息]");
-    if (q.next()) {
-        club = q.text("用户名称");
-        address = q.text("联系地址");
-        phone = q.text("联系电话");
-    }
+    const data::ClubDetails club = data::readClubDetails(dm_.mainADOC());
     const auto middle = paymentLines(p);
-    labels_ = {club,
+    labels_ = {club.name,
                QStringLiteral("会员卡号：") + p.card,
                QStringLiteral("会员姓名：") + p.name,
                middle[0], middle[1], middle[2], middle[3], middle[4],
                QStringLiteral("收 款 人：") + p.operatorName,
-               QStringLiteral("地址：") + address,
-               QStringLiteral("电话：") + phone};
+               QStringLiteral("地址：") + club.address,
+               QStringLiteral("电话：") + club.phone};
 }
 
 report::ReportDocument ThyczdjreportForm::document() const {
-    report::ReportDocument doc(report::PageSetup::roll(kWidthMm, kHeightMm, QMarginsF(5, 5, 8, 5)));
-    doc.setName(QStringLiteral("会员交费单据"));
-    const double w = doc.contentWidth();
-    const report::Font body = report::Font::pt(9, false, kBodyFont);
-    const report::Font title = report::Font::pt(12, true, kBodyFont);
-
-    report::Band& band = doc.titleBand();
-    double y = 0;
-    const double th = std::max(7.0, report::wrappedTextHeight(labels_[0], title, w) + 1);
-    band.text(labels_[0], {0, y, w, th}, title, Qt::AlignCenter, true);
-    y += th + 1;
-    for (int i = 1; i < 11; ++i) {
-        // The address and phone may run over one line on the narrow slip.
-        const bool wrap = i >= 9;
-        const double h = wrap ? std::max(5.0, report::wrappedTextHeight(labels_[i], body, w) + 1) : 5.0;
-        band.text(labels_[i], {0, y, w, h}, body, Qt::AlignLeft | Qt::AlignVCenter, wrap);
-        y += h;
-    }
-    band.setHeight(y);
-    return doc;
+    // The address and phone may run over one line on the narrow slip.
+    return report::slipDocument(QStringLiteral("会员交费单据"), QStringList(labels_.begin(), labels_.end()),
+                                {report::Font::pt(12, true, kBodyFont), report::Font::pt(9, false, kBodyFont), 7, 5, 9});
 }
 
 void ThyczdjreportForm::QuickRep1Preview() const { report::TMorvPreview::preview(document()); }
