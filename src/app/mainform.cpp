@@ -1,11 +1,10 @@
 #include "app/mainform.h"
 
-#include "data/clubinfo.h"
-
 #include "access/changemm.h"
 #include "access/czysz.h"
 #include "access/relogin.h"
 #include "app/pictures.h"
+#include "data/clubinfo.h"
 #include "app/userinfo.h"
 #include "data/settings.h"
 #include "platform/db/error.h"

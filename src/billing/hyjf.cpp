@@ -576,7 +576,7 @@ bool ThyjfForm::BitBtn1Click() {
             }
             return false;
         }
-        last_ = *outcome.done;
+        last_ = *outcome.value;
     } catch (const db::DbError& e) {
         // Rolled back: nothing of the payment stays.
         ui::Msg::error(e.text());

@@ -264,7 +264,7 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     insertPayment(c, p, QStringLiteral("交费等级：") + p.type, r.method, r.remark);
     t.commit();
     PaymentOutcome o;
-    o.done = p;
+    o.value = p;
     return o;
 }
 
@@ -302,7 +302,7 @@ PaymentOutcome Payments::customRenew(const CustomRenewalRequest& r, ExpiryChoice
     insertPayment(c, p, QStringLiteral("自定义续费"), r.method, r.remark);
     t.commit();
     PaymentOutcome o;
-    o.done = p;
+    o.value = p;
     return o;
 }
 
@@ -327,7 +327,7 @@ PaymentOutcome Payments::topUp(const TopUpRequest& r) {
     insertPayment(c, p, QStringLiteral("会员交费"), r.method, r.remark);
     t.commit();
     PaymentOutcome o;
-    o.done = p;
+    o.value = p;
     return o;
 }
 

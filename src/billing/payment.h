@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "platform/outcome.h"
 #include "platform/money.h"
 #include "platform/ui/msg.h"
 
@@ -133,11 +134,7 @@ struct PaymentRefusal {
     bool memberGone = false;   // the member is no longer in the register
 };
 
-struct PaymentOutcome {
-    std::optional<PaymentDone> done;
-    PaymentRefusal refusal;
-    explicit operator bool() const { return done.has_value(); }
-};
+using PaymentOutcome = velmo::Outcome<PaymentDone, PaymentRefusal>;
 
 // The payment rules and writes for one operator. Each payment re-reads the
 // member and the card type inside one transaction and writes the member and

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "platform/outcome.h"
 #include "platform/ui/msg.h"
 
 #include <QDate>
@@ -19,16 +20,7 @@ struct Refusal {
 
 // A value or the reason there is none.
 template <class T>
-struct Outcome {
-    std::optional<T> value;
-    Refusal refusal;
-
-    static Outcome ok(T v) { Outcome o; o.value = std::move(v); return o; }
-    static Outcome refused(Refusal r) { Outcome o; o.refusal = std::move(r); return o; }
-    explicit operator bool() const { return value.has_value(); }
-    const T& operator*() const { return *value; }
-    const T* operator->() const { return &*value; }
-};
+using Outcome = velmo::Outcome<T, Refusal>;
 
 // The member row and its card type as they stand in the database: what the
 // checks and the notice decide on (the panel is display only).

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "platform/outcome.h"
 #include "platform/money.h"
 #include "platform/ui/msg.h"
 
@@ -75,15 +76,7 @@ struct MemberEdit {
 };
 
 template <class T>
-struct MemberOutcome {
-    std::optional<T> value;
-    MemberRefusal refusal;
-    static MemberOutcome ok(T v) { MemberOutcome o; o.value = std::move(v); return o; }
-    static MemberOutcome refused(MemberRefusal r) { MemberOutcome o; o.refusal = std::move(r); return o; }
-    explicit operator bool() const { return value.has_value(); }
-    const T& operator*() const { return *value; }
-    const T* operator->() const { return &*value; }
-};
+using MemberOutcome = velmo::Outcome<T, MemberRefusal>;
 
 enum class MemberMode { Editing = 0, Adding = 1 };
 

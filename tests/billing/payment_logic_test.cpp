@@ -82,8 +82,8 @@ TEST_F(PaymentLogicTest, RenewingACardNeverOpenedKeepsBothDatesEmpty) {
     EXPECT_EQ(q.text("操作员"), data::kSuperUser);
     EXPECT_EQ(q.text("备注"), "续一季");
     EXPECT_FALSE(q.next());
-    EXPECT_EQ(done.done->typeVisits, 20);
-    EXPECT_FALSE(done.done->opened);
+    EXPECT_EQ(done.value->typeVisits, 20);
+    EXPECT_FALSE(done.value->opened);
 }
 
 TEST_F(PaymentLogicTest, OpenedCardAccumulatesOrRecomputesFromTheOpeningDate) {
@@ -154,7 +154,7 @@ TEST_F(PaymentLogicTest, TypeWithoutDayLimitClearsTheExpiryWithoutPrompt) {
         const auto done = logic().renew(r);
         ASSERT_TRUE(done);
         EXPECT_TRUE(member(card, "到期日期").isNull());
-        EXPECT_FALSE(done.done->expires.isValid());
+        EXPECT_FALSE(done.value->expires.isValid());
         EXPECT_EQ(member(card, "次数有效").toInt(), 0);
     }
     EXPECT_FALSE(member("010", "开卡日期").isNull());
@@ -212,8 +212,8 @@ TEST_F(PaymentLogicTest, TopUpCreditsMoreThanPaid) {
     EXPECT_EQ(q.integer("实际存入金额"), 10000);
     EXPECT_EQ(q.text("充值说明"), "会员交费");
     EXPECT_EQ(q.text("结帐方式"), "支付宝");
-    EXPECT_EQ(done.done->balance, Money::fromCents(17050));
-    EXPECT_EQ(done.done->bonus, Money::fromYuan(20));
+    EXPECT_EQ(done.value->balance, Money::fromCents(17050));
+    EXPECT_EQ(done.value->bonus, Money::fromYuan(20));
 
     // Cents never drift over many small top-ups.
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(logic().topUp({"030", Money::fromCents(10), Money::fromCents(7), "现金", ""}));

@@ -496,7 +496,7 @@ TEST_F(PaymentWindowTest, SlipsAndHistoryAsLaidOut) {
     const struct {
         const char* name;
         const PaymentDone& done;
-    } slips[] = {{"renewal", *renewal.done}, {"custom", *custom.done}, {"topup", *topUp.done}};
+    } slips[] = {{"renewal", *renewal.value}, {"custom", *custom.value}, {"topup", *topUp.value}};
     for (const auto& s : slips) {
         SCOPED_TRACE(s.name);
         ThyczdjreportForm slip(*dm);
@@ -519,9 +519,9 @@ TEST_F(PaymentWindowTest, SlipsAndHistoryAsLaidOut) {
         if (!shotDir().isEmpty())
             report::exportPdf(pages, shotDir() + "/slip_" + QString::fromLatin1(s.name) + ".pdf");
     }
-    EXPECT_EQ(paymentLines(*renewal.done)[1], "交费金额：800.5");
-    EXPECT_EQ(paymentLines(*custom.done)[2], "可用天数：7天");
-    EXPECT_EQ(paymentLines(*topUp.done)[3], "卡内余额：130.5");
+    EXPECT_EQ(paymentLines(*renewal.value)[1], "交费金额：800.5");
+    EXPECT_EQ(paymentLines(*custom.value)[2], "可用天数：7天");
+    EXPECT_EQ(paymentLines(*topUp.value)[3], "卡内余额：130.5");
 
     // The history print of the member: newest first, count and sums, dashed line.
     fixNow("2026-12-21 08:30:00");
