@@ -72,6 +72,7 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
     r.outcome = LookupResult::Outcome::Shown;
 
     const reminders::ReminderLeads leads = reminders::readReminderLeads(c);
+    r.unattended = db::Query::scalar(c, "select [无人值守] from [其它设置]").toLongLong() != 0;
     const QDate today = Clock::today();
     MemberView& v = r.view;
 

@@ -47,6 +47,8 @@ struct LookupResult {
     MemberView view;
     // The shared datasets reopened, in the order they were reopened.
     QStringList reopened;
+    // The desk runs unattended ([其它设置].[无人值守], read at this lookup).
+    bool unattended = false;
 
     bool shown() const { return outcome == Outcome::Shown; }
 };

@@ -60,6 +60,8 @@ void MemberPresenter::show(const QString& card, From from) {
         break;
     }
     fill(r.view);
+    // The switch is the one stored now: a change applies from the next swipe.
+    panel_.setUnattended(r.unattended);
     if (from == From::Refresh) return;
 
     bool clearCard = true;

@@ -313,7 +313,7 @@ TEST_F(CheckInWindowTest, UnattendedCheckIn) {
 TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
     MemberPresenter presenter(*dm, *panel);
     presenter.setUnattendedCheckIn([this](const QString& card) { return desk->unattendedCheckIn(card); });
-    panel->setUnattended(true);
+    db::Query::run(conn(), "update [其它设置] set [无人值守]=1");
     auto swipe = [this](const QString& card) {
         panel->Edit1->setText(card);
         QTest::keyClick(panel->Edit1, Qt::Key_Return);
@@ -340,7 +340,7 @@ TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
 
     // An attended desk only looks the member up.
     db::Query::run(conn(), "update [会员信息] set [会员状态]='可用'");
-    panel->setUnattended(false);
+    db::Query::run(conn(), "update [其它设置] set [无人值守]=0");
     msgs->clear();
     swipe("001");
     EXPECT_TRUE(msgs->empty());

@@ -97,8 +97,10 @@ TEST_F(LookupPresenter, UnattendedDeskChecksInAfterTheLookupOnly) {
     enter("A1");
     EXPECT_TRUE(checked.isEmpty());  // attended desk
 
-    panel->setUnattended(true);
+    // The stored switch applies from the next swipe.
+    db::Query::run(conn(), "update [其它设置] set [无人值守]=1");
     enter(" A1 ");
+    EXPECT_TRUE(panel->unattended());
     EXPECT_EQ(checked, QStringList({"A1"}));
     EXPECT_EQ(panel->Edit1->text(), "");
 
