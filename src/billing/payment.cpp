@@ -99,16 +99,12 @@ NewExpiry renewalExpiry(const PayingMember& m, qint64 typeDays, bool difference,
         e.kind = m.hasExpiry() ? NewExpiry::Kind::Clear : NewExpiry::Kind::Keep;
         return e;
     }
-    e.expired = m.hasExpiry() && m.expires < today;
-    if (difference && m.isOpened()) {
-        e.kind = NewExpiry::Kind::Set;
-        e.date = addDays(m.opened, typeDays).value_or(QDate());
-    } else if (m.hasExpiry()) {
-        e.kind = NewExpiry::Kind::Set;
-        e.date = addDays(m.expires, typeDays).value_or(QDate());
-    }
-    // Otherwise a card not opened yet takes its expiry from the new days at
-    // its first visit, and an opened card without a limit keeps none.
+    // A card not opened yet takes its expiry from the new days at its first
+    // visit, and an opened card without a limit keeps none, ticked or not.
+    if (!m.hasExpiry()) return e;
+    e.expired = m.expires < today;
+    e.kind = NewExpiry::Kind::Set;
+    e.date = addDays(difference && m.isOpened() ? m.opened : m.expires, typeDays).value_or(QDate());
     return e;
 }
 

@@ -117,6 +117,24 @@ TEST_F(PaymentLogicTest, OpenedCardAccumulatesOrRecomputesFromTheOpeningDate) {
               Money::fromCents(30050));
 }
 
+TEST_F(PaymentLogicTest, OpenedCardWithoutDayLimitKeepsNoExpiry) {
+    // Opened on a card without a day limit: renewing to a limited type, with
+    // or without the price-difference tick, leaves the card unlimited.
+    for (bool difference : {false, true}) {
+        SCOPED_TRACE(difference);
+        conn().execScript("delete from [会员信息]; delete from [会员充值];");
+        addMember(conn(), "005", {{"会员类型", "终身卡"}, {"开卡日期", "2026-12-01"}});
+        const auto r = renewal("005", "季卡", Money::fromYuan(800), difference);
+        EXPECT_FALSE(logic().renewalNeedsPrompt(r));
+        const auto done = logic().renew(r);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(member("005", "到期日期").isNull());
+        EXPECT_FALSE(done.value->expires.isValid());
+        EXPECT_EQ(member("005", "开卡日期").toString(), "2026-12-01");
+        EXPECT_EQ(member("005", "有效天数").toInt(), 90);
+    }
+}
+
 TEST_F(PaymentLogicTest, ExpiredMemberTakesThePromptsChoice) {
     const struct {
         ExpiryChoice choice;
