@@ -1,5 +1,6 @@
 #include "app/userinfo.h"
 
+#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/input.h"
@@ -83,7 +84,7 @@ void TuserinfoForm::BitBtn1Click() {
     }
     const QVariantMap p{{"yhmc", name}, {"lxdh", Edit2->text().trimmed()}, {"dzyx", Edit3->text().trimmed()},
                         {"gswz", Edit4->text().trimmed()}, {"lxdz", Edit5->text().trimmed()}};
-    {
+    try {
         // One row holds the details; a file that lost it gets it back.
         db::Transaction t(dm_.mainADOC());
         if (dm_.change("update [用户信息] set [用户名称]=:yhmc,[联系电话]=:lxdh,[电子邮箱]=:dzyx,"
@@ -91,6 +92,10 @@ void TuserinfoForm::BitBtn1Click() {
             dm_.change("insert into [用户信息] ([用户名称],[联系电话],[电子邮箱],[公司网址],[联系地址]) "
                        "values(:yhmc,:lxdh,:dzyx,:gswz,:lxdz)", p);
         t.commit();
+    } catch (const db::DbError& e) {
+        // Rolled back: the dialog stays with what was typed.
+        ui::Msg::error(e.text());
+        return;
     }
     emit saved(name);
     accept();

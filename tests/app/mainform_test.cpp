@@ -651,6 +651,32 @@ TEST_F(MainFormTest, ClubDetailsRowIsRecreatedWhenMissing) {
     EXPECT_EQ(scalar("select [用户名称] from [用户信息]").toString(), QStringLiteral("新馆"));
 }
 
+TEST_F(MainFormTest, ClubDetailsWriteFailureShowsTheErrorAndKeepsTheDialog) {
+    app::TuserinfoForm* d = form->userinfoForm;
+    bool handled = false;  // the click came back: the handler showed the error itself
+    modal->on("TuserinfoForm", [&](QDialog&) {
+        conn().setFaultHook([](const QString& sql) {
+            if (sql.startsWith("update [用户信息]")) throw db::DbError("磁盘已满");
+        });
+        d->Edit1->setText("星光健身");
+        d->BitBtn1->click();
+        handled = true;
+        conn().setFaultHook({});
+        EXPECT_EQ(msgs->lastText(), QStringLiteral("磁盘已满"));
+        EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->Edit1->text(), QStringLiteral("星光健身"));
+        d->BitBtn2->click();
+        return d->result();
+    });
+    form->SpeedButton9->click();
+    conn().setFaultHook({});
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(msgs->messages().size(), 1u);
+    EXPECT_EQ(scalar("select [用户名称] from [用户信息]").toString(), QStringLiteral("健身俱乐部"));
+    EXPECT_NE(form->clubName(), QStringLiteral("星光健身"));
+}
+
 } // namespace
 
 #include "mainform_test.moc"
