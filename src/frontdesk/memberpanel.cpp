@@ -2,8 +2,10 @@
 
 #include "data/schema.h"
 #include "frontdesk/lookup.h"
+#include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/msg.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -127,7 +129,13 @@ MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(pare
     connect(BitBtn2, &QPushButton::clicked, this, &MemberPanel::addMemberClicked);
     connect(BitBtn3, &QPushButton::clicked, this, &MemberPanel::editMemberClicked);
     connect(BitBtn4, &QPushButton::clicked, this, [this] {
-        clear();
+        try {
+            clear();
+        } catch (const db::DbError& e) {
+            // The labels go anyway: no member is shown over lists that may still be someone's.
+            ui::Msg::error(e.text());
+            clearLabels();
+        }
         emit cleared();
     });
     connect(SpeedButton1, &QToolButton::clicked, this, &MemberPanel::coachButtonClicked);

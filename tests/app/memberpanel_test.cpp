@@ -87,6 +87,18 @@ TEST_F(MemberPanelTest, ClearEmptiesLabelsWorkTablesAndGrids) {
         EXPECT_EQ(g->model()->rowCount(), 0) << g->objectName().toStdString();
     EXPECT_EQ(p.DBGrid3->columnWidth(0), 120);
     EXPECT_EQ(count("会员充值"), 1);  // history stays, only the view is empty
+
+    // A store that refuses the emptying: its text is shown, the labels still go.
+    for (int n = 25; n <= 43; ++n) p.valueLabel(n)->setText("x");
+    conn().setFaultHook([](const QString& sql) {
+        if (sql.startsWith("delete from [临时会员登记]")) throw db::DbError("磁盘已满");
+    });
+    p.BitBtn4->click();
+    conn().setFaultHook({});
+    EXPECT_EQ(msgs->lastText(), QStringLiteral("磁盘已满"));
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
+    EXPECT_FALSE(p.hasMember());
+    EXPECT_EQ(cleared.count(), 2);
 }
 
 TEST_F(MemberPanelTest, PhotoWhenTheFileExistsElseThePlaceholder) {
