@@ -63,6 +63,10 @@ TEST_F(ReportPreview, OpensMaximisedNotModalAt66PercentWithEveryTool) {
     EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(w->isModal());
     EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+    // System menu and maximise box; no minimise box.
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(w->TrackBar1->value(), 33);
     EXPECT_EQ(w->zoomPercent(), 66);
     EXPECT_EQ(w->currentPage(), 1);

@@ -142,7 +142,7 @@ TMorvPreview::TMorvPreview(const PreparedPages& pages, const QString& reportName
     setWindowTitle(QStringLiteral("打印预览"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     page_ = pages_.empty() ? 0 : 1;
 
     auto tool = [&](const QString& name, const QString& hint, Glyph g) {
