@@ -59,9 +59,9 @@ std::optional<MemberCard> CheckIn::load(const QString& card) {
     m.birthday = q.text("会员生日");
     m.opened = Clock::parseDate(q.text("开卡日期"));
     m.expires = Clock::parseDate(q.text("到期日期"));
-    m.visits = int(q.integer("刷卡次数"));
-    m.remaining = int(q.integer("有效次数"));
-    m.validDays = int(q.integer("有效天数"));
+    m.visits = q.integer("刷卡次数");
+    m.remaining = q.integer("有效次数");
+    m.validDays = q.integer("有效天数");
     loadCardType(c, m);
     return m;
 }
@@ -217,7 +217,7 @@ Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
     d.card = m->card;
     d.countLimited = m->countLimited;
     // A counter never goes below zero, whatever older data holds.
-    d.visits = std::max(0, m->visits - 1);
+    d.visits = std::max<qint64>(0, m->visits - 1);
     d.remaining = m->countLimited ? m->remaining + 1 : m->remaining;
     db::Query::run(c, "update [会员信息] set [刷卡次数]=:skcs,[有效次数]=:yxcs where [会员卡号]=:hykh",
                    {{"skcs", d.visits}, {"yxcs", d.remaining}, {"hykh", d.card}});

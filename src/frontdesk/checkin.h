@@ -28,9 +28,10 @@ struct MemberCard {
     QString card, name, type, state, coach, mobile, photo, birthday;
     QDate opened;           // invalid: never visited, the card is not active yet
     QDate expires;          // invalid: no expiry
-    int visits = 0;         // 刷卡次数
-    int remaining = 0;      // 有效次数
-    int validDays = 0;      // 有效天数
+    // 64 bits as stored: a custom renewal may add counts past 32 bits.
+    qint64 visits = 0;      // 刷卡次数
+    qint64 remaining = 0;   // 有效次数
+    qint64 validDays = 0;   // 有效天数
     // The live card type (absent when its name no longer exists).
     bool typeFound = false;
     bool countLimited = false;
@@ -44,8 +45,8 @@ struct RecordedVisit {
     qint64 id = 0;          // 会员登记.编号
     QString card, name, type, coach, mobile, operatorName;
     QDateTime at;
-    int visits = 0;         // the new 刷卡次数
-    int remaining = 0;      // 有效次数 after the visit
+    qint64 visits = 0;      // the new 刷卡次数
+    qint64 remaining = 0;   // 有效次数 after the visit
     bool countLimited = false;
     bool activated = false; // this visit opened the card
     QDate opened, expires;
@@ -53,8 +54,8 @@ struct RecordedVisit {
 
 struct DeletedVisit {
     QString card;
-    int visits = 0;
-    int remaining = 0;
+    qint64 visits = 0;
+    qint64 remaining = 0;
     bool countLimited = false;
 };
 

@@ -239,6 +239,25 @@ TEST_F(CheckInTest, ExpiryPastTheLastDateIsRefused) {
     EXPECT_EQ(member("001", "到期日期").toString(), "9999-12-31");
 }
 
+TEST_F(CheckInTest, CountsBeyond32BitsAreTakenAsStored) {
+    // A custom renewal may leave counts no 32-bit number holds; cut short they
+    // would turn into a past expiry or a used-up card.
+    addCardType(conn(), "次卡", {{"有效次数", 10}});
+    addMember(conn(), "001", {{"会员类型", "次卡"}, {"有效次数", qint64(3000000000)}, {"刷卡次数", qint64(4294967296)}});
+    const auto v = logic().record("001");
+    ASSERT_TRUE(v) << v.refusal.text.toStdString();
+    EXPECT_EQ(member("001", "有效次数").toLongLong(), 2999999999);
+    EXPECT_EQ(member("001", "刷卡次数").toLongLong(), 4294967297);
+
+    addCardType(conn(), "月卡");
+    addMember(conn(), "002", {{"会员类型", "月卡"}, {"有效天数", qint64(4294967295)}});
+    const QString before = snapshot();
+    const auto w = logic().record("002");
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.refusal.text, txt::kDateTooLate);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(CheckInTest, VisitListIsRebuiltOldestFirst) {
     addCardType(conn(), "月卡");
     addMember(conn(), "001");
