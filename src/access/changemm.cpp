@@ -2,6 +2,7 @@
 
 #include "access/guard.h"
 #include "access/operators.h"
+#include "access/passwordedit.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -25,7 +26,7 @@ TchangemmForm::TchangemmForm(Session& s, QWidget* parent) : QDialog(parent), ses
         label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
         edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setEchoMode(QLineEdit::Password);
+        maskWithStars(edit);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);

@@ -3,6 +3,7 @@
 
 #include "access/guard.h"
 #include "access/operators.h"
+#include "access/passwordedit.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 
@@ -25,7 +26,7 @@ TgzrysingleForm::TgzrysingleForm(Session& s, QWidget* parent) : QDialog(parent),
         label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
         edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
-        if (masked) edit->setEchoMode(QLineEdit::Password);
+        if (masked) maskWithStars(edit);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);

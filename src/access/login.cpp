@@ -2,6 +2,7 @@
 
 #include "access/guard.h"
 #include "access/operators.h"
+#include "access/passwordedit.h"
 #include "data/schema.h"
 #include "platform/ui/msg.h"
 
@@ -40,7 +41,7 @@ TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), ses
     Label2->setObjectName("Label2");
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setEchoMode(QLineEdit::Password);
+    maskWithStars(Edit1);
     Label1->setBuddy(ComboBox1);
     Label2->setBuddy(Edit1);
     grid->setContentsMargins(40, 12, 40, 4);

@@ -2,6 +2,7 @@
 
 #include "access/guard.h"
 #include "access/operators.h"
+#include "access/passwordedit.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -27,7 +28,7 @@ TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), sessi
     Label2->setObjectName("Label2");
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setEchoMode(QLineEdit::Password);
+    maskWithStars(Edit1);
     Label1->setBuddy(ComboBox1);
     Label2->setBuddy(Edit1);
 

@@ -69,6 +69,20 @@ TEST_F(AccessWindows, LoginListInTableOrderFirstNameCurrentAndTheNotice) {
     EXPECT_TRUE(f.Panel2->text().contains(QStringLiteral("更改")));
 }
 
+TEST_F(AccessWindows, PasswordBoxesShowAStarPerCharacter) {
+    TLoginForm login(*session);
+    TreloginForm relogin(*session);
+    TchangemmForm change(*session);
+    TgzrysingleForm add(*session);
+    for (QLineEdit* e : {login.Edit1, relogin.Edit1, change.Edit1, change.Edit2, change.Edit3, add.Edit2, add.Edit3}) {
+        e->setText(QStringLiteral("ab1"));
+        EXPECT_EQ(e->displayText(), QStringLiteral("***")) << e->window()->objectName().toStdString() << "."
+                                                           << e->objectName().toStdString();
+    }
+    add.Edit1->setText(QStringLiteral("甲"));
+    EXPECT_EQ(add.Edit1->displayText(), QStringLiteral("甲"));  // the name is not masked
+}
+
 TEST_F(AccessWindows, FailedLoginKeepsTheChosenNameAndAnEmptyChoiceTriesIt) {
     legacyOperator("甲", "1");
     legacyOperator("乙", "secret");
