@@ -47,8 +47,8 @@ Program::~Program() {
 
 bool Program::start() {
     // 1. The application and its title.
+    // The name only: a display name would be appended to every window's caption on screen.
     QApplication::setApplicationName(QStringLiteral("Velmo健身房管理系统"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmo健身房管理系统"));
     QApplication::setQuitOnLastWindowClosed(false);
     chooseFont();
 

@@ -58,6 +58,12 @@ TEST_F(ProgramStart, LogsInWithTheInitialPasswordAndShowsTheMainWindow) {
     EXPECT_FALSE(p.mainForm()->isVisible());
     EXPECT_TRUE(p.splash() && p.splash()->isVisible());
     EXPECT_EQ(p.mainForm()->windowTitle(), QStringLiteral("Velmo健身房管理系统"));
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Velmo健身房管理系统"));
+    // No display name of its own (it follows the name): the window systems
+    // would append one to every caption ("打印预览 — Velmo健身房管理系统").
+    QApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QApplication::setApplicationName(QStringLiteral("Velmo健身房管理系统"));
 
     logIn(p, "wrong");
     EXPECT_EQ(msgs.lastText(), QStringLiteral("您输入的密码不对，不能登录！"));
