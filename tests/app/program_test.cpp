@@ -112,6 +112,15 @@ TEST_F(ProgramStart, ConfirmedExitTakesTheDaysBackup) {
     EXPECT_TRUE(db::probeDatabase(copy, data::AppSettings::databasePassword()).isEmpty());
 }
 
+TEST_F(ProgramStart, ClosingTheLoginWindowEndsWithoutABackup) {
+    app::Program p;
+    ASSERT_TRUE(p.start());
+    p.login()->BitBtn2->click();
+    EXPECT_TRUE(msgs.empty());  // no exit question either
+    EXPECT_FALSE(p.dm()->connected());
+    EXPECT_FALSE(QDir(home.file("qvbak")).exists());
+}
+
 TEST_F(ProgramStart, UnreadableDatabaseStopsBeforeAnyWindow) {
     QDir().mkpath(home.file("data"));
     QFile f(home.databaseFile());
