@@ -453,6 +453,9 @@ void TmainForm::showOperator() { StatusPanel2->setText(QStringLiteral(" 操作�
 void TmainForm::afterLogin() {
     setClubName(data::readClubDetails(session_.dm().mainADOC()).name);
     showOperator();
+    // Window systems may apply the maximised size only after this returns:
+    // from now on the launcher columns follow the page area's size.
+    loggedIn_ = true;
     showMaximized();
     db::Dataset& qtsz = session_.dm().ADODS_qtsz;
     qtsz.reopen();
@@ -505,6 +508,11 @@ void TmainForm::N1Click() {
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+}
+
+void TmainForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (loggedIn_) layoutLaunchers();
 }
 
 void TmainForm::closeEvent(QCloseEvent* e) {

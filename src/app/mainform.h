@@ -128,6 +128,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QWidget* buildToolPanel();
@@ -142,6 +143,7 @@ private:
     QHash<QString, Action> actions_;
     QString clubName_;
     bool leaving_ = false;
+    bool loggedIn_ = false;
 };
 
 } // namespace velmo::app

@@ -470,6 +470,12 @@ TEST_F(MainFormTest, NavigationSelectsPagesAndLaunchersCentreAfterLogin) {
     QApplication::processEvents();
     form->layoutLaunchers();
     EXPECT_NE(expectCentred(), W1);
+
+    // The size a window system applies after the login (a late maximise)
+    // recentres the columns by itself.
+    form->resize(1100, 700);
+    QApplication::processEvents();
+    expectCentred();
 }
 
 TEST_F(MainFormTest, AfterLoginCaptionStatusAndDailyReminder) {
