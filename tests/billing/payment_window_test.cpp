@@ -13,6 +13,7 @@
 #include "reminders/xfts.h"
 #include "support/fakegateway.h"
 #include "support/fixtures.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -30,16 +31,6 @@ namespace {
 
 const QString kOk = QStringLiteral("操作成功");
 
-std::vector<report::TMorvPreview*> openPreviews() {
-    std::vector<report::TMorvPreview*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::TMorvPreview*>(w); p && p->isVisible()) out.push_back(p);
-    return out;
-}
-void closePreviews() {
-    for (auto* p : openPreviews()) p->close();
-    QApplication::processEvents();
-}
 // Lines 4 to 8 of the slip the last preview shows.
 QStringList slipLines() {
     const auto previews = openPreviews();

@@ -10,6 +10,7 @@
 #include "reminders/smsservice.h"
 #include "support/fakegateway.h"
 #include "support/fixtures.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,17 +29,6 @@ namespace {
 
 const QString kOk = QStringLiteral("操作成功");
 
-// Previews the ticket opened, newest last; closing them is the test's job.
-std::vector<report::TMorvPreview*> openPreviews() {
-    std::vector<report::TMorvPreview*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::TMorvPreview*>(w); p && p->isVisible()) out.push_back(p);
-    return out;
-}
-void closePreviews() {
-    for (auto* p : openPreviews()) p->close();
-    QApplication::processEvents();
-}
 
 class CheckInWindowTest : public DbTest {
 protected:

@@ -14,6 +14,7 @@
 #include "reminders/smsservice.h"
 #include "support/fakegateway.h"
 #include "support/fixtures.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,16 +34,6 @@ namespace txt = members::enrol_text;
 
 const QString kOk = QStringLiteral("操作成功");
 
-std::vector<report::TMorvPreview*> openPreviews() {
-    std::vector<report::TMorvPreview*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<report::TMorvPreview*>(w); p && p->isVisible()) out.push_back(p);
-    return out;
-}
-void closePreviews() {
-    for (auto* p : openPreviews()) p->close();
-    QApplication::processEvents();
-}
 
 class EnrolWindow : public DbTest {
 protected:
