@@ -38,12 +38,6 @@ void layoutMemberColumns(QTableView* grid) {
                              {QStringLiteral("加入时间"), 75}, {QStringLiteral("备注说明"), 156}});
 }
 
-int currentMemberRow(QTableView* grid, const db::Dataset& list) {
-    if (grid->model() != &list || !list.isOpen() || !list.found()) return -1;
-    const QModelIndex cur = grid->currentIndex();
-    return cur.isValid() && cur.row() < list.recordCount() ? cur.row() : 0;
-}
-
 QuickSearchPanel::QuickSearchPanel(data::TqelvoDMForm& dm, QWidget* parent) : QFrame(parent), dm_(dm) {
     setObjectName(QStringLiteral("Panel17"));
     setFrameShape(QFrame::StyledPanel);
@@ -115,7 +109,7 @@ void QuickSearchPanel::Edit2Change() {
 }
 
 void QuickSearchPanel::BitBtn14Click() {
-    const int row = currentMemberRow(DBGrid9, dm_.ADODS_jsrxx);
+    const int row = ui::currentRecord(DBGrid9, dm_.ADODS_jsrxx);
     if (row < 0) return;
     emit memberChosen(dm_.ADODS_jsrxx.text(row, kCard));
     closeList();

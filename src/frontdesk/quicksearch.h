@@ -21,9 +21,6 @@ void filterMembers(db::Dataset& list, const QString& typed);
 // titles centred, card number, name, type and join date 75 px, remarks 156 px.
 void layoutMemberColumns(QTableView* grid);
 
-// The grid's current row of the member list (the first row when the grid has
-// no current cell), or -1 when the list is closed, not shown there or empty.
-int currentMemberRow(QTableView* grid, const db::Dataset& list);
 
 // The quick-search panel of the front desk (object name "Panel17"): find a
 // member by part of the card number or name and put it on display. Hidden

@@ -94,7 +94,7 @@ void TxzjsrForm::Edit1Change() {
 
 void TxzjsrForm::BitBtn1Click() {
     db::Dataset& list = dm_.ADODS_jsrxx;
-    const int row = currentMemberRow(DBGrid1, list);
+    const int row = ui::currentRecord(DBGrid1, list);
     if (row < 0) return;
     picked_ = PickedMember{list.text(row, QStringLiteral("会员卡号")), list.text(row, QStringLiteral("会员姓名")),
                            list.text(row, QStringLiteral("会员类型"))};

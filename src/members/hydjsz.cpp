@@ -92,11 +92,7 @@ void ThydjszForm::run() {
     ADODS_hyklx.close();
 }
 
-int ThydjszForm::currentRow() const {
-    if (!ADODS_hyklx.isOpen() || !ADODS_hyklx.found()) return -1;
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : ADODS_hyklx.currentRow();
-}
+int ThydjszForm::currentRow() const { return ui::currentRecord(DBGrid1, ADODS_hyklx); }
 
 void ThydjszForm::selectId(qint64 id) {
     for (int r = 0; r < ADODS_hyklx.recordCount(); ++r)

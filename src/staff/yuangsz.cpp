@@ -143,11 +143,7 @@ StaffSearch TyuangszForm::search() const {
     return s;
 }
 
-int TyuangszForm::currentRow() const {
-    if (!ADODS_ygxx.isOpen() || !ADODS_ygxx.found()) return -1;
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : ADODS_ygxx.currentRow();
-}
+int TyuangszForm::currentRow() const { return ui::currentRecord(DBGrid1, ADODS_ygxx); }
 
 void TyuangszForm::selectId(qint64 id) {
     for (int r = 0; r < ADODS_ygxx.recordCount(); ++r)

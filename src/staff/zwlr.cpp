@@ -68,11 +68,7 @@ int TzwlrForm::run() {
     return r;
 }
 
-int TzwlrForm::currentRow() const {
-    if (!ADODS_zw.isOpen() || !ADODS_zw.found()) return -1;
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : ADODS_zw.currentRow();
-}
+int TzwlrForm::currentRow() const { return ui::currentRecord(DBGrid1, ADODS_zw); }
 
 void TzwlrForm::BitBtn1Click() {
     if (zwlrsForm->run() != QDialog::Accepted) return;

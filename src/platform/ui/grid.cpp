@@ -112,4 +112,10 @@ void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringLi
     }
 }
 
+int currentRecord(const QTableView* view, const db::Dataset& list) {
+    if (view->model() != &list || !list.isOpen() || !list.found()) return -1;
+    const QModelIndex cur = view->currentIndex();
+    return cur.isValid() && cur.row() < list.recordCount() ? cur.row() : list.currentRow();
+}
+
 } // namespace velmo::ui

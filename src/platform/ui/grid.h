@@ -6,6 +6,8 @@
 
 class QTableView;
 
+namespace velmo::db { class Dataset; }
+
 namespace velmo::ui {
 
 // The one grid drawing of the program and its variants.
@@ -39,5 +41,9 @@ void setupGrid(QTableView* view, GridVariant variant = GridVariant::Standard, bo
 // pixels, hidden fields, every title centred. Fields not named keep their width.
 using ColumnWidths = std::vector<std::pair<QString, int>>;
 void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringList& hidden = {});
+
+// The record the grid's cursor is on: -1 when the grid is not showing `list`,
+// or the list is closed or empty; the first record when no cell is current.
+int currentRecord(const QTableView* view, const db::Dataset& list);
 
 } // namespace velmo::ui
