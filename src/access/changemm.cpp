@@ -1,4 +1,5 @@
 #include "access/changemm.h"
+#include "platform/ui/layout.h"
 
 #include "access/guard.h"
 #include "access/operators.h"
@@ -40,12 +41,7 @@ TchangemmForm::TchangemmForm(Session& s, QWidget* parent) : QDialog(parent), ses
     BitBtn1->setObjectName("BitBtn1");
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(16);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 16);
     auto* v = new QVBoxLayout(this);
     v->addStretch();
     v->addLayout(grid);

@@ -1,4 +1,5 @@
 #include "access/gzrysingle.h"
+#include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
 #include "access/guard.h"
@@ -40,12 +41,7 @@ TgzrysingleForm::TgzrysingleForm(Session& s, QWidget* parent) : QDialog(parent),
     BitBtn1->setObjectName("BitBtn1");
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(12);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 12);
     auto* v = new QVBoxLayout(this);
     v->addStretch();
     v->addLayout(grid);

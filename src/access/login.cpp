@@ -1,4 +1,5 @@
 #include "access/login.h"
+#include "platform/ui/layout.h"
 
 #include "access/guard.h"
 #include "access/operators.h"
@@ -56,12 +57,7 @@ TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), ses
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("关闭系统"), this);
     BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(20);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 20);
 
     Panel2 = new QLabel(loginNotice(), this);
     Panel2->setObjectName("Panel2");

@@ -1,4 +1,5 @@
 #include "access/relogin.h"
+#include "platform/ui/layout.h"
 
 #include "access/guard.h"
 #include "access/operators.h"
@@ -44,12 +45,7 @@ TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), sessi
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(Edit1, 1, 1);
     grid->setColumnStretch(1, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(16);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 16);
     auto* v = new QVBoxLayout(this);
     v->addStretch();
     v->addLayout(grid);

@@ -1,4 +1,5 @@
 #include "members/klxsz.h"
+#include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
 #include "platform/clock.h"
@@ -139,12 +140,7 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
         b->setAutoDefault(false);
         b->setFixedWidth(80);
     }
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(30);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 30);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(GroupBox1);

@@ -1,4 +1,5 @@
 #include "staff/yglr.h"
+#include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
 #include "platform/db/error.h"
@@ -69,12 +70,7 @@ TyglrForm::TyglrForm(access::Session& session, QWidget* parent) : QDialog(parent
     g->addWidget(ComboBox2, 4, 1);
     g->addWidget(new QLabel(QStringLiteral("备    注："), this), 5, 0);
     g->addWidget(Edit4, 5, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(20);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 20);
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addStretch();

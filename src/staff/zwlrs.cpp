@@ -1,4 +1,5 @@
 #include "staff/zwlrs.h"
+#include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
 #include "platform/db/error.h"
@@ -32,11 +33,7 @@ TzwlrsForm::TzwlrsForm(access::Session& session, QWidget* parent) : QDialog(pare
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(QStringLiteral("职务名称："), this));
     row->addWidget(Edit1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 0);
     auto* v = new QVBoxLayout(this);
     v->addLayout(row);
     v->addLayout(buttons);
