@@ -1,6 +1,8 @@
 #include "billing/payment.h"
 
-#include "members/cardtypes.h"
+#include "data/cardtype.h"
+#include "data/member.h"
+#include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -11,16 +13,7 @@ using namespace payment_text;
 
 namespace {
 
-const QDate kLastDate(9999, 12, 31);
-// More days than any date up to 9999-12-31 can take from year 1.
-constexpr qint64 kMaxDays = 3'700'000;
-
-std::optional<QDate> addDays(const QDate& from, qint64 days) {
-    if (!from.isValid() || days > kMaxDays || days < -kMaxDays) return std::nullopt;
-    const QDate d = from.addDays(days);
-    if (!d.isValid() || d > kLastDate) return std::nullopt;
-    return d;
-}
+std::optional<QDate> addDays(const QDate& from, qint64 days) { return checked::addDays(from, days); }
 
 QString dateOrOverflow(const QDate& from, qint64 days) {
     const auto d = addDays(from, days);
@@ -41,14 +34,11 @@ std::optional<qint64> readCount(const QString& text) {
 }
 
 PaymentOutcome refuse(const QString& text, bool memberGone = false) {
-    PaymentOutcome o;
-    o.refusal = {text, ui::Icon::Warning, memberGone};
-    return o;
+    return memberGone ? PaymentOutcome::gone(text) : PaymentOutcome::refused(text);
 }
 
 void writeExpiry(db::Connection& c, const QString& card, const QVariant& date) {
-    db::Query::run(c, "update [会员信息] set [到期日期]=:dqrq where [会员卡号]=:hykh",
-                   {{"dqrq", date}, {"hykh", card}});
+    data::updateMember(c, card, {{"到期日期", date}});
 }
 
 void insertPayment(db::Connection& c, const PaymentDone& p, const QString& description, const QString& method,
@@ -133,9 +123,8 @@ QString renewalExpiryText(const PayingMember& m, qint64 typeDays, bool differenc
 QString customExpiryText(const PayingMember& m, qint64 days, const QDate&) {
     if (m.hasExpiry()) return dateOrOverflow(m.expires, days);
     if (!m.isOpened()) {
-        qint64 total = 0;
-        if (__builtin_add_overflow(m.days, days, &total)) return notOpenedText(m.days);
-        return notOpenedText(total);
+        const auto total = checked::add(m.days, days);
+        return total ? notOpenedText(*total) : notOpenedText(m.days);
     }
     return kUnlimitedDays;
 }
@@ -146,16 +135,16 @@ QString visitsText(qint64 visits) {
 
 Money referencePrice(db::Connection& c, const PayingMember& m, PaymentCaller caller) {
     if (caller != PaymentCaller::MainWindow) return m.ownPrice;
-    const auto type = members::findCardType(c, m.type);
+    const auto type = data::findCardType(c, m.type);
     if (!type) return Money();
-    return Money::fromYuan(divRoundHalfEven(type->price.cents(), 100));
+    return Money::fromYuan(checked::divRoundHalfEven(type->price.cents(), 100));
 }
 
 Money renewalAmount(const PayingMember& m, Money price, Money reference, bool difference, bool opening,
                     PaymentCaller caller) {
     if (m.isOpened() && !difference) {
         if (opening && caller == PaymentCaller::MainWindow)
-            return Money::fromYuan(divRoundHalfEven(price.cents(), 100));
+            return Money::fromYuan(checked::divRoundHalfEven(price.cents(), 100));
         return price;
     }
     return opening ? Money() : price - reference;
@@ -181,27 +170,26 @@ QStringList paymentMethods() {
 Payments::Payments(data::TqelvoDMForm& dm, QString operatorName) : dm_(dm), operator_(std::move(operatorName)) {}
 
 std::optional<PayingMember> Payments::load(const QString& card) {
-    db::Query q(dm_.mainADOC(), "select * from [会员信息] where [会员卡号]=:hykh");
-    q.bind("hykh", card);
-    if (!q.next()) return std::nullopt;
+    const auto row = data::readMember(dm_.mainADOC(), card);
+    if (!row) return std::nullopt;
     PayingMember m;
-    m.card = q.text("会员卡号");
-    m.name = q.text("会员姓名");
-    m.type = q.text("会员类型");
-    m.mobile = q.text("移动电话");
-    m.balance = q.money("卡内余额");
-    m.ownPrice = q.money("售价");
-    m.remaining = q.integer("有效次数");
-    m.days = q.integer("有效天数");
-    m.points = q.integer("会员积分");
-    m.opened = Clock::parseDate(q.text("开卡日期"));
-    m.expires = Clock::parseDate(q.text("到期日期"));
+    m.card = row->card;
+    m.name = row->name;
+    m.type = row->type;
+    m.mobile = row->mobile;
+    m.balance = row->balance;
+    m.ownPrice = row->price;
+    m.remaining = row->remaining;
+    m.days = row->validDays;
+    m.points = row->points;
+    m.opened = row->opened;
+    m.expires = row->expires;
     return m;
 }
 
 bool Payments::renewalNeedsPrompt(const RenewalRequest& r) {
     const auto m = load(r.card);
-    const auto type = members::findCardType(dm_.mainADOC(), r.type);
+    const auto type = data::findCardType(dm_.mainADOC(), r.type);
     if (!m || !type) return false;
     const NewExpiry e = renewalExpiry(*m, type->days, r.difference, Clock::today());
     return e.kind == NewExpiry::Kind::Set && e.expired;
@@ -221,7 +209,7 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     db::Transaction t(c);
     const auto m = load(r.card);
     if (!m) return refuse(kUnknownCard, true);
-    const auto type = members::findCardType(c, r.type);
+    const auto type = data::findCardType(c, r.type);
     if (!type) return refuse(kTypeGone);
 
     PaymentDone p = started(*m, PaymentKind::Renewal, operator_);
@@ -229,7 +217,9 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     if (e.kind == NewExpiry::Kind::Set && e.expired)
         e.date = promptDate(*m, type->days, choice == ExpiryChoice::None ? ExpiryChoice::Accumulate : choice, today);
     if (e.kind == NewExpiry::Kind::Set && !e.date.isValid()) return refuse(kDateTooLate);
-    if (__builtin_add_overflow(m->points, type->points, &p.points)) return refuse(kPointsTooMany);
+    const auto points = checked::add(m->points, type->points);
+    if (!points) return refuse(kPointsTooMany);
+    p.points = *points;
 
     if (e.kind == NewExpiry::Kind::Set) {
         writeExpiry(c, m->card, e.date);
@@ -244,16 +234,13 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     p.remaining = type->visits;   // the type's count replaces what was left
     p.countLimited = type->visits != 0;
     p.typeVisits = type->visits;
-    db::Query::run(c,
-                   "update [会员信息] set [会员类型]=:hylx,[有效天数]=:yxts,[有效次数]=:yxcs,[售价]=:sj,"
-                   "[会员积分]=:hyjf,[次数有效]=:csyx where [会员卡号]=:hykh",
-                   {{"hylx", p.type},
-                    {"yxts", p.days},
-                    {"yxcs", p.remaining},
-                    {"sj", QVariant::fromValue(type->price)},
-                    {"hyjf", p.points},
-                    {"csyx", p.countLimited},
-                    {"hykh", m->card}});
+    data::updateMember(c, m->card,
+                       {{"会员类型", p.type},
+                        {"有效天数", p.days},
+                        {"有效次数", p.remaining},
+                        {"售价", QVariant::fromValue(type->price)},
+                        {"会员积分", p.points},
+                        {"次数有效", p.countLimited}});
 
     p.amount = r.amount;
     p.paid = r.amount;
@@ -283,15 +270,18 @@ PaymentOutcome Payments::customRenew(const CustomRenewalRequest& r, ExpiryChoice
     if (e.kind == NewExpiry::Kind::Set && e.expired)
         e.date = promptDate(*m, *days, choice == ExpiryChoice::None ? ExpiryChoice::Accumulate : choice, today);
     if (e.kind == NewExpiry::Kind::Set && !e.date.isValid()) return refuse(kDateTooLate);
-    if (__builtin_add_overflow(m->days, *days, &p.days)) return refuse(kDaysTooMany);
-    if (__builtin_add_overflow(m->remaining, *visits, &p.remaining)) return refuse(kVisitsTooMany);
+    const auto newDays = checked::add(m->days, *days);
+    if (!newDays) return refuse(kDaysTooMany);
+    const auto newVisits = checked::add(m->remaining, *visits);
+    if (!newVisits) return refuse(kVisitsTooMany);
+    p.days = *newDays;
+    p.remaining = *newVisits;
 
     if (e.kind == NewExpiry::Kind::Set) {
         writeExpiry(c, m->card, e.date);
         p.expires = e.date;
     }
-    db::Query::run(c, "update [会员信息] set [有效天数]=:yxts,[有效次数]=:yxcs where [会员卡号]=:hykh",
-                   {{"yxts", p.days}, {"yxcs", p.remaining}, {"hykh", m->card}});
+    data::updateMember(c, m->card, {{"有效天数", p.days}, {"有效次数", p.remaining}});
 
     p.amount = r.amount;
     p.paid = r.amount;
@@ -309,16 +299,14 @@ PaymentOutcome Payments::topUp(const TopUpRequest& r) {
     if (!m) return refuse(kUnknownCard, true);
 
     PaymentDone p = started(*m, PaymentKind::TopUp, operator_);
-    int64_t balance = 0, bonus = 0;
-    if (__builtin_add_overflow(m->balance.cents(), r.credited.cents(), &balance) ||
-        __builtin_sub_overflow(r.credited.cents(), r.paid.cents(), &bonus))
-        return refuse(kBalanceTooLarge);
-    p.balance = Money::fromCents(balance);
-    db::Query::run(c, "update [会员信息] set [卡内余额]=:knye where [会员卡号]=:hykh",
-                   {{"knye", QVariant::fromValue(p.balance)}, {"hykh", m->card}});
+    const auto balance = checked::add(m->balance.cents(), r.credited.cents());
+    const auto bonus = checked::sub(r.credited.cents(), r.paid.cents());
+    if (!balance || !bonus) return refuse(kBalanceTooLarge);
+    p.balance = Money::fromCents(*balance);
+    data::updateMember(c, m->card, {{"卡内余额", QVariant::fromValue(p.balance)}});
 
     p.amount = r.credited;
-    p.bonus = Money::fromCents(bonus);
+    p.bonus = Money::fromCents(*bonus);
     p.paid = r.paid;
     insertPayment(c, p, QStringLiteral("会员交费"), r.method, r.remark);
     t.commit();

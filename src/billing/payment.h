@@ -2,7 +2,6 @@
 #include "data/qelvoDM.h"
 #include "platform/outcome.h"
 #include "platform/money.h"
-#include "platform/ui/msg.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -128,13 +127,9 @@ struct PaymentDone {
     qint64 addedDays = 0, addedVisits = 0;   // custom renewal: typed
 };
 
-struct PaymentRefusal {
-    QString text;
-    ui::Icon icon = ui::Icon::Warning;
-    bool memberGone = false;   // the member is no longer in the register
-};
+using PaymentRefusal = velmo::Refusal<>;
 
-using PaymentOutcome = velmo::Outcome<PaymentDone, PaymentRefusal>;
+using PaymentOutcome = velmo::Outcome<PaymentDone>;
 
 // The payment rules and writes for one operator. Each payment re-reads the
 // member and the card type inside one transaction and writes the member and

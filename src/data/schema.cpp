@@ -195,6 +195,16 @@ const Table* findTable(const QString& name) {
     return nullptr;
 }
 
+void requireColumns(const QString& table, const QVariantMap& columns) {
+    const Table* t = findTable(table);
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        bool known = false;
+        if (t)
+            for (const Column& col : t->columns) known = known || col.name == it.key();
+        if (!known) throw db::DbError(QStringLiteral("未知的字段：[%1].[%2]").arg(table, it.key()));
+    }
+}
+
 QString createScript() {
     QString s;
     for (const auto& t : tables())

@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/db/connection.h"
+#include "data/words.h"
 #include "platform/db/dataset.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <vector>
 
 namespace velmo::data {
@@ -25,6 +27,9 @@ struct Table {
 // The one place the tables and columns are written down.
 const std::vector<Table>& tables();
 const Table* findTable(const QString& name);
+// Throws db::DbError unless every key of `columns` is a column of `table`:
+// writers that take column names check them before building any SQL.
+void requireColumns(const QString& table, const QVariantMap& columns);
 
 // CREATE statements for the persistent tables and their indexes.
 QString createScript();
@@ -42,7 +47,5 @@ db::FieldKind fieldKindOf(const QString& column);
 // The initial super-user password the login notice tells.
 inline const QString kInitialSuperPassword = QStringLiteral("8888");
 inline const QString kSuperUser = QStringLiteral("超级用户");
-// The card number no member has: per-member grids opened empty.
-inline const QString kNobody = QStringLiteral("XXXYYYZZZ");
 
 } // namespace velmo::data

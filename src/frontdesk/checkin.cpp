@@ -1,6 +1,9 @@
 #include "frontdesk/checkin.h"
 
+#include "data/cardtype.h"
+#include "data/member.h"
 #include "data/schema.h"
+#include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -14,8 +17,6 @@ using namespace checkin_text;
 
 namespace {
 
-const QDate kLastDate(9999, 12, 31);
-
 bool activated(const MemberCard& m) { return m.opened.isValid(); }
 
 // "hh:mm" as the window compares it; "8:00" typed without the leading zero
@@ -26,49 +27,43 @@ QString clockText(const QString& t) {
     return time.isValid() ? time.toString("hh:mm") : s;
 }
 
-void loadCardType(db::Connection& c, MemberCard& m) {
-    db::Query t(c, "select * from [会员卡类型] where [类型名称]=:lxmc");
-    t.bind("lxmc", m.type);
-    if (!t.next()) return;
-    m.typeFound = true;
-    m.countLimited = t.integer("有效次数") != 0;
-    m.hasWindow = t.boolean("是否有时间段");
-    m.windowType = int(t.integer("时间段类型"));
-    m.from = clockText(t.text("时间1"));
-    m.to = clockText(t.text("时间2"));
-    m.weekdays = t.text("时间3");
-}
-
 } // namespace
 
 CheckIn::CheckIn(data::TqelvoDMForm& dm, QString operatorName) : dm_(dm), operator_(std::move(operatorName)) {}
 
 std::optional<MemberCard> CheckIn::load(const QString& card) {
     db::Connection& c = dm_.mainADOC();
-    db::Query q(c, "select * from [会员信息] where [会员卡号]=:hykh");
-    q.bind("hykh", card);
-    if (!q.next()) return std::nullopt;
+    const auto row = data::readMember(c, card);
+    if (!row) return std::nullopt;
     MemberCard m;
-    m.card = q.text("会员卡号");
-    m.name = q.text("会员姓名");
-    m.type = q.text("会员类型");
-    m.state = q.text("会员状态");
-    m.coach = q.text("健身教练");
-    m.mobile = q.text("移动电话");
-    m.photo = q.text("会员照片");
-    m.birthday = q.text("会员生日");
-    m.opened = Clock::parseDate(q.text("开卡日期"));
-    m.expires = Clock::parseDate(q.text("到期日期"));
-    m.visits = q.integer("刷卡次数");
-    m.remaining = q.integer("有效次数");
-    m.validDays = q.integer("有效天数");
-    loadCardType(c, m);
+    m.card = row->card;
+    m.name = row->name;
+    m.type = row->type;
+    m.state = row->state;
+    m.coach = row->coach;
+    m.mobile = row->mobile;
+    m.photo = row->photo;
+    m.birthday = row->birthday;
+    m.opened = row->opened;
+    m.expires = row->expires;
+    m.visits = row->visits;
+    m.remaining = row->remaining;
+    m.validDays = row->validDays;
+    if (const auto t = data::findCardType(c, m.type)) {
+        m.typeFound = true;
+        m.countLimited = t->countLimited();
+        m.hasWindow = t->hasWindow;
+        m.windowType = t->windowKind;
+        m.from = clockText(t->time1);
+        m.to = clockText(t->time2);
+        m.weekdays = t->time3;
+    }
     return m;
 }
 
 std::optional<Refusal> CheckIn::check(const MemberCard& m, const QDateTime& now) {
     const QDate today = now.date();
-    if (m.state == QStringLiteral("禁用")) return Refusal{kDisabled};
+    if (m.state == data::words::kMemberDisabled) return Refusal{kDisabled};
     if (m.expires.isValid() && today >= m.expires) return Refusal{kExpired};
 
     // Any leave row covering today blocks, whichever comes first in the table.
@@ -93,7 +88,7 @@ std::optional<Refusal> CheckIn::check(const MemberCard& m, const QDateTime& now)
 
 std::optional<Refusal> CheckIn::check(const QString& card) {
     const auto m = load(card);
-    if (!m) return Refusal{kUnknownCard, ui::Icon::Warning, true};
+    if (!m) return Refusal::gone(kUnknownCard);
     return check(*m, Clock::now());
 }
 
@@ -114,9 +109,9 @@ QString CheckIn::notice(const MemberCard& m) {
     }
 
     {
-        db::Query q(c, "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]='已租' "
+        db::Query q(c, "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]=:zt "
                        "and [临时出租]=0 order by [编号]");
-        q.bind("hykh", m.card);
+        q.bind("hykh", m.card).bind("zt", data::words::kLockerRented);
         if (q.next()) {
             const QDate until = Clock::parseDate(q.text("到期日期"));
             if (until.isValid()) {
@@ -152,7 +147,7 @@ Outcome<RecordedVisit> CheckIn::record(const QString& card) {
 
     db::Transaction t(c);
     const auto m = load(card);
-    if (!m) return Result::refused({kUnknownCard, ui::Icon::Warning, true});
+    if (!m) return Result::gone(kUnknownCard);
     if (auto refusal = check(*m, now)) return Result::refused(*refusal);
 
     RecordedVisit v;
@@ -172,15 +167,11 @@ Outcome<RecordedVisit> CheckIn::record(const QString& card) {
         v.activated = true;
         v.opened = today;
         if (m->validDays != 0) {
-            const QDate until = today.addDays(m->validDays);
-            if (!until.isValid() || until > kLastDate)
-                return Result::refused({kDateTooLate});
-            v.expires = until;
+            const auto until = checked::addDays(today, m->validDays);
+            if (!until) return Result::refused(kDateTooLate);
+            v.expires = *until;
         }
-        db::Query::run(c, "update [会员信息] set [开卡日期]=:kkrq,[到期日期]=:dqrq where [会员卡号]=:hykh",
-                       {{"kkrq", v.opened},
-                        {"dqrq", v.expires.isValid() ? QVariant(v.expires) : QVariant()},
-                        {"hykh", v.card}});
+        data::updateMember(c, v.card, {{"开卡日期", v.opened}, {"到期日期", v.expires}});
     }
 
     db::Query::run(c,
@@ -192,8 +183,7 @@ Outcome<RecordedVisit> CheckIn::record(const QString& card) {
 
     v.visits = m->visits + 1;
     v.remaining = m->countLimited ? m->remaining - 1 : m->remaining;
-    db::Query::run(c, "update [会员信息] set [刷卡次数]=:skcs,[有效次数]=:yxcs where [会员卡号]=:hykh",
-                   {{"skcs", v.visits}, {"yxcs", v.remaining}, {"hykh", v.card}});
+    data::updateMember(c, v.card, {{"刷卡次数", v.visits}, {"有效次数", v.remaining}});
 
     rebuildVisitList(v.card);
     t.commit();
@@ -202,16 +192,16 @@ Outcome<RecordedVisit> CheckIn::record(const QString& card) {
 
 Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
     using Result = Outcome<DeletedVisit>;
-    if (operator_ != data::kSuperUser) return Result::refused({kSuperUserOnly, ui::Icon::Error});
+    if (operator_ != data::kSuperUser) return Result::refused(kSuperUserOnly, Icon::Error);
     db::Connection& c = dm_.mainADOC();
 
     db::Transaction t(c);
     db::Query visit(c, "select [会员卡号] from [会员登记] where [编号]=:bh");
     visit.bind("bh", visitId);
-    if (!visit.next()) return Result::refused({});   // gone meanwhile: nothing to do
+    if (!visit.next()) return Result::refused(QString());   // gone meanwhile: nothing to do
     const QString card = visit.text("会员卡号");
     const auto m = load(card);
-    if (!m) return Result::refused({kUnknownCard, ui::Icon::Warning, true});
+    if (!m) return Result::gone(kUnknownCard);
 
     DeletedVisit d;
     d.card = m->card;
@@ -219,8 +209,7 @@ Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
     // A counter never goes below zero, whatever older data holds.
     d.visits = std::max<qint64>(0, m->visits - 1);
     d.remaining = m->countLimited ? m->remaining + 1 : m->remaining;
-    db::Query::run(c, "update [会员信息] set [刷卡次数]=:skcs,[有效次数]=:yxcs where [会员卡号]=:hykh",
-                   {{"skcs", d.visits}, {"yxcs", d.remaining}, {"hykh", d.card}});
+    data::updateMember(c, d.card, {{"刷卡次数", d.visits}, {"有效次数", d.remaining}});
     db::Query::run(c, "delete from [会员登记] where [编号]=:bh", {{"bh", visitId}});
     rebuildVisitList(d.card);
     t.commit();

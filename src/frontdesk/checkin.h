@@ -1,7 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
 #include "platform/outcome.h"
-#include "platform/ui/msg.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,16 +10,11 @@
 namespace velmo::frontdesk {
 
 // Why a check-in or a visit deletion did not happen, worded for the operator.
-struct Refusal {
-    QString text;
-    ui::Icon icon = ui::Icon::Warning;
-    // The card is no longer in the register: the panel should clear itself.
-    bool memberGone = false;
-};
+using Refusal = velmo::Refusal<>;
 
 // A value or the reason there is none.
 template <class T>
-using Outcome = velmo::Outcome<T, Refusal>;
+using Outcome = velmo::Outcome<T>;
 
 // The member row and its card type as they stand in the database: what the
 // checks and the notice decide on (the panel is display only).

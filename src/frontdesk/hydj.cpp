@@ -121,7 +121,7 @@ bool CheckInDesk::BitBtn5Click() {
         const QString card = panel_.card();
         const auto member = logic.load(card);
         if (!member) {
-            showRefusal({kUnknownCard, ui::Icon::Warning, true});
+            showRefusal(Refusal::gone(kUnknownCard));
             return false;
         }
         const auto refusal = logic.check(*member, Clock::now());
@@ -187,8 +187,6 @@ bool CheckInDesk::N42Click() {
             showRefusal(deleted.refusal);
             return false;
         }
-        panel_.Label29->setText(QStringLiteral("%1次").arg(deleted->visits));
-        if (deleted->countLimited) panel_.Label32->setText(QStringLiteral("%1次").arg(deleted->remaining));
         list.reopen();
         session_.dm().notifyMemberChanged(deleted->card);
         return true;
@@ -199,19 +197,14 @@ bool CheckInDesk::N42Click() {
 }
 
 void CheckInDesk::showVisit(const RecordedVisit& v) {
-    panel_.Label29->setText(QStringLiteral("%1次").arg(v.visits));
-    if (v.countLimited) panel_.Label32->setText(QStringLiteral("%1次").arg(v.remaining));
-    if (v.activated) {
-        panel_.Label33->setText(Clock::dateText(v.opened));
-        if (v.expires.isValid()) panel_.Label34->setText(Clock::dateText(v.expires));
-    }
+    // The panel re-reads the member from the store; the ticket follows.
+    session_.dm().ADODS_tmphydj.reopen();
+    session_.dm().notifyMemberChanged(v.card);
     if (panel_.CheckBox1->isChecked()) {
         TskdjreportForm ticket(session_.dm());
         ticket.fill(v);
         ticket.QuickRep1Preview();
     }
-    session_.dm().ADODS_tmphydj.reopen();
-    session_.dm().notifyMemberChanged(v.card);
 }
 
 void CheckInDesk::showRefusal(const Refusal& r) {

@@ -9,36 +9,6 @@ namespace velmo::members {
 
 namespace {
 
-CardType readRow(const db::Query& q) {
-    CardType t;
-    t.id = q.integer("编号");
-    t.code = q.text("类型编号");
-    t.name = q.text("类型名称");
-    t.visits = q.integer("有效次数");
-    t.days = q.integer("有效天数");
-    t.price = q.money("售价");
-    t.discount = q.real("折扣率");
-    t.hasWindow = q.boolean("是否有时间段");
-    t.windowKind = static_cast<int>(q.integer("时间段类型"));
-    t.time1 = q.text("时间1");
-    t.time2 = q.text("时间2");
-    t.time3 = q.text("时间3");
-    t.points = q.integer("办卡积分");
-    return t;
-}
-
-std::optional<CardType> readOne(db::Connection& c, const QString& sql, const QString& param, const QVariant& v) {
-    db::Query q(c, sql);
-    q.bind(param, v);
-    if (!q.next()) return std::nullopt;
-    return readRow(q);
-}
-
-bool exists(db::Connection& c, const QString& column, const QString& value) {
-    return db::Query::scalar(c, "select count(*) from [会员卡类型] where [" + column + "]=:v", {{"v", value}})
-               .toLongLong() > 0;
-}
-
 CardTypeOutcome refuse(const QString& text, CardTypeField f, bool business = false) {
     CardTypeOutcome o;
     o.message = text;
@@ -66,14 +36,6 @@ std::optional<double> readDiscount(const QString& text) {
 } // namespace
 
 QString notANumberText(const QString& text) { return QStringLiteral("“%1”不是有效的数值！").arg(text); }
-
-std::optional<CardType> findCardType(db::Connection& c, const QString& name) {
-    return readOne(c, "select * from [会员卡类型] where [类型名称]=:lxmc", "lxmc", name);
-}
-
-std::optional<CardType> cardTypeById(db::Connection& c, qint64 id) {
-    return readOne(c, "select * from [会员卡类型] where [编号]=:bh", "bh", id);
-}
 
 QString countBoxLeft(const QString& text) { return text.isEmpty() ? QStringLiteral("0") : text; }
 
@@ -106,8 +68,8 @@ CardTypeOutcome saveCardType(db::Connection& c, const CardTypeForm& form, EditMo
     // The duplicate check and the insert stand or fall together.
     db::Transaction tx(c);
     if (mode == EditMode::Add) {
-        if (exists(c, "类型编号", code)) return refuse(kCodeExists, CardTypeField::Code, true);
-        if (exists(c, "类型名称", name)) return refuse(kNameExists, CardTypeField::Name, true);
+        if (data::cardTypeCodeTaken(c, code)) return refuse(kCodeExists, CardTypeField::Code, true);
+        if (data::cardTypeNameTaken(c, name)) return refuse(kNameExists, CardTypeField::Name, true);
     }
 
     const QString visitsText = countBoxLeft(form.visits);
@@ -140,32 +102,30 @@ CardTypeOutcome saveCardType(db::Connection& c, const CardTypeForm& form, EditMo
         }
     }
 
-    db::Query q(c);
-    if (mode == EditMode::Add)
-        q.setSql("insert into [会员卡类型] ([类型编号],[类型名称],[有效次数],[有效天数],[售价],[折扣率],"
-                 "[是否有时间段],[时间段类型],[时间1],[时间2],[时间3],[办卡积分]) "
-                 "values(:lxbh,:lxmc,:yxcs,:yxts,:sj,:zkl,:sjd,:sjdlx,:sj1,:sj2,:sj3,:bkjf)");
-    else
-        q.setSql("update [会员卡类型] set [类型编号]=:lxbh,[类型名称]=:lxmc,[有效次数]=:yxcs,[有效天数]=:yxts,"
-                 "[售价]=:sj,[折扣率]=:zkl,[是否有时间段]=:sjd,[时间段类型]=:sjdlx,[时间1]=:sj1,[时间2]=:sj2,"
-                 "[时间3]=:sj3,[办卡积分]=:bkjf where [编号]=:bh");
-    q.bind("lxbh", code).bind("lxmc", name).bind("yxcs", *visits).bind("yxts", *days);
-    q.bind("sj", *price).bind("zkl", *discount).bind("sjd", form.useWindow).bind("sjdlx", kind);
-    q.bind("sj1", t1).bind("sj2", t2).bind("sj3", t3).bind("bkjf", *points);
-    if (mode == EditMode::Modify) q.bind("bh", id);
-    const int changed = q.exec();
+    CardType t;
+    t.id = id;
+    t.code = code;
+    t.name = name;
+    t.visits = *visits;
+    t.days = *days;
+    t.price = *price;
+    t.discount = *discount;
+    t.hasWindow = form.useWindow;
+    t.windowKind = kind;
+    t.time1 = t1;
+    t.time2 = t2;
+    t.time3 = t3;
+    t.points = *points;
+    const bool adding = mode == EditMode::Add;
+    const qint64 newId = adding ? data::insertCardType(c, t) : 0;
+    const int changed = adding ? 1 : data::updateCardType(c, t);
     // The row was deleted meanwhile: say so instead of closing as if saved.
     if (mode == EditMode::Modify && changed == 0) return refuse(kTypeGone, CardTypeField::None, true);
     CardTypeOutcome o;
     o.ok = true;
-    o.id = mode == EditMode::Add ? c.lastInsertId() : id;
+    o.id = adding ? newId : id;
     tx.commit();
     return o;
-}
-
-bool cardTypeInUse(db::Connection& c, const QString& name) {
-    return db::Query::scalar(c, "select count(*) from [会员信息] where [会员类型]=:hylx", {{"hylx", name}})
-               .toLongLong() > 0;
 }
 
 CardTypeOutcome deleteCardType(db::Connection& c, qint64 id) {
@@ -173,7 +133,7 @@ CardTypeOutcome deleteCardType(db::Connection& c, qint64 id) {
     const auto t = cardTypeById(c, id);
     if (!t) return refuse(kTypeGone, CardTypeField::None, true);
     if (cardTypeInUse(c, t->name)) return refuse(kTypeInUse, CardTypeField::None, true);
-    db::Query::run(c, "delete from [会员卡类型] where [编号]=:bh", {{"bh", id}});
+    data::removeCardType(c, id);
     tx.commit();
     CardTypeOutcome o;
     o.ok = true;

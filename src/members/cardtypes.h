@@ -1,4 +1,5 @@
 #pragma once
+#include "data/cardtype.h"
 #include "platform/db/connection.h"
 #include "platform/money.h"
 
@@ -8,26 +9,11 @@
 
 namespace velmo::members {
 
-// One row of [会员卡类型]. Members name their type by `name`; the other
-// windows read the terms through findCardType.
-struct CardType {
-    qint64 id = 0;           // [编号], the row's counter
-    QString code;            // [类型编号]
-    QString name;            // [类型名称]
-    qint64 visits = 0;       // [有效次数], 0 = unlimited
-    qint64 days = 0;         // [有效天数], 0 = unlimited
-    Money price;             // [售价]
-    double discount = 1.0;   // [折扣率], goods price × discount, never above 1
-    bool hasWindow = false;  // [是否有时间段]
-    int windowKind = 0;      // [时间段类型]: 0 none, 1 daily window, 2 weekdays
-    QString time1;           // [时间1] "hh:mm" (daily)
-    QString time2;           // [时间2] "hh:mm" (daily)
-    QString time3;           // [时间3] weekday mask, Monday first (weekdays)
-    qint64 points = 0;       // [办卡积分]
-};
-
-std::optional<CardType> findCardType(db::Connection& c, const QString& name);
-std::optional<CardType> cardTypeById(db::Connection& c, qint64 id);
+// The card type record and its readers live with the shared records.
+using data::CardType;
+using data::cardTypeById;
+using data::cardTypeInUse;
+using data::findCardType;
 
 // Rules the editor's boxes apply when they are left.
 // Visits, days and points: an emptied box becomes "0".
@@ -72,8 +58,6 @@ enum class EditMode { Modify = 0, Add = 1 };
 // Throws db::DbError when the store fails (nothing is written then).
 CardTypeOutcome saveCardType(db::Connection& c, const CardTypeForm& form, EditMode mode, qint64 id = 0);
 
-// True when any member, whatever its state, names the type.
-bool cardTypeInUse(db::Connection& c, const QString& name);
 // Deletes the type `id` unless a member names it (re-checked with the delete).
 CardTypeOutcome deleteCardType(db::Connection& c, qint64 id);
 

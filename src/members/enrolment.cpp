@@ -1,6 +1,11 @@
 #include "members/enrolment.h"
 
+#include "data/cardtype.h"
+#include "data/member.h"
+#include "data/settingrows.h"
+#include "data/words.h"
 #include "members/cardtypes.h"
+#include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -14,8 +19,6 @@ using namespace enrol_text;
 
 namespace {
 
-const QDate kLastDate(9999, 12, 31);
-const QString kUsable = QStringLiteral("可用");
 
 bool allDigits(const QString& s) {
     for (QChar ch : s)
@@ -45,7 +48,7 @@ std::optional<qint64> readBirthdayPart(const QString& typed) {
     return ok ? v : INT_MAX;
 }
 
-MemberRefusal refuse(const QString& text, ui::Icon icon, MemberField field) {
+MemberRefusal refuse(const QString& text, Icon icon, MemberField field) {
     MemberRefusal r;
     r.text = text;
     r.icon = icon;
@@ -54,12 +57,7 @@ MemberRefusal refuse(const QString& text, ui::Icon icon, MemberField field) {
 }
 
 MemberRefusal notANumberIn(const QString& typed, MemberField field) {
-    return refuse(notANumber(typed), ui::Icon::Error, field);
-}
-
-bool memberExists(db::Connection& c, const QString& card) {
-    return db::Query::scalar(c, "select count(*) from [会员信息] where [会员卡号]=:hykh", {{"hykh", card}})
-               .toLongLong() > 0;
+    return refuse(notANumber(typed), Icon::Error, field);
 }
 
 // What the checks read, as numbers.
@@ -73,13 +71,13 @@ std::optional<MemberRefusal> runChecks(db::Connection& c, const MemberForm& f, M
                                        bool smsLoginMissing, Numbers& n) {
     const bool adding = mode == MemberMode::Adding;
     const QString card = f.card.trimmed();
-    if (card.isEmpty()) return refuse(kCardEmpty, ui::Icon::Error, MemberField::Card);
-    if (f.name.trimmed().isEmpty()) return refuse(kMemberNameEmpty, ui::Icon::Error, MemberField::Name);
-    if (f.type.trimmed().isEmpty()) return refuse(kTypeEmpty, ui::Icon::Error, MemberField::Type);
+    if (card.isEmpty()) return refuse(kCardEmpty, Icon::Error, MemberField::Card);
+    if (f.name.trimmed().isEmpty()) return refuse(kMemberNameEmpty, Icon::Error, MemberField::Name);
+    if (f.type.trimmed().isEmpty()) return refuse(kTypeEmpty, Icon::Error, MemberField::Type);
     if (f.password.trimmed() != f.password2.trimmed())
-        return refuse(kPasswordsDiffer, ui::Icon::Warning, MemberField::Password);
+        return refuse(kPasswordsDiffer, Icon::Warning, MemberField::Password);
     if (adding) {
-        if (memberExists(c, card)) return refuse(kCardExists, ui::Icon::Error, MemberField::Card);
+        if (data::memberExists(c, card)) return refuse(kCardExists, Icon::Error, MemberField::Card);
         const QString typed = f.amount.trimmed();
         if (typed.isEmpty()) {
             n.amount = Money();
@@ -88,26 +86,24 @@ std::optional<MemberRefusal> runChecks(db::Connection& c, const MemberForm& f, M
         } else {
             return notANumberIn(f.amount, MemberField::Amount);
         }
-        if (!n.amount.isZero() && smsLoginMissing) return refuse(kLoginFirst, ui::Icon::Warning, MemberField::None);
+        if (!n.amount.isZero() && smsLoginMissing) return refuse(kLoginFirst, Icon::Warning, MemberField::None);
     }
 
     const auto month = readBirthdayPart(f.month);
     if (!month) return notANumberIn(f.month, MemberField::Month);
     const auto day = readBirthdayPart(f.day);
     if (!day) return notANumberIn(f.day, MemberField::Day);
-    if (*month > 12) return refuse(kBadBirthday, ui::Icon::Warning, MemberField::Month);
-    if (*day > 31) return refuse(kBadBirthday, ui::Icon::Warning, MemberField::Day);
+    if (*month > 12) return refuse(kBadBirthday, Icon::Warning, MemberField::Month);
+    if (*day > 31) return refuse(kBadBirthday, Icon::Warning, MemberField::Day);
     n.month = int(*month);
     n.day = int(*day);
     if ((n.month == 0) != (n.day == 0)) {
-        MemberRefusal r = refuse(invalidBirthday(n.month, n.day), ui::Icon::Warning, MemberField::Month);
-        r.clearBirthday = true;
-        return r;
+        return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Birthday);
     }
     if (n.month == 2 && n.day > 28)
-        return refuse(invalidBirthday(n.month, n.day), ui::Icon::Warning, MemberField::Day);
+        return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Day);
     if ((n.month == 4 || n.month == 6 || n.month == 9 || n.month == 11) && n.day == 31)
-        return refuse(invalidBirthday(n.month, n.day), ui::Icon::Warning, MemberField::Day);
+        return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Day);
 
     if (adding) {
         // Card terms are only read when they are written.
@@ -160,8 +156,8 @@ QString birthdayText(int month, int day) {
 }
 
 qint64 referralPoints(Money amount, Money yuanPerPoint) {
-    const int64_t yuan = divRoundHalfEven(amount.cents(), 100);
-    const int64_t rate = divRoundHalfEven(yuanPerPoint.cents(), 100);
+    const int64_t yuan = checked::divRoundHalfEven(amount.cents(), 100);
+    const int64_t rate = checked::divRoundHalfEven(yuanPerPoint.cents(), 100);
     if (rate <= 0 || yuan <= 0) return 0;
     return yuan / rate;
 }
@@ -193,21 +189,25 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
     e.at = Clock::now();
 
     // The card's flags and points follow the type as stored, not the edited boxes.
-    const auto type = findCardType(c, e.type);
-    const bool countLimited = type && type->visits != 0;
+    const auto type = data::findCardType(c, e.type);
+    const bool countLimited = type && type->countLimited();
     const qint64 cardPoints = type ? type->points : 0;
-    if (__builtin_add_overflow(n.points, cardPoints, &e.points))
-        return Result::refused(refuse(kPointsTooLarge, ui::Icon::Warning, MemberField::Points));
+    const auto points = checked::add(n.points, cardPoints);
+    if (!points) return Result::refused(refuse(kPointsTooLarge, Icon::Warning, MemberField::Points));
+    e.points = *points;
 
     if (f.openOnJoin) {
         e.opened = f.joined;
         const qint64 typeDays = type ? type->days : 0;
         if (typeDays != 0) {
-            const QDate until = f.joined.addDays(typeDays);
-            if (!until.isValid() || until > kLastDate)
-                return Result::refused(refuse(kDateTooLate, ui::Icon::Warning, MemberField::None));
-            e.expires = until;
+            const auto until = checked::addDays(f.joined, typeDays);
+            if (!until) return Result::refused(refuse(kDateTooLate, Icon::Warning, MemberField::None));
+            e.expires = *until;
         }
+    } else if (!checked::fitsDays(Clock::today(), e.days)) {
+        // The card opens at its first visit, today at the earliest: days that
+        // would carry the expiry past the last date could never be used.
+        return Result::refused(refuse(kDateTooLate, Icon::Warning, MemberField::Days));
     }
 
     // A locker chosen in the picker is rented with the card, if it is still free.
@@ -217,53 +217,44 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
         if (locker) {
             db::Query l(c, "select [状态] from [衣柜设置] where [衣柜编号]=:ygbh");
             l.bind("ygbh", locker->number);
-            if (!l.next() || l.text("状态") != kUsable)
-                return Result::refused(refuse(kLockerTaken, ui::Icon::Warning, MemberField::Locker));
+            if (!l.next() || l.text("状态") != data::words::kLockerFree)
+                return Result::refused(refuse(kLockerTaken, Icon::Warning, MemberField::Locker));
             e.locker = locker->number;
         }
     }
 
     const QString typedPassword = f.password.trimmed();
-    db::Query::run(
-        c,
-        "insert into [会员信息] ([会员卡号],[会员姓名],[会员类型],[移动电话],[固定电话],[加入时间],[开卡日期],"
-        "[到期日期],[会员状态],[会员密码],[会员生日],[性别],[结帐方式],[信息来源],[证件名称],[证件号码],[健身教练],"
-        "[衣柜编号],[会籍顾问],[健身需求],[介绍人],[介绍人卡号],[备注说明],[会员照片],[消费总额],[刷卡次数],"
-        "[会员积分],[卡内余额],[有效次数],[有效天数],[售价],[次数有效]) "
-        "values(:hykh,:hyxm,:hylx,:yddh,:gddh,:jrsj,:kkrq,:dqrq,:hyzt,:hymm,:hysr,:xb,:jzfs,:xxly,:zjmc,:zjhm,"
-        ":jsjl,:ygbh,:hjgw,:jsxq,:jsr,:jsrkh,:bzsm,:hyzp,:xfze,:skcs,:hyjf,:knye,:yxcs,:yxts,:sj,:csyx)",
-        {{"hykh", e.card},
-         {"hyxm", e.name},
-         {"hylx", e.type},
-         {"yddh", e.mobile},
-         {"gddh", f.phone.trimmed()},
-         {"jrsj", f.joined},
-         {"kkrq", e.opened.isValid() ? QVariant(e.opened) : QVariant()},
-         {"dqrq", e.expires.isValid() ? QVariant(e.expires) : QVariant()},
-         {"hyzt", kUsable},
-         {"hymm", typedPassword.isEmpty() ? QString() : password::hash(typedPassword)},
-         {"hysr", birthdayText(n.month, n.day)},
-         {"xb", f.gender},
-         {"jzfs", f.payment},
-         {"xxly", f.source.trimmed()},
-         {"zjmc", f.documentKind.trimmed()},
-         {"zjhm", f.documentNo.trimmed()},
-         {"jsjl", f.coach},
-         {"ygbh", e.locker},
-         {"hjgw", f.consultant},
-         {"jsxq", f.goal.trimmed()},
-         {"jsr", f.referrer.trimmed()},
-         {"jsrkh", f.referrerCard},
-         {"bzsm", f.remarks},
-         {"hyzp", f.photo},
-         {"xfze", QVariant::fromValue(Money())},
-         {"skcs", 0},
-         {"hyjf", e.points},
-         {"knye", QVariant::fromValue(Money())},
-         {"yxcs", e.visits},
-         {"yxts", e.days},
-         {"sj", QVariant::fromValue(e.amount)},
-         {"csyx", countLimited}});
+    data::Member m;
+    m.card = e.card;
+    m.name = e.name;
+    m.type = e.type;
+    m.mobile = e.mobile;
+    m.phone = f.phone.trimmed();
+    m.joined = f.joined;
+    m.opened = e.opened;
+    m.expires = e.expires;
+    m.state = data::words::kMemberUsable;
+    m.password = typedPassword.isEmpty() ? QString() : password::hash(typedPassword);
+    m.birthday = birthdayText(n.month, n.day);
+    m.gender = f.gender;
+    m.payment = f.payment;
+    m.source = f.source.trimmed();
+    m.documentKind = f.documentKind.trimmed();
+    m.documentNo = f.documentNo.trimmed();
+    m.coach = f.coach;
+    m.locker = e.locker;
+    m.consultant = f.consultant;
+    m.goal = f.goal.trimmed();
+    m.referrer = f.referrer.trimmed();
+    m.referrerCard = f.referrerCard;
+    m.remarks = f.remarks;
+    m.photo = f.photo;
+    m.points = e.points;
+    m.remaining = e.visits;
+    m.validDays = e.days;
+    m.price = e.amount;
+    m.countLimited = countLimited;
+    data::insertMember(c, m);
 
     if (!e.amount.isZero()) {
         db::Query::run(c,
@@ -316,16 +307,12 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
     }
 
     if (!f.referrer.trimmed().isEmpty() && !e.amount.isZero() && !f.referrerCard.isEmpty()) {
-        const Money rate = Money::fromCents(db::Query::scalar(c, "select [介绍积分] from [其它设置]").toLongLong());
-        const qint64 earned = referralPoints(e.amount, rate);
-        db::Query r(c, "select [会员积分] from [会员信息] where [会员卡号]=:hykh");
-        r.bind("hykh", f.referrerCard);
-        if (earned > 0 && r.next()) {
-            qint64 total = 0;
-            if (__builtin_add_overflow(r.integer("会员积分"), earned, &total))
-                return Result::refused(refuse(kPointsTooLarge, ui::Icon::Warning, MemberField::None));
-            db::Query::run(c, "update [会员信息] set [会员积分]=:hyjf where [会员卡号]=:hykh",
-                           {{"hyjf", total}, {"hykh", f.referrerCard}});
+        const qint64 earned = referralPoints(e.amount, data::readOtherSettings(c).referralRate);
+        const auto referrer = earned > 0 ? data::readMember(c, f.referrerCard) : std::nullopt;
+        if (referrer) {
+            const auto total = checked::add(referrer->points, earned);
+            if (!total) return Result::refused(refuse(kPointsTooLarge, Icon::Warning, MemberField::None));
+            data::updateMember(c, f.referrerCard, {{"会员积分", *total}});
             e.referrerCard = f.referrerCard;
             e.referralPoints = earned;
         }
@@ -345,44 +332,34 @@ MemberOutcome<MemberEdit> editMember(data::TqelvoDMForm& dm, const MemberForm& f
 
     MemberEdit e;
     e.card = f.card.trimmed();
-    db::Query row(c, "select [会员密码],[衣柜编号],[会员类型] from [会员信息] where [会员卡号]=:hykh");
-    row.bind("hykh", e.card);
-    if (!row.next()) {
-        MemberRefusal r = refuse(kUnknownCard, ui::Icon::Warning, MemberField::None);
-        r.memberGone = true;
-        return Result::refused(r);
-    }
+    const auto row = data::readMember(c, e.card);
+    if (!row) return Result::gone(kUnknownCard);
     const QString typed = f.password.trimmed();
-    const QString storedPassword = typed.isEmpty() ? row.text("会员密码") : password::hash(typed);
-    e.locker = row.text("衣柜编号");
-    e.type = row.text("会员类型");
+    const QString storedPassword = typed.isEmpty() ? row->password : password::hash(typed);
+    e.locker = row->locker;
+    e.type = row->type;
     e.name = f.name.trimmed();
     e.mobile = f.mobile.trimmed();
     e.phone = f.phone.trimmed();
     e.coach = f.coach;
     e.consultant = f.consultant;
 
-    db::Query::run(c,
-                   "update [会员信息] set [会员姓名]=:hyxm,[移动电话]=:yddh,[固定电话]=:gddh,[加入时间]=:jrsj,"
-                   "[会员密码]=:hymm,[会员生日]=:hysr,[性别]=:xb,[信息来源]=:xxly,[证件名称]=:zjmc,"
-                   "[证件号码]=:zjhm,[健身教练]=:jsjl,[会籍顾问]=:hjgw,[健身需求]=:jsxq,[备注说明]=:bzsm,"
-                   "[会员照片]=:hyzp where [会员卡号]=:hykh",
-                   {{"hyxm", e.name},
-                    {"yddh", e.mobile},
-                    {"gddh", e.phone},
-                    {"jrsj", f.joined},
-                    {"hymm", storedPassword},
-                    {"hysr", birthdayText(n.month, n.day)},
-                    {"xb", f.gender},
-                    {"xxly", f.source.trimmed()},
-                    {"zjmc", f.documentKind.trimmed()},
-                    {"zjhm", f.documentNo.trimmed()},
-                    {"jsjl", f.coach},
-                    {"hjgw", f.consultant},
-                    {"jsxq", f.goal.trimmed()},
-                    {"bzsm", f.remarks},
-                    {"hyzp", f.photo},
-                    {"hykh", e.card}});
+    data::updateMember(c, e.card,
+                       {{"会员姓名", e.name},
+                        {"移动电话", e.mobile},
+                        {"固定电话", e.phone},
+                        {"加入时间", f.joined},
+                        {"会员密码", storedPassword},
+                        {"会员生日", birthdayText(n.month, n.day)},
+                        {"性别", f.gender},
+                        {"信息来源", f.source.trimmed()},
+                        {"证件名称", f.documentKind.trimmed()},
+                        {"证件号码", f.documentNo.trimmed()},
+                        {"健身教练", f.coach},
+                        {"会籍顾问", f.consultant},
+                        {"健身需求", f.goal.trimmed()},
+                        {"备注说明", f.remarks},
+                        {"会员照片", f.photo}});
     t.commit();
     return Result::ok(e);
 }

@@ -2,7 +2,6 @@
 #include "data/qelvoDM.h"
 #include "platform/outcome.h"
 #include "platform/money.h"
-#include "platform/ui/msg.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -42,17 +41,13 @@ struct MemberForm {
     bool openOnJoin = false;  // CheckBox1 "保存后按加入时间开卡"
 };
 
-// The box a refusal puts the focus on.
-enum class MemberField { None, Card, Name, Type, Password, Month, Day, Visits, Days, Points, Amount, Locker };
+// The box a refusal puts the focus on. Birthday: both birthday boxes are
+// emptied and the month box takes the focus.
+enum class MemberField { None, Card, Name, Type, Password, Month, Day, Birthday, Visits, Days, Points, Amount, Locker };
 
-// Why a save did not happen: the text, its icon and where the focus goes.
-struct MemberRefusal {
-    QString text;
-    ui::Icon icon = ui::Icon::Error;
-    MemberField field = MemberField::None;
-    bool clearBirthday = false;   // both birthday boxes are emptied
-    bool memberGone = false;      // the edited member no longer exists
-};
+// Why a save did not happen: the text, its icon and where the focus goes;
+// memberGone when the edited member no longer exists.
+using MemberRefusal = velmo::Refusal<MemberField>;
 
 // What an enrolment wrote, for the receipt, the SMS and the panel.
 struct Enrolment {
@@ -76,7 +71,7 @@ struct MemberEdit {
 };
 
 template <class T>
-using MemberOutcome = velmo::Outcome<T, MemberRefusal>;
+using MemberOutcome = velmo::Outcome<T, MemberField>;
 
 enum class MemberMode { Editing = 0, Adding = 1 };
 

@@ -610,7 +610,8 @@ void ThyxxlrForm::focusField(MemberField f) {
     case MemberField::Name: w = Edit2; break;
     case MemberField::Type: w = ComboBox1; break;
     case MemberField::Password: w = Edit7; break;
-    case MemberField::Month: w = Edit9; break;
+    case MemberField::Month:
+    case MemberField::Birthday: w = Edit9; break;
     case MemberField::Day: w = Edit10; break;
     case MemberField::Visits: w = Edit5; break;
     case MemberField::Days: w = Edit6; break;
@@ -624,7 +625,7 @@ void ThyxxlrForm::focusField(MemberField f) {
 
 void ThyxxlrForm::showRefusal(const MemberRefusal& r) {
     ui::Msg::show(r.icon, ui::kCaption, r.text);
-    if (r.clearBirthday) {
+    if (r.field == MemberField::Birthday) {
         Edit9->clear();
         Edit10->clear();
     }

@@ -232,8 +232,8 @@ TEST_F(EnrolLogic, BirthdaysAreCheckedInTheirOrder) {
         {"2", "30", "会员生日“02-30”不合法！", MemberField::Day, false, nullptr},
         {"4", "31", "会员生日“04-31”不合法！", MemberField::Day, false, nullptr},
         {"11", "31", "会员生日“11-31”不合法！", MemberField::Day, false, nullptr},
-        {"0", "5", "会员生日“00-05”不合法！", MemberField::Month, true, nullptr},
-        {"7", "", "会员生日“07-00”不合法！", MemberField::Month, true, nullptr},
+        {"0", "5", "会员生日“00-05”不合法！", MemberField::Birthday, true, nullptr},
+        {"7", "", "会员生日“07-00”不合法！", MemberField::Birthday, true, nullptr},
         {"13", "1", bad, MemberField::Month, false, nullptr},
         {"99999999999", "1", bad, MemberField::Month, false, nullptr},
         {"1", "32", bad, MemberField::Day, false, nullptr},
@@ -256,7 +256,7 @@ TEST_F(EnrolLogic, BirthdaysAreCheckedInTheirOrder) {
         EXPECT_EQ(r.refusal.text, c.text) << c.month << "/" << c.day;
         EXPECT_EQ(r.refusal.icon, ui::Icon::Warning);
         EXPECT_EQ(r.refusal.field, c.field) << c.month << "/" << c.day;
-        EXPECT_EQ(r.refusal.clearBirthday, c.cleared) << c.month << "/" << c.day;
+        EXPECT_EQ(r.refusal.field == MemberField::Birthday, c.cleared) << c.month << "/" << c.day;
     }
     EXPECT_EQ(count("会员信息"), 1 + 5);
 }

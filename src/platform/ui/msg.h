@@ -1,11 +1,14 @@
 #pragma once
+#include "platform/icon.h"
+
 #include <QString>
 #include <deque>
 #include <vector>
 
 namespace velmo::ui {
 
-enum class Icon { Error, Warning, Exclamation, Question, Information };
+// Defined beside the logic results, which carry it without a widget header.
+using Icon = velmo::Icon;
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 

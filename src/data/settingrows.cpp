@@ -1,0 +1,105 @@
+#include "data/settingrows.h"
+
+#include "data/schema.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+namespace velmo::data {
+
+namespace {
+const QString kOther = QStringLiteral("其它设置");
+const QString kSms = QStringLiteral("短信设置");
+const QString kClub = QStringLiteral("用户信息");
+} // namespace
+
+void saveSettingsRow(db::Connection& c, const QString& table, const QVariantMap& columns) {
+    if (table != kOther && table != kSms && table != kClub)
+        throw db::DbError(QStringLiteral("不是设置表：[%1]").arg(table));
+    requireColumns(table, columns);
+    if (columns.isEmpty()) return;
+    QStringList sets, names, values;
+    QVariantMap params;
+    int i = 0;
+    for (auto it = columns.begin(); it != columns.end(); ++it, ++i) {
+        const QString p = QStringLiteral("v%1").arg(i);
+        sets << QStringLiteral("[%1]=:%2").arg(it.key(), p);
+        names << '[' + it.key() + ']';
+        values << ':' + p;
+        params.insert(p, it.value());
+    }
+    db::Transaction t(c);
+    // One row holds the settings; a file that lost it gets it back.
+    if (db::Query::run(c, "update [" + table + "] set " + sets.join(','), params) == 0)
+        db::Query::run(c, "insert into [" + table + "] (" + names.join(',') + ") values(" + values.join(',') + ')',
+                       params);
+    t.commit();
+}
+
+OtherSettings readOtherSettings(db::Connection& c) {
+    OtherSettings s;
+    db::Query q(c, "select * from [其它设置]");
+    if (q.next()) {
+        s.referralRate = q.money("介绍积分");
+        s.saleRate = q.money("消费积分");
+        s.exchangePoints = q.integer("使用积分");
+        s.exchangeDays = q.integer("兑换会籍");
+        s.lockerLead = static_cast<int>(q.integer("衣柜提醒"));
+        s.memberLead = static_cast<int>(q.integer("会员提醒"));
+        s.birthdayLead = static_cast<int>(q.integer("生日提醒"));
+        s.dailyReminder = q.boolean("每日提醒");
+        s.unattended = q.boolean("无人值守");
+    }
+    return s;
+}
+
+void saveOtherSettings(db::Connection& c, const OtherSettings& s) {
+    saveSettingsRow(c, kOther,
+                    {{"介绍积分", QVariant::fromValue(s.referralRate)},
+                     {"消费积分", QVariant::fromValue(s.saleRate)},
+                     {"使用积分", s.exchangePoints},
+                     {"兑换会籍", s.exchangeDays},
+                     {"衣柜提醒", s.lockerLead},
+                     {"会员提醒", s.memberLead},
+                     {"生日提醒", s.birthdayLead},
+                     {"每日提醒", s.dailyReminder},
+                     {"无人值守", s.unattended}});
+}
+
+SmsSwitches readSmsSwitches(db::Connection& c) {
+    SmsSwitches s;
+    db::Query q(c, "select [消费短信],[充值短信],[登记短信] from [短信设置]");
+    if (q.next()) {
+        s.consumption = q.boolean("消费短信");
+        s.topUp = q.boolean("充值短信");
+        s.checkIn = q.boolean("登记短信");
+    }
+    return s;
+}
+
+void saveSmsSwitches(db::Connection& c, const SmsSwitches& s) {
+    saveSettingsRow(c, kSms, {{"消费短信", s.consumption}, {"充值短信", s.topUp}, {"登记短信", s.checkIn}});
+}
+
+ClubDetails readClubDetails(db::Connection& c) {
+    ClubDetails d;
+    db::Query q(c, "select * from [用户信息]");
+    if (q.next()) {
+        d.name = q.text("用户名称");
+        d.phone = q.text("联系电话");
+        d.email = q.text("电子邮箱");
+        d.website = q.text("公司网址");
+        d.address = q.text("联系地址");
+    }
+    return d;
+}
+
+void saveClubDetails(db::Connection& c, const ClubDetails& d) {
+    saveSettingsRow(c, kClub,
+                    {{"用户名称", d.name},
+                     {"联系电话", d.phone},
+                     {"电子邮箱", d.email},
+                     {"公司网址", d.website},
+                     {"联系地址", d.address}});
+}
+
+} // namespace velmo::data
