@@ -1,0 +1,185 @@
+#include "platform/report/chart.h"
+
+#include "platform/money.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace velmo::report {
+
+QString ChartData::valueText(qint64 value) const {
+    return money ? Money::fromCents(value).toString() : QString::number(value);
+}
+
+ChartData chartFromRows(const db::Dataset& rows, const QString& labelField, const QString& valueField, ChartKind kind,
+                        std::optional<bool> money) {
+    ChartData d;
+    d.kind = kind;
+    const int vi = rows.fieldIndex(valueField);
+    d.money = money.value_or(vi >= 0 && rows.fieldKind(vi) == db::FieldKind::Money);
+    d.points.reserve(size_t(rows.recordCount()));
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QVariant v = rows.value(r, valueField);
+        qint64 value = v.toLongLong();
+        // A computed amount (a sum of price × rate) may arrive as a double.
+        if (v.typeId() == QMetaType::Double)
+            value = d.money ? Money::fromCents(1).times(v.toDouble()).cents() : qint64(std::llround(v.toDouble()));
+        d.points.push_back({rows.text(r, labelField), value});
+    }
+    return d;
+}
+
+namespace {
+
+double shown(const ChartData& d, qint64 v) { return d.money ? double(v) / 100.0 : double(v); }
+
+// Value marks over the bars, kept in place whenever the plot area moves
+// (layout, resize of a window).
+void addBarMarks(QChart* chart, QBarSeries* series, const ChartData& data) {
+    auto marks = std::make_shared<std::vector<QGraphicsSimpleTextItem*>>();
+    for (const ChartPoint& p : data.points) {
+        auto* t = new QGraphicsSimpleTextItem(data.valueText(p.value), chart);
+        QFont f = t->font();
+        f.setPointSizeF(8);
+        t->setFont(f);
+        t->setZValue(10);
+        marks->push_back(t);
+    }
+    auto place = [chart, series, marks, data] {
+        for (size_t i = 0; i < marks->size(); ++i) {
+            const double v = shown(data, data.points[i].value);
+            const QPointF top = chart->mapToPosition(QPointF(double(i), v), series);
+            QGraphicsSimpleTextItem* t = (*marks)[i];
+            const QRectF b = t->boundingRect();
+            const double y = v >= 0 ? top.y() - b.height() - 2 : top.y() + 2;
+            t->setPos(top.x() - b.width() / 2, y);
+        }
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [place](const QRectF&) { place(); });
+    place();
+}
+
+} // namespace
+
+QChart* makeChart(const ChartData& data) {
+    auto* chart = new QChart();
+    chart->setTitle(data.title);
+    QFont tf = chart->titleFont();
+    tf.setPointSizeF(13);
+    tf.setBold(true);
+    chart->setTitleFont(tf);
+    chart->setBackgroundRoundness(0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    if (data.kind == ChartKind::Pie) {
+        auto* series = new QPieSeries(chart);
+        qint64 total = 0;
+        for (const ChartPoint& p : data.points)
+            if (p.value > 0) total += p.value;
+        // A pie shows shares: rows of no or negative value have no slice.
+        for (const ChartPoint& p : data.points) {
+            if (p.value <= 0) continue;
+            QString label = p.label;
+            if (data.valueMarks)
+                label += QStringLiteral(" %1（%2%）")
+                             .arg(data.valueText(p.value))
+                             .arg(QString::number(100.0 * double(p.value) / double(total), 'f', 1));
+            QPieSlice* s = series->append(label, shown(data, p.value));
+            s->setLabelVisible(data.valueMarks);
+        }
+        chart->addSeries(series);
+        chart->legend()->setAlignment(Qt::AlignRight);
+        chart->legend()->setVisible(!data.valueMarks);
+        return chart;
+    }
+
+    auto* set = new QBarSet(data.seriesName);
+    QStringList categories;
+    double lo = 0, hi = 0;
+    for (const ChartPoint& p : data.points) {
+        const double v = shown(data, p.value);
+        *set << v;
+        categories << p.label;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    auto* series = new QBarSeries(chart);
+    series->append(set);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis(chart);
+    x->append(categories);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis(chart);
+    if (hi <= lo) hi = lo + 1;
+    // Room above the highest bar for its mark.
+    const double pad = (hi - lo) * 0.12;
+    y->setRange(lo < 0 ? lo - pad : 0, hi + pad);
+    y->setLabelFormat(data.money ? QStringLiteral("%.2f") : QStringLiteral("%d"));
+    if (!data.money) y->applyNiceNumbers();
+    if (!data.valueAxisTitle.isEmpty()) y->setTitleText(data.valueAxisTitle);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    chart->legend()->setVisible(!data.seriesName.isEmpty());
+    if (data.valueMarks) addBarMarks(chart, series, data);
+    return chart;
+}
+
+QImage renderChart(const ChartData& data, const QSizeF& sizeMm, double pxPerMm) {
+    // Laid out at screen size (96 px per inch) so fonts keep their size on
+    // the page, then painted at the wanted resolution.
+    const QSizeF logical(sizeMm.width() * 96.0 / 25.4, sizeMm.height() * 96.0 / 25.4);
+    QImage img(qMax(1, qRound(sizeMm.width() * pxPerMm)), qMax(1, qRound(sizeMm.height() * pxPerMm)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QGraphicsScene scene;
+    QChart* chart = makeChart(data);
+    scene.addItem(chart);  // the scene owns and deletes it
+    chart->setGeometry(QRectF(QPointF(0, 0), logical));
+    // Lay out now (axes, plot area, marks) rather than at the next event loop pass.
+    chart->layout()->activate();
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&p, QRectF(0, 0, img.width(), img.height()), QRectF(QPointF(0, 0), logical));
+    p.end();
+    return img;
+}
+
+void addChart(Band& band, const ChartData& data, const QRectF& rectMm) {
+    // About 300 dots per inch: sharp on paper and in the PDF.
+    band.image(renderChart(data, rectMm.size(), 12), rectMm);
+}
+
+ReportDocument chartReport(const ChartData& data, const QString& title, const QString& left, const QString& right,
+                           const PageSetup& setup) {
+    ReportDocument doc(setup);
+    doc.setName(title);
+    doc.setStandardTitle(title, left, right);
+    const double titleH = doc.titleBand().height();
+    const QSizeF page = setup.pageSize();
+    const double h = page.height() - setup.margins.top() - setup.margins.bottom() - titleH - 2;
+    Band b(h);
+    addChart(b, data, {0, 0, doc.contentWidth(), h});
+    doc.addDetail(b);
+    return doc;
+}
+
+QChartView* makeChartView(const ChartData& data, QWidget* parent) {
+    auto* v = new QChartView(makeChart(data), parent);
+    v->setRenderHint(QPainter::Antialiasing);
+    return v;
+}
+
+} // namespace velmo::report
