@@ -127,7 +127,7 @@ QChart* makeChart(const ChartData& data) {
     const double pad = (hi - lo) * 0.12;
     y->setRange(lo < 0 ? lo - pad : 0, hi + pad);
     y->setLabelFormat(data.money ? QStringLiteral("%.2f") : QStringLiteral("%d"));
-    if (!data.money) y->applyNiceNumbers();
+    y->applyNiceNumbers();  // round ticks (0, 2500, 5000, ...), the range only grows
     if (!data.valueAxisTitle.isEmpty()) y->setTitleText(data.valueAxisTitle);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
