@@ -1,6 +1,5 @@
 #include "members/hydjsz.h"
 
-#include "platform/db/error.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -14,20 +13,6 @@
 
 namespace velmo::members {
 
-namespace {
-QToolButton* toolButton(const char* name, const QString& caption, QStyle::StandardPixmap glyph, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setIcon(parent->style()->standardIcon(glyph));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setFixedSize(72, 52);
-    return b;
-}
-} // namespace
-
 ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
       // The counter gives the rows a stable order: the order they were added.
@@ -38,10 +23,10 @@ ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
     setFixedSize(572, 406);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    SpeedButton1 = toolButton("SpeedButton1", QStringLiteral("增加类型"), QStyle::SP_FileDialogNewFolder, this);
-    SpeedButton2 = toolButton("SpeedButton2", QStringLiteral("修改类型"), QStyle::SP_FileDialogDetailedView, this);
-    SpeedButton3 = toolButton("SpeedButton3", QStringLiteral("删除类型"), QStyle::SP_TrashIcon, this);
-    SpeedButton4 = toolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("增加类型"), QStyle::SP_FileDialogNewFolder, this);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("修改类型"), QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除类型"), QStyle::SP_TrashIcon, this);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     auto* strip = new QHBoxLayout();
     strip->setSpacing(2);
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) strip->addWidget(b);
@@ -66,13 +51,27 @@ ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
     connect(SpeedButton3, &QToolButton::clicked, this, &ThydjszForm::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &ThydjszForm::SpeedButton4Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) { ADODS_hyklx.setCurrentRow(i.row()); });
-    connect(klxszForm, &TklxszForm::saved, this, [this](qint64 id) {
-        ADODS_hyklx.reopen();
-        layoutGrid();
-        selectId(id);
-    });
+
+    ui::ListEditor::Setup setup;
+    setup.cursorField = QStringLiteral("类型编号");
+    setup.layout = [this] { layoutGrid(); };
+    setup.editor = klxszForm;
+    setup.prepareAdd = [this] { klxszForm->prepareForAdding(); };
+    setup.prepareEdit = [this](qint64 id) {
+        const auto t = cardTypeById(session_.dm().mainADOC(), id);
+        if (t) klxszForm->prepareForModifying(*t);
+        return t.has_value();
+    };
+    setup.goneText = kTypeGone;
+    setup.deleteRefusal = [this](int row) {
+        return cardTypeInUse(session_.dm().mainADOC(), ADODS_hyklx.text(row, "类型名称")) ? kTypeInUse : QString();
+    };
+    setup.remove = [this](qint64 id) {
+        const CardTypeOutcome o = deleteCardType(session_.dm().mainADOC(), id);
+        return o.ok ? QString() : o.message;
+    };
+    list_ = new ui::ListEditor(DBGrid1, ADODS_hyklx, std::move(setup), this);
+    connect(klxszForm, &TklxszForm::saved, list_, &ui::ListEditor::reloadAt);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
 }
@@ -85,66 +84,16 @@ void ThydjszForm::layoutGrid() {
 }
 
 void ThydjszForm::run() {
-    ADODS_hyklx.reopen();
-    layoutGrid();
-    if (ADODS_hyklx.found()) DBGrid1->setCurrentIndex(ADODS_hyklx.index(0, ADODS_hyklx.fieldIndex("类型编号")));
+    list_->open();
     ui::execModal(*this);
     ADODS_hyklx.close();
 }
 
-int ThydjszForm::currentRow() const { return ui::currentRecord(DBGrid1, ADODS_hyklx); }
+int ThydjszForm::currentRow() const { return list_->currentRow(); }
 
-void ThydjszForm::selectId(qint64 id) {
-    for (int r = 0; r < ADODS_hyklx.recordCount(); ++r)
-        if (ADODS_hyklx.integer(r, "编号") == id) {
-            DBGrid1->setCurrentIndex(ADODS_hyklx.index(r, ADODS_hyklx.fieldIndex("类型编号")));
-            return;
-        }
-}
-
-void ThydjszForm::SpeedButton1Click() {
-    klxszForm->prepareForAdding();
-    ui::execModal(*klxszForm);
-}
-
-void ThydjszForm::SpeedButton2Click() {
-    const int r = currentRow();
-    if (r < 0) return;
-    const auto t = cardTypeById(session_.dm().mainADOC(), ADODS_hyklx.integer(r, "编号"));
-    if (!t) {
-        // Deleted meanwhile: show the list as it is now.
-        ui::Msg::warning(kTypeGone);
-        ADODS_hyklx.reopen();
-        layoutGrid();
-        return;
-    }
-    klxszForm->prepareForModifying(*t);
-    ui::execModal(*klxszForm);
-}
-
-void ThydjszForm::SpeedButton3Click() {
-    const int r = currentRow();
-    if (r < 0) return;
-    db::Connection& c = session_.dm().mainADOC();
-    if (cardTypeInUse(c, ADODS_hyklx.text(r, "类型名称"))) {
-        ui::Msg::warning(kTypeInUse);
-        return;
-    }
-    if (!ui::Msg::confirm(QStringLiteral("是否要删除当前记录？"), QStringLiteral("删除"))) return;
-    CardTypeOutcome o;
-    try {
-        o = deleteCardType(c, ADODS_hyklx.integer(r, "编号"));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    if (!o.ok) ui::Msg::warning(o.message);
-    ADODS_hyklx.reopen();
-    layoutGrid();
-    if (ADODS_hyklx.found())
-        DBGrid1->setCurrentIndex(ADODS_hyklx.index(qMin(r, ADODS_hyklx.recordCount() - 1),
-                                                   ADODS_hyklx.fieldIndex("类型编号")));
-}
+void ThydjszForm::SpeedButton1Click() { list_->add(); }
+void ThydjszForm::SpeedButton2Click() { list_->edit(); }
+void ThydjszForm::SpeedButton3Click() { list_->remove(); }
 
 void ThydjszForm::SpeedButton4Click() {
     ADODS_hyklx.close();

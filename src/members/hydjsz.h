@@ -2,6 +2,7 @@
 #include "access/session.h"
 #include "members/klxsz.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/listeditor.h"
 
 #include <QDialog>
 #include <QTableView>
@@ -38,8 +39,8 @@ public:
     TklxszForm* klxszForm;
 
 private:
-    void selectId(qint64 id);
     access::Session& session_;
+    ui::ListEditor* list_;  // add / modify / delete over ADODS_hyklx
 };
 
 } // namespace velmo::members

@@ -1,7 +1,6 @@
 #include "staff/yuangsz.h"
 #include "platform/ime/ime.h"
 
-#include "platform/db/error.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -17,20 +16,6 @@
 
 namespace velmo::staff {
 
-namespace {
-QToolButton* toolButton(const char* name, const QString& caption, QStyle::StandardPixmap glyph, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setIcon(parent->style()->standardIcon(glyph));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setFixedSize(60, 52);
-    return b;
-}
-} // namespace
-
 TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
     : QDialog(parent), ADODS_ygxx(session.dm().mainADOC(), "select * from [员工设置] order by [编号]", this),
       session_(session) {
@@ -39,12 +24,13 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
     setFixedSize(720, 480);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    SpeedButton1 = toolButton("SpeedButton1", QStringLiteral("添加"), QStyle::SP_FileDialogNewFolder, this);
-    SpeedButton2 = toolButton("SpeedButton2", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, this);
-    SpeedButton3 = toolButton("SpeedButton3", QStringLiteral("删除"), QStyle::SP_TrashIcon, this);
-    SpeedButton4 = toolButton("SpeedButton4", QStringLiteral("全部"), QStyle::SP_FileDialogListView, this);
-    SpeedButton5 = toolButton("SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
-    SpeedButton6 = toolButton("SpeedButton6", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
+    const QSize kButton(60, 52);
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("添加"), QStyle::SP_FileDialogNewFolder, this, kButton);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, this, kButton);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除"), QStyle::SP_TrashIcon, this, kButton);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("全部"), QStyle::SP_FileDialogListView, this, kButton);
+    SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this, kButton);
+    SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this, kButton);
     auto* strip = new QHBoxLayout();
     strip->setSpacing(2);
     for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6})
@@ -99,13 +85,25 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
     connect(SpeedButton5, &QToolButton::clicked, this, &TyuangszForm::SpeedButton5Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TyuangszForm::SpeedButton6Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) { ADODS_ygxx.setCurrentRow(i.row()); });
-    connect(yglrForm, &TyglrForm::saved, this, [this](qint64 id) {
-        ADODS_ygxx.reopen();  // the filter in force stays
-        layoutGrid();
-        selectId(id);
-    });
+
+    ui::ListEditor::Setup setup;
+    setup.cursorField = QStringLiteral("姓名");
+    setup.layout = [this] { layoutGrid(); };
+    setup.editor = yglrForm;
+    setup.prepareAdd = [this] { yglrForm->prepareForAdding(); };
+    setup.prepareEdit = [this](qint64 id) {
+        const auto e = employeeById(session_.dm().mainADOC(), id);
+        if (e) yglrForm->prepareForEditing(*e);
+        return e.has_value();
+    };
+    setup.goneText = kEmployeeGone;
+    setup.remove = [this](qint64 id) {
+        deleteEmployee(session_.dm().mainADOC(), id);
+        return QString();
+    };
+    list_ = new ui::ListEditor(DBGrid1, ADODS_ygxx, std::move(setup), this);
+    // The filter in force stays over the reopened list.
+    connect(yglrForm, &TyglrForm::saved, list_, &ui::ListEditor::reloadAt);
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     // Free-text fields switch to the preferred input method.
     ime::targets(this, {"Edit1"});
@@ -121,15 +119,13 @@ void TyuangszForm::hideFormerStaff() { ADODS_ygxx.setFilter(staffFilter(StaffSea
 
 void TyuangszForm::run() {
     hideFormerStaff();
-    ADODS_ygxx.reopen();
-    layoutGrid();
     ComboBox1->clear();
     ComboBox1->addItem(kAllPositions);
     ComboBox1->addItems(positionNames(session_.dm().mainADOC()));
     ComboBox1->setCurrentIndex(0);
     Edit1->clear();
     CheckBox1->setChecked(false);
-    if (ADODS_ygxx.found()) DBGrid1->setCurrentIndex(ADODS_ygxx.index(0, ADODS_ygxx.fieldIndex("姓名")));
+    list_->open();
     ui::execModal(*this);
     ADODS_ygxx.clearFilter();
     ADODS_ygxx.close();
@@ -143,15 +139,7 @@ StaffSearch TyuangszForm::search() const {
     return s;
 }
 
-int TyuangszForm::currentRow() const { return ui::currentRecord(DBGrid1, ADODS_ygxx); }
-
-void TyuangszForm::selectId(qint64 id) {
-    for (int r = 0; r < ADODS_ygxx.recordCount(); ++r)
-        if (ADODS_ygxx.integer(r, "编号") == id) {
-            DBGrid1->setCurrentIndex(ADODS_ygxx.index(r, ADODS_ygxx.fieldIndex("姓名")));
-            return;
-        }
-}
+int TyuangszForm::currentRow() const { return list_->currentRow(); }
 
 void TyuangszForm::CheckBox1Click() {
     if (CheckBox1->isChecked()) ADODS_ygxx.clearFilter();
@@ -160,40 +148,9 @@ void TyuangszForm::CheckBox1Click() {
 
 void TyuangszForm::BitBtn1Click() { ADODS_ygxx.setFilter(staffFilter(search())); }
 
-void TyuangszForm::SpeedButton1Click() {
-    yglrForm->prepareForAdding();
-    ui::execModal(*yglrForm);
-}
-
-void TyuangszForm::SpeedButton2Click() {
-    const int r = currentRow();
-    if (r < 0) return;
-    const auto e = employeeById(session_.dm().mainADOC(), ADODS_ygxx.integer(r, "编号"));
-    if (!e) {
-        ui::Msg::warning(kEmployeeGone);
-        ADODS_ygxx.reopen();
-        layoutGrid();
-        return;
-    }
-    yglrForm->prepareForEditing(*e);
-    ui::execModal(*yglrForm);
-}
-
-void TyuangszForm::SpeedButton3Click() {
-    const int r = currentRow();
-    if (r < 0) return;
-    if (!ui::Msg::confirm(QStringLiteral("是否要删除当前记录？"), QStringLiteral("删除"))) return;
-    try {
-        deleteEmployee(session_.dm().mainADOC(), ADODS_ygxx.integer(r, "编号"));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ADODS_ygxx.reopen();
-    layoutGrid();
-    if (ADODS_ygxx.found())
-        DBGrid1->setCurrentIndex(ADODS_ygxx.index(qMin(r, ADODS_ygxx.recordCount() - 1), ADODS_ygxx.fieldIndex("姓名")));
-}
+void TyuangszForm::SpeedButton1Click() { list_->add(); }
+void TyuangszForm::SpeedButton2Click() { list_->edit(); }
+void TyuangszForm::SpeedButton3Click() { list_->remove(); }
 
 void TyuangszForm::SpeedButton4Click() { ADODS_ygxx.clearFilter(); }
 

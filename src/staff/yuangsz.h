@@ -1,6 +1,7 @@
 #pragma once
 #include "access/session.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/listeditor.h"
 #include "staff/employees.h"
 #include "staff/yglr.h"
 
@@ -58,8 +59,8 @@ protected:
 
 private:
     void hideFormerStaff();
-    void selectId(qint64 id);
     access::Session& session_;
+    ui::ListEditor* list_;  // add / edit / delete over ADODS_ygxx
 };
 
 } // namespace velmo::staff

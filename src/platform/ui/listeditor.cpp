@@ -18,6 +18,11 @@ ListEditor::ListEditor(QTableView* grid, db::Dataset& list, Setup setup, QObject
     if (grid_->selectionModel())
         connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex& i) { list_.setCurrentRow(i.row()); });
+    // A reopened or newly filtered list shows a current row (the first), so
+    // "edit" acts on the row the operator sees marked.
+    connect(&list_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!grid_->currentIndex().isValid() && list_.found()) setCursor(0);
+    });
 }
 
 void ListEditor::open() { reload(0); }
