@@ -1,0 +1,89 @@
+#include "lockers/hytg.h"
+
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::lockers {
+
+ThytgForm::ThytgForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("hytgForm");
+    setWindowTitle(QStringLiteral("会员衣柜退柜"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* info = new QGroupBox(QStringLiteral("衣柜信息"), this);
+    info->setObjectName("GroupBox1");
+    auto value = [info](const char* name) {
+        auto* l = new QLabel(info);
+        l->setObjectName(name);
+        l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+        return l;
+    };
+    Label6 = value("Label6");
+    Label7 = value("Label7");
+    Label8 = value("Label8");
+    Label9 = value("Label9");
+    Label10 = value("Label10");
+    Label10->setWordWrap(true);
+    auto* f = new QFormLayout(info);
+    f->addRow(QStringLiteral("衣柜编号："), Label6);
+    f->addRow(QStringLiteral("衣柜名称："), Label7);
+    f->addRow(QStringLiteral("衣柜押金："), Label8);
+    f->addRow(QStringLiteral("租用会员："), Label9);
+    f->addRow(QStringLiteral("备注信息："), Label10);
+    BitBtn1 = new QPushButton(QStringLiteral("退柜"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(info);
+    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
+    setFixedSize(320, 240);
+    connect(BitBtn1, &QPushButton::clicked, this, &ThytgForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+bool ThytgForm::open(Mode mode, const Locker& l, const QString& shownName, const QString& renter) {
+    mode_ = mode;
+    number_ = l.number;
+    saved_ = false;
+    done_.reset();
+    Label6->setText(l.number);
+    Label7->setText(shownName);
+    Label8->setText(l.deposit.toYuanText());
+    Label9->setText(renter);
+    Label10->setText(l.remark);
+    ui::execModal(*this);
+    return saved_;
+}
+
+bool ThytgForm::runFromPanel(const QString& number, const QString& renter) {
+    const auto l = lockerByNumber(session_.dm().mainADOC(), number);
+    if (!l || !l->rented()) {
+        ui::Msg::warning(rent_text::kNotRentedReturn);
+        return false;
+    }
+    return open(Mode::MemberPanel, *l, l->number + QStringLiteral("衣柜"), renter);
+}
+
+bool ThytgForm::runFromManagement(const Locker& l) { return open(Mode::Management, l, l.name, l.renter); }
+
+void ThytgForm::BitBtn1Click() {
+    const auto o = returnLocker(session_.dm().mainADOC(), number_);
+    if (!o) {
+        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        return;
+    }
+    saved_ = true;
+    done_ = *o;
+    if (!o->card.isEmpty()) session_.dm().notifyMemberChanged(o->card);
+    accept();
+}
+
+} // namespace velmo::lockers

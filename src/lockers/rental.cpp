@@ -1,0 +1,235 @@
+#include "lockers/rental.h"
+
+#include "data/member.h"
+#include "data/words.h"
+#include "platform/checked.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+namespace velmo::lockers {
+
+using namespace rent_text;
+
+QString rent_text::alreadyRents(const QString& locker) {
+    return QStringLiteral("该会员已经租用衣柜%1！").arg(locker);
+}
+
+namespace {
+
+// The locker the member rents now, judged from the lockers (the member's own
+// 衣柜编号 may be stale); empty when none.
+QString lockerRentedBy(db::Connection& c, const QString& card) {
+    db::Query q(c, "select [衣柜编号] from [衣柜设置] where [会员卡号]=:hykh and [状态]=:zt order by [编号]");
+    q.bind("hykh", card).bind("zt", data::words::kLockerRented);
+    return q.next() ? q.text("衣柜编号") : QString();
+}
+
+qint64 insertLedgerRow(db::Connection& c, const QVariantMap& v) {
+    db::Query::run(c,
+                   "insert into [衣柜出租] ([会员卡号],[会员姓名],[会员类型],[衣柜编号],[登记日期],[出租状态],"
+                   "[起始日期],[截止日期],[租金],[押金],[备注]) "
+                   "values(:hykh,:hyxm,:hylx,:ygbh,:djrq,:czzt,:qsrq,:jzrq,:zj,:yj,:bz)",
+                   v);
+    return c.lastInsertId();
+}
+
+} // namespace
+
+QDate proposedRenewalEnd(const QDate& currentEnd) {
+    const QDate from = currentEnd.isValid() ? currentEnd : Clock::today();
+    return checked::addDays(from, 90).value_or(checked::lastDate());
+}
+
+Outcome<Rental, RentField> rentLocker(db::Connection& c, const RentRequest& r) {
+    using R = Outcome<Rental, RentField>;
+    const QString card = r.card.trimmed();
+    if (card.isEmpty()) return R::refused(kNoMember, Icon::Warning, RentField::Member);
+    if (r.locker.trimmed().isEmpty()) return R::refused(kNoLocker, Icon::Warning, RentField::Locker);
+    const QDateTime now = Clock::now();
+    Rental out;
+    out.temporary = r.temporary;
+    out.at = now;
+    if (r.temporary) {
+        out.from = out.until = now.date();
+    } else {
+        if (!r.from.isValid() || !r.until.isValid() || r.until < r.from)
+            return R::refused(kEndBeforeStart, Icon::Warning, RentField::Until);
+        out.from = r.from;
+        out.until = r.until;
+        out.rent = r.rent;
+    }
+
+    db::Transaction t(c);
+    const auto member = data::readMember(c, card);
+    if (!member) return R::gone(kUnknownCard);
+    const auto locker = lockerByNumber(c, r.locker.trimmed());
+    if (!locker) return R::refused(kLockerGone, Icon::Warning, RentField::Locker);
+    if (locker->state != data::words::kLockerFree) return R::refused(kNotFree, Icon::Warning, RentField::Locker);
+    if (const QString held = lockerRentedBy(c, member->card); !held.isEmpty())
+        return R::refused(alreadyRents(held), Icon::Warning, RentField::Member);
+
+    out.card = member->card;
+    out.name = member->name;
+    out.type = member->type;
+    out.locker = locker->number;
+    out.lockerName = locker->name;
+    out.deposit = locker->deposit;
+    out.rentalId = insertLedgerRow(c, {{"hykh", out.card},
+                                       {"hyxm", out.name},
+                                       {"hylx", out.type},
+                                       {"ygbh", out.locker},
+                                       {"djrq", Clock::dateTimeText(now)},
+                                       {"czzt", kRented},
+                                       {"qsrq", Clock::dateText(out.from)},
+                                       {"jzrq", Clock::dateText(out.until)},
+                                       {"zj", QVariant::fromValue(out.rent)},
+                                       {"yj", QVariant::fromValue(out.deposit)},
+                                       {"bz", r.remark.trimmed()}});
+    db::Query::run(c,
+                   "update [衣柜设置] set [状态]=:zt,[会员卡号]=:hykh,[会员姓名]=:hyxm,[会员类型]=:hylx,"
+                   "[到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [编号]=:bh",
+                   {{"zt", data::words::kLockerRented},
+                    {"hykh", out.card},
+                    {"hyxm", out.name},
+                    {"hylx", r.keepType ? out.type : QString("")},
+                    {"dqrq", Clock::dateText(out.until)},
+                    {"lscz", out.temporary},
+                    {"czbh", out.rentalId},
+                    {"bh", locker->id}});
+    data::updateMember(c, out.card, {{"衣柜编号", out.locker}});
+    t.commit();
+    return R::ok(out);
+}
+
+Outcome<StagedRental, RentField> stageForEnrolment(db::Connection& c, const QString& number, const QDate& from,
+                                                   const QDate& until, Money rent, const QString& remark) {
+    using R = Outcome<StagedRental, RentField>;
+    if (number.trimmed().isEmpty()) return R::refused(kNoLocker, Icon::Warning, RentField::Locker);
+    if (!from.isValid() || !until.isValid() || until < from)
+        return R::refused(kEndBeforeStart, Icon::Warning, RentField::Until);
+    db::Transaction t(c);
+    const auto locker = lockerByNumber(c, number.trimmed());
+    if (!locker) return R::refused(kLockerGone, Icon::Warning, RentField::Locker);
+    if (locker->state != data::words::kLockerFree) return R::refused(kNotFree, Icon::Warning, RentField::Locker);
+    StagedRental s;
+    s.locker = locker->number;
+    s.lockerName = locker->name;
+    s.deposit = locker->deposit;
+    s.rent = rent;
+    s.from = from;
+    s.until = until;
+    s.remark = remark.trimmed();
+    s.at = Clock::now();
+    db::Query::run(c, "delete from [临时衣柜出租]");
+    db::Query::run(c,
+                   "insert into [临时衣柜出租] ([衣柜编号],[衣柜名称],[登记日期],[起始日期],[截止日期],[租金],[押金],[备注]) "
+                   "values(:ygbh,:ygmc,:djrq,:qsrq,:jzrq,:zj,:yj,:bz)",
+                   {{"ygbh", s.locker},
+                    {"ygmc", s.lockerName},
+                    {"djrq", Clock::dateTimeText(s.at)},
+                    {"qsrq", Clock::dateText(s.from)},
+                    {"jzrq", Clock::dateText(s.until)},
+                    {"zj", QVariant::fromValue(s.rent)},
+                    {"yj", QVariant::fromValue(s.deposit)},
+                    {"bz", s.remark}});
+    t.commit();
+    return R::ok(s);
+}
+
+Outcome<Renewal, RentField> renewLocker(db::Connection& c, const RenewRequest& r) {
+    using R = Outcome<Renewal, RentField>;
+    if (!r.until.isValid()) return R::refused(kEndBeforeStart, Icon::Warning, RentField::Until);
+    db::Transaction t(c);
+    const auto locker = lockerByNumber(c, r.locker.trimmed());
+    if (!locker) return R::refused(kLockerGone);
+    // A locker set to 已租 in the set-up has nobody to renew for.
+    if (!locker->hasRenter()) return R::refused(kNotRentedRenew);
+
+    Renewal out;
+    out.locker = locker->number;
+    out.lockerName = locker->name;
+    out.card = locker->card;
+    out.renter = locker->renter;
+    out.deposit = locker->deposit;
+    out.amount = r.amount;
+    out.previousEnd = locker->until;
+    out.until = r.until;
+
+    db::Query row(c, "select [租金] from [衣柜出租] where [编号]=:bh");
+    row.bind("bh", locker->rentalId);
+    const bool found = locker->rentalId > 0 && row.next();
+    if (found) {
+        const auto total = checked::add(row.money("租金").cents(), r.amount.cents());
+        if (!total) return R::refused(kRentTooLarge);
+        db::Query::run(c, "update [衣柜出租] set [租金]=:zj,[截止日期]=:jzrq,[备注]=:bz where [编号]=:bh",
+                       {{"zj", QVariant::fromValue(Money::fromCents(*total))},
+                        {"jzrq", Clock::dateText(r.until)},
+                        {"bz", r.remark.trimmed()},
+                        {"bh", locker->rentalId}});
+        out.rentalId = locker->rentalId;
+    } else {
+        // The ledger row is gone (cleanup): record this renewal as a rental of
+        // its own, so the rent taken is not lost.
+        const auto member = data::readMember(c, locker->card);
+        const QDate start = locker->until.isValid() ? locker->until : Clock::today();
+        out.rentalId = insertLedgerRow(c, {{"hykh", locker->card},
+                                           {"hyxm", member ? member->name : locker->renter},
+                                           {"hylx", member ? member->type : locker->renterType},
+                                           {"ygbh", locker->number},
+                                           {"djrq", Clock::nowText()},
+                                           {"czzt", kRented},
+                                           {"qsrq", Clock::dateText(start)},
+                                           {"jzrq", Clock::dateText(r.until)},
+                                           {"zj", QVariant::fromValue(r.amount)},
+                                           {"yj", QVariant::fromValue(Money())},
+                                           {"bz", r.remark.trimmed()}});
+        out.appended = true;
+    }
+    db::Query::run(c, "update [衣柜设置] set [到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [编号]=:bh",
+                   {{"dqrq", Clock::dateText(r.until)}, {"lscz", false}, {"czbh", out.rentalId},
+                    {"bh", locker->id}});
+    t.commit();
+    return R::ok(out);
+}
+
+Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& number) {
+    using R = Outcome<ReturnDone, RentField>;
+    db::Transaction t(c);
+    const auto locker = lockerByNumber(c, number.trimmed());
+    if (!locker) return R::refused(kLockerGone);
+    if (!locker->rented()) return R::refused(kNotRentedReturn);
+
+    ReturnDone out;
+    out.locker = locker->number;
+    out.card = locker->card;
+    out.renter = locker->renter;
+    out.deposit = locker->deposit;
+    db::Query::run(c,
+                   "update [衣柜设置] set [状态]=:zt,[会员卡号]='',[会员姓名]='',[会员类型]='',[到期日期]=:dqrq,"
+                   "[临时出租]=:lscz,[出租编号]=0 where [编号]=:bh",
+                   {{"zt", data::words::kLockerFree}, {"dqrq", QVariant()}, {"lscz", false}, {"bh", locker->id}});
+    if (locker->hasRenter()) {
+        // The member keeps a locker number that names another locker.
+        db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [会员卡号]=:hykh and [衣柜编号]=:ygbh",
+                       {{"hykh", locker->card}, {"ygbh", locker->number}});
+        const auto member = data::readMember(c, locker->card);
+        insertLedgerRow(c, {{"hykh", locker->card},
+                            {"hyxm", member ? member->name : locker->renter},
+                            {"hylx", member ? member->type : QString("")},
+                            {"ygbh", locker->number},
+                            {"djrq", Clock::nowText()},
+                            {"czzt", kReturned},
+                            {"qsrq", QVariant()},
+                            {"jzrq", QVariant()},
+                            {"zj", QVariant::fromValue(Money())},
+                            {"yj", QVariant::fromValue(-locker->deposit)},
+                            {"bz", QString("")}});
+        if (member) out.renter = member->name;
+        out.ledgerRow = true;
+    }
+    t.commit();
+    return R::ok(out);
+}
+
+} // namespace velmo::lockers

@@ -1,0 +1,277 @@
+#include "lockers/xzyg.h"
+
+#include "data/words.h"
+#include "lockers/czygreport.h"
+#include "platform/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::lockers {
+
+namespace {
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+    return l;
+}
+QDateEdit* dateBox(const char* name, QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat("yyyy-MM-dd");
+    d->setCalendarPopup(true);
+    return d;
+}
+} // namespace
+
+TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
+    : QDialog(parent),
+      ADODS_ygsz(session.dm().mainADOC(),
+                 "select [编号],[衣柜编号],[衣柜名称],[押金],[状态],[备注] from [衣柜设置] order by [衣柜编号]", this),
+      session_(session) {
+    setObjectName("xzygForm");
+    setWindowTitle(QStringLiteral("选择衣柜"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("衣柜信息"), this);
+    GroupBox1->setObjectName("GroupBox1");
+    DBGrid1 = new QTableView(GroupBox1);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setModel(&ADODS_ygsz);
+    ui::setupGrid(DBGrid1);
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName("Edit1");
+    CheckBox1 = new QCheckBox(QStringLiteral("显示所有衣柜"), GroupBox1);
+    CheckBox1->setObjectName("CheckBox1");
+    auto* search = new QHBoxLayout();
+    search->addWidget(new QLabel(QStringLiteral("衣柜编号："), GroupBox1));
+    search->addWidget(Edit1);
+    search->addSpacing(12);
+    search->addWidget(CheckBox1);
+    search->addStretch();
+    auto* g = new QVBoxLayout(GroupBox1);
+    g->addWidget(DBGrid1, 1);
+    g->addLayout(search);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    TabSheet1 = new QWidget();
+    TabSheet1->setObjectName("TabSheet1");
+    TabSheet2 = new QWidget();
+    TabSheet2->setObjectName("TabSheet2");
+    PageControl1->addTab(TabSheet1, QStringLiteral("临时租用衣柜登记"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("长期租用衣柜登记"));
+
+    Label15 = valueLabel("Label15", TabSheet1);
+    Label17 = valueLabel("Label17", TabSheet1);
+    Label19 = valueLabel("Label19", TabSheet1);
+    Edit3 = new QLineEdit(TabSheet1);
+    Edit3->setObjectName("Edit3");
+    auto* hint = new QLabel(QStringLiteral("提示说明：临时衣柜只在会员健身时有效，会员退场时需要把临时衣柜退掉。"), TabSheet1);
+    hint->setWordWrap(true);
+    auto* t1 = new QFormLayout(TabSheet1);
+    t1->addRow(QStringLiteral("衣柜编号："), Label15);
+    t1->addRow(QStringLiteral("衣柜名称："), Label17);
+    t1->addRow(QStringLiteral("衣柜押金："), Label19);
+    t1->addRow(QStringLiteral("备注信息："), Edit3);
+    t1->addRow(hint);
+
+    Label10 = valueLabel("Label10", TabSheet2);
+    Label11 = valueLabel("Label11", TabSheet2);
+    Label12 = valueLabel("Label12", TabSheet2);
+    DateEdit1 = dateBox("DateEdit1", TabSheet2);
+    DateEdit2 = dateBox("DateEdit2", TabSheet2);
+    CurrencyEdit1 = new ui::MoneyEdit(TabSheet2);
+    CurrencyEdit1->setObjectName("CurrencyEdit1");
+    Label13 = valueLabel("Label13", TabSheet2);
+    Edit2 = new QLineEdit(TabSheet2);
+    Edit2->setObjectName("Edit2");
+    auto* t2 = new QGridLayout(TabSheet2);
+    t2->addWidget(new QLabel(QStringLiteral("衣柜编号："), TabSheet2), 0, 0);
+    t2->addWidget(Label10, 0, 1);
+    t2->addWidget(new QLabel(QStringLiteral("衣柜名称："), TabSheet2), 0, 2);
+    t2->addWidget(Label11, 0, 3);
+    t2->addWidget(new QLabel(QStringLiteral("衣柜押金："), TabSheet2), 1, 0);
+    t2->addWidget(Label12, 1, 1);
+    t2->addWidget(new QLabel(QStringLiteral("租金："), TabSheet2), 1, 2);
+    t2->addWidget(CurrencyEdit1, 1, 3);
+    t2->addWidget(new QLabel(QStringLiteral("起始日期："), TabSheet2), 2, 0);
+    t2->addWidget(DateEdit1, 2, 1);
+    t2->addWidget(new QLabel(QStringLiteral("结束日期："), TabSheet2), 2, 2);
+    t2->addWidget(DateEdit2, 2, 3);
+    t2->addWidget(new QLabel(QStringLiteral("金额合计："), TabSheet2), 3, 0);
+    t2->addWidget(Label13, 3, 1);
+    t2->addWidget(new QLabel(QStringLiteral("备    注："), TabSheet2), 4, 0);
+    t2->addWidget(Edit2, 4, 1, 1, 3);
+
+    CheckBox2 = new QCheckBox(QStringLiteral("打印出租小票"), this);
+    CheckBox2->setObjectName("CheckBox2");
+    CheckBox2->setChecked(true);
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout();
+    buttons->addWidget(CheckBox2);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addSpacing(16);
+    buttons->addWidget(BitBtn2);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(GroupBox1, 1);
+    v->addWidget(PageControl1);
+    v->addLayout(buttons);
+    setFixedSize(600, 560);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TxzygForm::Edit1Change);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TxzygForm::CheckBox1Click);
+    connect(DBGrid1, &QTableView::clicked, this, &TxzygForm::DBGrid1CellClick);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        ADODS_ygsz.setCurrentRow(i.row());
+    });
+    connect(CurrencyEdit1, &QLineEdit::textChanged, this, &TxzygForm::CurrencyEdit1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TxzygForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TxzygForm::BitBtn2Click);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+void TxzygForm::layoutGrid() {
+    ui::layoutColumns(DBGrid1, {{"衣柜编号", 80}, {"衣柜名称", 110}, {"押金", 80}, {"状态", 80}, {"备注", 200}},
+                      {"编号"});
+}
+
+bool TxzygForm::open(Mode mode, const QString& card, const QString& name, const QString& type) {
+    mode_ = mode;
+    card_ = card;
+    name_ = name;
+    type_ = type;
+    saved_ = false;
+    rental_.reset();
+    chosen_.clear();
+    deposit_ = Money();
+    for (QLabel* l : {Label15, Label17, Label19, Label10, Label11, Label12, Label13}) l->clear();
+    {
+        const QSignalBlocker b(Edit1);
+        Edit1->clear();
+    }
+    Edit2->clear();
+    Edit3->clear();
+    CheckBox1->setChecked(false);
+    DateEdit1->setDate(Clock::today());
+    DateEdit2->setDate(Clock::today().addDays(30));
+    CurrencyEdit1->setValue(Money());
+    ADODS_ygsz.reopen();
+    Edit1Change();
+    layoutGrid();
+    // Both pages from the panel, the temporary one first; enrolment rents long-term only.
+    PageControl1->setTabVisible(0, mode == Mode::MemberPanel);
+    PageControl1->setCurrentIndex(mode == Mode::MemberPanel ? 0 : 1);
+    ui::execModal(*this);
+    closeList();
+    return saved_;
+}
+
+bool TxzygForm::runFromPanel(const QString& card, const QString& name, const QString& type) {
+    return open(Mode::MemberPanel, card, name, type);
+}
+
+QString TxzygForm::runForEnrolment(const QString& card, const QString& name, const QString& type) {
+    return open(Mode::Enrolment, card, name, type) ? chosen_ : QString();
+}
+
+void TxzygForm::Edit1Change() {
+    const bool all = CheckBox1->isChecked();
+    const QString text = Edit1->text().trimmed();
+    ADODS_ygsz.setFilter([all, text](const db::Dataset& ds, const db::Dataset::Row& r) {
+        if (!all && ds.field(r, "状态").toString() != data::words::kLockerFree) return false;
+        return text.isEmpty() || db::containsLiteral(ds.field(r, "衣柜编号").toString(), text);
+    });
+    if (ADODS_ygsz.found()) {
+        DBGrid1->setCurrentIndex(ADODS_ygsz.index(0, ADODS_ygsz.fieldIndex("衣柜编号")));
+        fillFrom(0);
+    }
+}
+
+void TxzygForm::fillFrom(int row) {
+    if (row < 0 || row >= ADODS_ygsz.recordCount()) return;
+    chosen_ = ADODS_ygsz.text(row, "衣柜编号");
+    deposit_ = ADODS_ygsz.money(row, "押金");
+    const QString name = ADODS_ygsz.text(row, "衣柜名称");
+    Label15->setText(chosen_);
+    Label10->setText(chosen_);
+    Label17->setText(name);
+    Label11->setText(name);
+    Label19->setText(deposit_.toYuanText());
+    Label12->setText(deposit_.toYuanText());
+    CurrencyEdit1Change();
+}
+
+void TxzygForm::DBGrid1CellClick() { fillFrom(ui::currentRecord(DBGrid1, ADODS_ygsz)); }
+
+void TxzygForm::CurrencyEdit1Change() { Label13->setText((deposit_ + CurrencyEdit1->value()).toYuanText()); }
+
+void TxzygForm::BitBtn1Click() {
+    if (!CurrencyEdit1->check()) return;
+    db::Connection& c = session_.dm().mainADOC();
+    TczygreportForm slip(c);
+    if (mode_ == Mode::Enrolment) {
+        const auto s = stageForEnrolment(c, chosen_, DateEdit1->date(), DateEdit2->date(), CurrencyEdit1->value(),
+                                         Edit2->text());
+        if (!s) {
+            ui::Msg::show(s.refusal.icon, ui::kCaption, s.refusal.text);
+            return;
+        }
+        saved_ = true;
+        if (CheckBox2->isChecked()) slip.fillStaged(*s, card_, name_);
+    } else {
+        RentRequest r;
+        r.card = card_;
+        r.locker = chosen_;
+        r.temporary = PageControl1->currentWidget() == TabSheet1;
+        r.from = DateEdit1->date();
+        r.until = DateEdit2->date();
+        r.rent = CurrencyEdit1->value();
+        r.remark = r.temporary ? Edit3->text() : Edit2->text();
+        const auto o = rentLocker(c, r);
+        if (!o) {
+            ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+            if (o.refusal.memberGone) {
+                session_.dm().notifyMemberChanged(card_);
+                reject();
+            }
+            return;
+        }
+        saved_ = true;
+        rental_ = *o;
+        session_.dm().notifyMemberChanged(o->card);
+        if (CheckBox2->isChecked()) slip.fillRental(*o);
+    }
+    closeList();
+    accept();
+    if (CheckBox2->isChecked()) slip.QuickRep1Preview();
+}
+
+void TxzygForm::closeList() {
+    ADODS_ygsz.clearFilter();
+    ADODS_ygsz.close();
+}
+
+void TxzygForm::BitBtn2Click() {
+    closeList();
+    reject();
+}
+
+} // namespace velmo::lockers

@@ -1,0 +1,135 @@
+#include "lockers/ygxf.h"
+
+#include "lockers/czygreport.h"
+#include "platform/clock.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::lockers {
+
+TygxfForm::TygxfForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("ygxfForm");
+    setWindowTitle(QStringLiteral("衣柜续费"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* info = new QGroupBox(QStringLiteral("衣柜信息"), this);
+    info->setObjectName("GroupBox1");
+    auto value = [info](const char* name) {
+        auto* l = new QLabel(info);
+        l->setObjectName(name);
+        l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+        return l;
+    };
+    Label6 = value("Label6");
+    Label7 = value("Label7");
+    Label8 = value("Label8");
+    Label9 = value("Label9");
+    Label10 = value("Label10");
+    auto* f1 = new QFormLayout(info);
+    f1->addRow(QStringLiteral("衣柜编号："), Label6);
+    f1->addRow(QStringLiteral("衣柜名称："), Label7);
+    f1->addRow(QStringLiteral("租用会员："), Label8);
+    f1->addRow(QStringLiteral("衣柜押金："), Label9);
+    f1->addRow(QStringLiteral("到期日期："), Label10);
+
+    auto* pay = new QGroupBox(QStringLiteral("衣柜续费交费"), this);
+    pay->setObjectName("GroupBox2");
+    DateEdit1 = new QDateEdit(pay);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit1->setDisplayFormat("yyyy-MM-dd");
+    DateEdit1->setCalendarPopup(true);
+    CurrencyEdit1 = new ui::MoneyEdit(pay);
+    CurrencyEdit1->setObjectName("CurrencyEdit1");
+    Edit1 = new QLineEdit(pay);
+    Edit1->setObjectName("Edit1");
+    auto* f2 = new QFormLayout(pay);
+    f2->addRow(QStringLiteral("截止日期："), DateEdit1);
+    f2->addRow(QStringLiteral("续费金额："), CurrencyEdit1);
+    f2->addRow(QStringLiteral("备注信息："), Edit1);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("打印续费小票"), this);
+    CheckBox1->setObjectName("CheckBox1");
+    CheckBox1->setChecked(true);
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* row = new QHBoxLayout();
+    row->addWidget(CheckBox1);
+    row->addStretch();
+    row->addWidget(BitBtn1);
+    row->addSpacing(16);
+    row->addWidget(BitBtn2);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(info);
+    v->addWidget(pay);
+    v->addLayout(row);
+    setFixedSize(360, 380);
+    connect(BitBtn1, &QPushButton::clicked, this, &TygxfForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+bool TygxfForm::open(Mode mode, const Locker& l, const QString& shownName, const QString& renter) {
+    mode_ = mode;
+    number_ = l.number;
+    shownName_ = shownName;
+    renter_ = renter;
+    saved_ = false;
+    renewal_.reset();
+    Label6->setText(l.number);
+    Label7->setText(shownName);
+    Label8->setText(renter);
+    Label9->setText(l.deposit.toYuanText());
+    Label10->setText(l.until.isValid() ? Clock::dateText(l.until) : QString());
+    DateEdit1->setDate(proposedRenewalEnd(l.until));
+    CurrencyEdit1->setValue(Money());
+    Edit1->clear();
+    DateEdit1->setFocus();
+    ui::execModal(*this);
+    return saved_;
+}
+
+bool TygxfForm::runFromPanel(const QString& number, const QString& renter) {
+    const auto l = lockerByNumber(session_.dm().mainADOC(), number);
+    if (!l || !l->hasRenter()) {
+        ui::Msg::warning(rent_text::kNotRentedRenew);
+        return false;
+    }
+    return open(Mode::MemberPanel, *l, l->number + QStringLiteral("衣柜"), renter);
+}
+
+bool TygxfForm::runFromManagement(const Locker& l) { return open(Mode::Management, l, l.name, l.renter); }
+
+void TygxfForm::BitBtn1Click() {
+    if (!CurrencyEdit1->check()) return;
+    const auto o = renewLocker(session_.dm().mainADOC(), {number_, DateEdit1->date(), CurrencyEdit1->value(), Edit1->text()});
+    if (!o) {
+        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        return;
+    }
+    saved_ = true;
+    renewal_ = *o;
+    session_.dm().notifyMemberChanged(o->card);
+    accept();
+    if (CheckBox1->isChecked()) {
+        TczygreportForm slip(session_.dm().mainADOC());
+        slip.fillRenewal(*o, shownName_, renter_);
+        slip.QuickRep1Preview();
+    }
+}
+
+} // namespace velmo::lockers
