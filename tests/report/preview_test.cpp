@@ -3,8 +3,10 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "report_support.h"
+#include "support/previews.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -324,4 +327,60 @@ TEST_F(ReportPreview, NoPagesLeavesNothingToPageOrPrint) {
     EXPECT_EQ(w->currentPage(), 0);
     EXPECT_FALSE(w->ToolButton11->isEnabled());
     EXPECT_FALSE(w->PdfButton->isEnabled());
+}
+
+// A report printed from a dialog that stays open: the preview opens inside the
+// dialog's real modal run and must take the mouse and the keys there.
+TEST_F(ReportPreview, UsableOverADialogRunningModally) {
+    QDialog host;
+    host.setObjectName("Host");
+    auto* print = new QPushButton(QStringLiteral("打印"), &host);
+    QObject::connect(print, &QPushButton::clicked, [] { TMorvPreview::preview(listReport(10)); });
+
+    // What happened inside the modal run, read after it ends.
+    struct Seen { bool opened = false, closedByClick = false, escOpened = false, closedByEsc = false; } seen;
+    auto shown = [] { return velmo::test::openPreviews(); };
+    QTimer::singleShot(0, &host, [&] {
+        print->click();
+        auto open = shown();
+        seen.opened = open.size() == 1;
+        if (seen.opened) {
+            TMorvPreview* p = open.front();
+            QTest::qWaitForWindowExposed(p);
+            const QPoint at = p->BitBtn1->mapTo(p, p->BitBtn1->rect().center());
+            QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            seen.closedByClick = shown().empty();
+        }
+        print->click();
+        open = shown();
+        seen.escOpened = open.size() == 1;
+        if (seen.escOpened) {
+            TMorvPreview* p = open.front();
+            QTest::qWaitForWindowExposed(p);
+            p->activateWindow();
+            QTest::keyClick(p->windowHandle(), Qt::Key_Escape);
+            QApplication::processEvents();
+            seen.closedByEsc = shown().empty();
+        }
+        velmo::test::closePreviews();
+        host.reject();
+    });
+    QTimer::singleShot(10000, &host, [&] { host.reject(); });  // never hang on a failure
+    host.exec();  // the real nested event loop, not the test seam
+
+    EXPECT_TRUE(seen.opened);
+    EXPECT_TRUE(seen.closedByClick) << "the preview did not take the click on 关闭";
+    EXPECT_TRUE(seen.escOpened);
+    EXPECT_TRUE(seen.closedByEsc) << "Esc did not close the preview";
+}
+
+TEST_F(ReportPreview, EscClosesAndEnterPressesTheFocusedTool) {
+    QPointer<TMorvPreview> w = open(listReport(120));
+    w->ToolButton7->setFocus();
+    QTest::keyClick(w->ToolButton7, Qt::Key_Return);
+    EXPECT_EQ(w->currentPage(), 2);
+    QTest::keyClick(w->TrackBar1, Qt::Key_Escape);  // from any control of the window
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }

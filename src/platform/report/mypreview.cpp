@@ -1,13 +1,16 @@
 #include "platform/report/mypreview.h"
 
 #include "platform/report/render.h"
+#include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -229,6 +232,7 @@ TMorvPreview::TMorvPreview(const PreparedPages& pages, const QString& reportName
     connect(ToolButton11, &QToolButton::clicked, this, &TMorvPreview::ToolButton11Click);
     connect(PdfButton, &QToolButton::clicked, this, &TMorvPreview::PdfButtonClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TMorvPreview::BitBtn1Click);
+    ui::enterPressesButtons(this);
 
     const bool any = !pages_.empty();
     for (QWidget* w : std::initializer_list<QWidget*>{ToolButton10, ToolButton11, PdfButton})
@@ -243,7 +247,10 @@ TMorvPreview::TMorvPreview(const PreparedPages& pages, const QString& reportName
 TMorvPreview::~TMorvPreview() = default;
 
 TMorvPreview* TMorvPreview::preview(const PreparedPages& pages, const QString& reportName) {
-    auto* w = new TMorvPreview(pages, reportName);
+    // A dialog running modally blocks every window outside it: a preview
+    // opened from one (the staff list's "打印") is made its child window, so it
+    // takes clicks and keys while the dialog stays open.
+    auto* w = new TMorvPreview(pages, reportName, QApplication::activeModalWidget());
     w->showMaximized();
     return w;
 }
@@ -384,5 +391,13 @@ void TMorvPreview::PdfButtonClick() {
 }
 
 void TMorvPreview::BitBtn1Click() { close(); }
+
+void TMorvPreview::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 } // namespace velmo::report

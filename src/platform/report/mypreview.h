@@ -3,7 +3,8 @@
 // its ReportDocument and calls TMorvPreview::preview(doc): each call opens a
 // new window (several may be open at once) that keeps its own copy of the
 // prepared pages, so the form may be rebuilt or destroyed meanwhile. The
-// window is not modal and frees itself when closed.
+// window is not modal and frees itself when closed (also on Esc). Opened while
+// a dialog runs modally, it belongs to that dialog and stays usable over it.
 
 #include "platform/report/document.h"
 
@@ -88,6 +89,9 @@ public:
     void ToolButton11Click();
     void PdfButtonClick();
     void BitBtn1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     double screenPxPerMm() const;

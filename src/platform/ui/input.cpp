@@ -1,33 +1,77 @@
 #include "platform/ui/input.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 namespace velmo::ui {
 
 namespace {
+
+bool isEnter(const QKeyEvent* k) {
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter on a push or tool button presses it, as Space does; check boxes and
+// radio buttons are fields (Enter moves on).
+bool pressButton(QWidget* w, const QKeyEvent* k) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || !isEnter(k) || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) return false;
+    if (!b->isEnabled()) return true;
+    if (k->isAutoRepeat()) return true;  // a held key presses once
+    auto* t = qobject_cast<QToolButton*>(b);
+    if (t && t->menu() && t->popupMode() == QToolButton::InstantPopup) t->showMenu();
+    else b->click();
+    return true;
+}
+
+// The control Tab would go to from `from`: the next one in the window's tab
+// order that takes Tab focus, is shown and enabled and is not the inner part
+// of another control (a date box's text, a combo box's editor).
+QWidget* nextControl(QWidget* from) {
+    QWidget* window = from->window();
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() != window || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
+        if (w->isEnabled() && w->isVisibleTo(window)) return w;
+    }
+    return nullptr;
+}
+
 class EnterAsTab : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
         QWidget* w = qobject_cast<QWidget*>(o);
-        if (!w || qobject_cast<QAbstractButton*>(w) || qobject_cast<QTextEdit*>(w) ||
-            qobject_cast<QPlainTextEdit*>(w))
-            return false;
-        // Enter does what Tab does: the next enabled control in tab order.
-        QWidget* next = w->nextInFocusChain();
-        while (next && next != w && (!next->isEnabled() || !next->isVisible() || next->focusPolicy() == Qt::NoFocus))
-            next = next->nextInFocusChain();
-        if (next && next != w) next->setFocus(Qt::TabFocusReason);
+        if (!w || !isEnter(k)) return false;
+        if (pressButton(w, k)) return true;
+        if (qobject_cast<QAbstractButton*>(w)) return false;
+        if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return false;  // a new line
+        // Enter does what Tab does; the box left applies its own leave rule.
+        if (QWidget* next = nextControl(w)) next->setFocus(Qt::TabFocusReason);
         return true;
+    }
+};
+
+class EnterPressesButtons : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        return w && pressButton(w, static_cast<QKeyEvent*>(e));
     }
 };
 
@@ -38,10 +82,21 @@ void restrict(QLineEdit* e, const char* pattern) {
 
 void enterAsTab(QWidget* window) {
     auto* f = new EnterAsTab(window);
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(w)) continue;
+    for (QWidget* w : window->findChildren<QWidget*>())
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(f);
-    }
+}
+
+void enterPressesButtons(QWidget* window) {
+    auto* f = new EnterPressesButtons(window);
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) b->installEventFilter(f);
+}
+
+void enterPressesEveryButton() {
+    static QPointer<QObject> installed;  // goes with the application object
+    QCoreApplication* app = QCoreApplication::instance();
+    if (installed || !app) return;
+    installed = new EnterPressesButtons(app);
+    app->installEventFilter(installed);
 }
 
 void countBox(QLineEdit* e) {

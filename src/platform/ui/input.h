@@ -4,9 +4,18 @@ class QWidget;
 
 namespace velmo::ui {
 
-// Enter moves the focus to the next control inside `window` (buttons keep
-// their own Enter); Esc is left to the dialog (reject).
+// Enter in a field of `window` moves the focus to the control Tab goes to
+// (a date box too; a multi-line box keeps its new line); Enter on a focused
+// push or tool button presses it. The dialog's default button stays what it
+// is. Esc is left to the dialog (reject). Applies to the controls that exist
+// when it is called.
 void enterAsTab(QWidget* window);
+// Enter on a focused push or tool button of `window` presses it; fields keep
+// their own Enter (the main window's card box).
+void enterPressesButtons(QWidget* window);
+// The same for every button of the program, also of windows made later; set
+// once at start-up.
+void enterPressesEveryButton();
 
 // Count boxes take digits only; an emptied box becomes "0" when left.
 void countBox(QLineEdit* e);
