@@ -1,8 +1,7 @@
 #include "app/program.h"
-
-#include <QApplication>
+#include "platform/ui/guard.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    velmo::ui::Application app(argc, argv);
     return velmo::app::run();
 }

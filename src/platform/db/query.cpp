@@ -28,7 +28,7 @@ void Query::setSql(const QString& sql) {
 }
 
 void Query::fail(int rc) const {
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(conn_.handle())), rc);
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(conn_.handle())), rc, sql_);
 }
 
 void Query::prepare() {
@@ -54,7 +54,7 @@ Query& Query::bind(const QString& name, const QVariant& value) {
     if (started_) reset();
     const QString key = name.startsWith(':') ? name : ':' + name;
     const int idx = sqlite3_bind_parameter_index(stmt_, key.toUtf8().constData());
-    if (idx == 0) throw DbError(QStringLiteral("参数不存在：%1").arg(key));
+    if (idx == 0) throw DbError(QStringLiteral("参数不存在：%1").arg(key), 0, sql_);
     const QVariant v = toStorage(value);
     int rc;
     if (v.isNull()) {
@@ -96,7 +96,8 @@ bool Query::next() {
         for (int i = 0; i < bound_.size(); ++i)
             if (!bound_[i])
                 throw DbError(QStringLiteral("参数未设置：%1")
-                                  .arg(QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, i + 1))));
+                                  .arg(QString::fromUtf8(sqlite3_bind_parameter_name(stmt_, i + 1))),
+                              0, sql_);
         conn_.checkFault(sql_);
         started_ = true;
     }

@@ -1,5 +1,8 @@
 #include "platform/ui/modal.h"
 
+#include "platform/db/error.h"
+#include "platform/ui/guard.h"
+
 #include <QDialog>
 
 namespace velmo::ui {
@@ -26,7 +29,16 @@ int ModalDriver::run(QDialog& d) {
             if (!it->repeat) handlers_.erase(it);
             d.setResult(QDialog::Rejected);
             d.show();
-            int r = h(d);
+            // A script clicks buttons directly, outside the event delivery that
+            // guards the running program: a DbError escaping one of the dialog's
+            // handlers ends here as it would there.
+            int r;
+            try {
+                r = h(d);
+            } catch (const db::DbError& e) {
+                showEscapedDbError(e);
+                r = d.result();
+            }
             d.hide();
             return r;
         }

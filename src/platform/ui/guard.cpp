@@ -1,0 +1,28 @@
+#include "platform/ui/guard.h"
+
+#include "platform/db/error.h"
+#include "platform/ui/msg.h"
+
+#include <QtDebug>
+
+namespace velmo::ui {
+
+void showEscapedDbError(const db::DbError& e) {
+    // The statement text has its :name placeholders only, no typed value.
+    if (!e.statement().isEmpty())
+        qWarning().noquote() << "database error" << e.code() << "in:" << e.statement();
+    Msg::error(e.text());
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::DbError& e) {
+        showEscapedDbError(e);
+        return false;
+    }
+}
+
+} // namespace velmo::ui

@@ -1,0 +1,31 @@
+#include "support/faults.h"
+
+namespace velmo::test {
+
+namespace { int serial = 0; }
+
+FailingWrites::FailingWrites(db::Connection& c, const QString& table, int kinds)
+    : conn_(c), text_(QStringLiteral("injected fault: %1").arg(table)) {
+    const std::pair<Kind, const char*> all[] = {{Insert, "INSERT"}, {Update, "UPDATE"}, {Delete, "DELETE"}};
+    for (const auto& [kind, verb] : all) {
+        if (!(kinds & kind)) continue;
+        const QString name = QStringLiteral("velmo_fault_%1").arg(++serial);
+        QString msg = text_;
+        msg.replace('\'', QStringLiteral("''"));
+        conn_.execScript(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON [%3] BEGIN SELECT RAISE(ABORT, '%4'); END;")
+                             .arg(name, QString::fromLatin1(verb), table, msg));
+        triggers_ << name;
+    }
+}
+
+FailingWrites::~FailingWrites() {
+    for (const QString& t : triggers_) {
+        try {
+            if (conn_.isOpen()) conn_.execScript(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(t));
+        } catch (...) {
+            // The connection went away with the test; the triggers went with it.
+        }
+    }
+}
+
+} // namespace velmo::test
