@@ -1,7 +1,6 @@
 #include "access/changemm.h"
 #include "platform/ui/layout.h"
 
-#include "access/guard.h"
 #include "access/operators.h"
 #include "access/passwordedit.h"
 #include "platform/ui/input.h"
@@ -76,11 +75,8 @@ void TchangemmForm::run() {
 }
 
 void TchangemmForm::BitBtn1Click() {
-    PasswordChange r = PasswordChange::OldWrong;
-    if (!showingDbErrors([&] {
-            r = changePassword(session_.dm().mainADOC(), name_, Edit1->text(), Edit2->text(), Edit3->text());
-        }))
-        return;
+    const PasswordChange r =
+        changePassword(session_.dm().mainADOC(), name_, Edit1->text(), Edit2->text(), Edit3->text());
     switch (r) {
     case PasswordChange::NewEmpty:
         ui::Msg::error(messageOf(r));

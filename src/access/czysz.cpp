@@ -1,6 +1,7 @@
 #include "access/czysz.h"
 
-#include "access/guard.h"
+#include "platform/db/error.h"
+#include "platform/ui/msg.h"
 #include "access/operators.h"
 #include "data/schema.h"
 #include "platform/ui/grid.h"
@@ -95,10 +96,8 @@ TczszForm::TczszForm(Session& s, QWidget* parent) : QDialog(parent), session_(s)
 void TczszForm::FormShow() {
     data::TqelvoDMForm& dm = session_.dm();
     changed_.clear();
-    showingDbErrors([&] {
-        reopenOperators(0);
-        openRights(dm.ADODS_gzry.found() ? dm.ADODS_gzry.text(0, kOperatorField) : data::kNobody);
-    });
+    reopenOperators(0);
+    openRights(dm.ADODS_gzry.found() ? dm.ADODS_gzry.text(0, kOperatorField) : data::kNobody);
 }
 
 void TczszForm::run() {
@@ -157,9 +156,16 @@ bool TczszForm::writeHeldRights() {
     RightsEdits edits;
     for (int row : changed_)
         edits.emplace_back(rights.text(row, kFunctionField), rights.boolean(row, kRightField));
-    const bool ok = showingDbErrors([&] { writeRights(session_.dm().mainADOC(), rightsOperator_, edits); });
-    if (ok) changed_.clear();
-    return ok;
+    // Not left to the application's guard: the caller keeps the operator whose
+    // ticks are still held when they were not written.
+    try {
+        writeRights(session_.dm().mainADOC(), rightsOperator_, edits);
+    } catch (const db::DbError& e) {
+        ui::Msg::error(e.text());
+        return false;
+    }
+    changed_.clear();
+    return true;
 }
 
 void TczszForm::DBGrid1CellClick(int row) {
@@ -173,7 +179,7 @@ void TczszForm::DBGrid1CellClick(int row) {
     }
     ops.setCurrentRow(row);
     selectOperatorRow(row);
-    showingDbErrors([&] { openRights(ops.text(row, kOperatorField)); });
+    openRights(ops.text(row, kOperatorField));
 }
 
 void TczszForm::DBGrid2CellClick(const QModelIndex& index) {
@@ -190,17 +196,15 @@ void TczszForm::BitBtn1Click() {
     // The list is read again and shows its first operator; ticks held for the
     // operator shown so far are written first rather than dropped.
     const bool written = writeHeldRights();
-    showingDbErrors([&] {
-        const QString keep = rightsOperator_;
-        reopenOperators(0);
-        db::Dataset& ops = session_.dm().ADODS_gzry;
-        if (!written) {
-            for (int r = 0; r < ops.recordCount(); ++r)
-                if (ops.text(r, kOperatorField) == keep) { ops.setCurrentRow(r); selectOperatorRow(r); }
-            return;
-        }
-        openRights(ops.found() ? ops.text(ops.currentRow(), kOperatorField) : data::kNobody);
-    });
+    const QString keep = rightsOperator_;
+    reopenOperators(0);
+    db::Dataset& ops = session_.dm().ADODS_gzry;
+    if (!written) {
+        for (int r = 0; r < ops.recordCount(); ++r)
+            if (ops.text(r, kOperatorField) == keep) { ops.setCurrentRow(r); selectOperatorRow(r); }
+        return;
+    }
+    openRights(ops.found() ? ops.text(ops.currentRow(), kOperatorField) : data::kNobody);
 }
 
 void TczszForm::BitBtn2Click() {
@@ -212,11 +216,9 @@ void TczszForm::BitBtn2Click() {
     // Ticks held for the operator being deleted go with them.
     if (name == rightsOperator_) changed_.clear();
     else if (!writeHeldRights()) return;
-    if (!showingDbErrors([&] { deleteOperator(session_.dm().mainADOC(), name); })) return;
-    showingDbErrors([&] {
-        reopenOperators(row);  // the row after the deleted one moves up into its place
-        openRights(ops.found() ? ops.text(ops.currentRow(), kOperatorField) : data::kNobody);
-    });
+    deleteOperator(session_.dm().mainADOC(), name);
+    reopenOperators(row);  // the row after the deleted one moves up into its place
+    openRights(ops.found() ? ops.text(ops.currentRow(), kOperatorField) : data::kNobody);
 }
 
 } // namespace velmo::access

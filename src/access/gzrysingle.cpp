@@ -2,7 +2,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
-#include "access/guard.h"
+#include "platform/ui/msg.h"
 #include "access/operators.h"
 #include "access/passwordedit.h"
 #include "platform/ui/input.h"
@@ -78,9 +78,7 @@ int TgzrysingleForm::run() {
 }
 
 void TgzrysingleForm::BitBtn1Click() {
-    AddOperator r = AddOperator::NameEmpty;
-    if (!showingDbErrors([&] { r = addOperator(session_.dm().mainADOC(), Edit1->text(), Edit2->text(), Edit3->text()); }))
-        return;
+    const AddOperator r = addOperator(session_.dm().mainADOC(), Edit1->text(), Edit2->text(), Edit3->text());
     switch (r) {
     case AddOperator::NameEmpty:
         ui::Msg::error(messageOf(r));

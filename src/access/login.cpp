@@ -1,7 +1,6 @@
 #include "access/login.h"
 #include "platform/ui/layout.h"
 
-#include "access/guard.h"
 #include "access/operators.h"
 #include "access/passwordedit.h"
 #include "data/schema.h"
@@ -104,9 +103,7 @@ void TLoginForm::ComboBox1Change() {
 void TLoginForm::BitBtn1Click() {
     // The operator tried is the current one: the last name chosen in the list,
     // even when the list shows no selection after a failed attempt.
-    PasswordCheck r = PasswordCheck::Wrong;
-    if (!showingDbErrors([&] { r = verifyPassword(session_.dm().mainADOC(), session_.operatorName(), Edit1->text()); }))
-        return;
+    const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), session_.operatorName(), Edit1->text());
     switch (r) {
     case PasswordCheck::NoSuchOperator:
         ui::Msg::error(QStringLiteral("查无此人！"));

@@ -1,7 +1,6 @@
 #include "access/relogin.h"
 #include "platform/ui/layout.h"
 
-#include "access/guard.h"
 #include "access/operators.h"
 #include "access/passwordedit.h"
 #include "platform/ui/input.h"
@@ -65,7 +64,7 @@ TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), sessi
 void TreloginForm::FormShow() {
     changed_ = false;
     ComboBox1->clear();
-    showingDbErrors([&] { ComboBox1->addItems(operatorNames(session_.dm().mainADOC())); });
+    ComboBox1->addItems(operatorNames(session_.dm().mainADOC()));
     if (ComboBox1->count() > 0) ComboBox1->setCurrentIndex(0);
     Edit1->clear();
     ComboBox1->setFocus();
@@ -79,8 +78,7 @@ bool TreloginForm::run() {
 
 void TreloginForm::BitBtn1Click() {
     const QString name = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
-    PasswordCheck r = PasswordCheck::Wrong;
-    if (!showingDbErrors([&] { r = verifyPassword(session_.dm().mainADOC(), name, Edit1->text()); })) return;
+    const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), name, Edit1->text());
     switch (r) {
     case PasswordCheck::NoSuchOperator:
         ui::Msg::error(QStringLiteral("查无此人！"));

@@ -406,20 +406,15 @@ QStringList TmainForm::menuEntries() {
 
 bool TmainForm::runEntry(const QString& entry) {
     const QString e = resolve(entry);
-    try {
-        const QString function = permissionOf(e);
-        if (!function.isEmpty() && !session_.check(function)) return false;
-        emit entered(e);
-        const auto it = actions_.constFind(e);
-        if (it != actions_.constEnd()) {
-            const Action action = *it;  // the action may replace itself
-            action();
-        }
-        return true;
-    } catch (const db::DbError& err) {
-        ui::Msg::error(err.text());
-        return false;
+    const QString function = permissionOf(e);
+    if (!function.isEmpty() && !session_.check(function)) return false;
+    emit entered(e);
+    const auto it = actions_.constFind(e);
+    if (it != actions_.constEnd()) {
+        const Action action = *it;  // the action may replace itself
+        action();
     }
+    return true;
 }
 
 void TmainForm::selectPage(int page) {
@@ -484,18 +479,13 @@ void TmainForm::SpeedButton2Click() {
         runEntry("lockerPicker");
         return;
     }
-    try {
-        db::Dataset& q = session_.dm().ADOQ_ygbhxx;
-        q.close();
-        q.setParam("ygbh", locker);
-        q.open();
-        // A day rental has nothing to renew: straight to the return.
-        if (q.found() && q.boolean(0, "临时出租")) {
-            runEntry("N41");
-            return;
-        }
-    } catch (const db::DbError& err) {
-        ui::Msg::error(err.text());
+    db::Dataset& q = session_.dm().ADOQ_ygbhxx;
+    q.close();
+    q.setParam("ygbh", locker);
+    q.open();
+    // A day rental has nothing to renew: straight to the return.
+    if (q.found() && q.boolean(0, "临时出租")) {
+        runEntry("N41");
         return;
     }
     p->PopupMenu1->popup(QCursor::pos());

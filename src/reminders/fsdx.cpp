@@ -300,11 +300,7 @@ void TfsdxForm::prepare() {
     Label18->clear();
     showStatus();
     showActiveMembers();
-    try {
-        ADODS_hyxx.reopen();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    ADODS_hyxx.reopen();
     layoutGrid();
 }
 

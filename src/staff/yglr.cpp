@@ -2,7 +2,6 @@
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
-#include "platform/db/error.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -134,13 +133,7 @@ void TyglrForm::BitBtn1Click() {
     e.address = Edit3->text();
     e.state = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentText() : QString();
     e.remark = Edit4->text();
-    StaffOutcome o;
-    try {
-        o = saveEmployee(session_.dm().mainADOC(), e, adding_);
-    } catch (const db::DbError& err) {
-        ui::Msg::error(err.text());
-        return;
-    }
+    const StaffOutcome o = saveEmployee(session_.dm().mainADOC(), e, adding_);
     if (!o.ok) {
         if (o.field == StaffField::None) ui::Msg::warning(o.message);
         else ui::Msg::error(o.message);

@@ -1,6 +1,5 @@
 #include "staff/zwlr.h"
 
-#include "platform/db/error.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -83,12 +82,7 @@ void TzwlrForm::BitBtn2Click() {
     const int r = currentRow();
     if (r < 0) return;
     if (!ui::Msg::confirm(QStringLiteral("是否要删除当前记录？"), QStringLiteral("删除"))) return;
-    try {
-        deletePosition(session_.dm().mainADOC(), ADODS_zw.integer(r, "编号"));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    deletePosition(session_.dm().mainADOC(), ADODS_zw.integer(r, "编号"));
     ADODS_zw.reopen();
     layoutGrid();
     if (ADODS_zw.found())

@@ -2,7 +2,6 @@
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
-#include "platform/db/error.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -54,13 +53,7 @@ int TzwlrsForm::run() {
 }
 
 void TzwlrsForm::BitBtn1Click() {
-    StaffOutcome o;
-    try {
-        o = addPosition(session_.dm().mainADOC(), Edit1->text());
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    const StaffOutcome o = addPosition(session_.dm().mainADOC(), Edit1->text());
     if (!o.ok) {
         ui::Msg::error(o.message);
         Edit1->setFocus();

@@ -665,7 +665,7 @@ TEST_F(MainFormTest, ClubDetailsWriteFailureShowsTheErrorAndKeepsTheDialog) {
             if (sql.startsWith("update [用户信息]")) throw db::DbError("磁盘已满");
         });
         d->Edit1->setText("星光健身");
-        d->BitBtn1->click();
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);  // through the application's guard
         handled = true;
         conn().setFaultHook({});
         EXPECT_EQ(msgs->lastText(), QStringLiteral("磁盘已满"));
