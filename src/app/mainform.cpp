@@ -497,7 +497,9 @@ void TmainForm::N1Click() {
         ui::Msg::error(QStringLiteral("操作手册不存在！"));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+    // A desk without a web browser would otherwise see nothing happen.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        ui::Msg::error(QStringLiteral("无法打开操作手册 readme.htm：本机没有可以打开网页文件的程序。"));
 }
 
 void TmainForm::resizeEvent(QResizeEvent* e) {

@@ -5,6 +5,7 @@
 #include "app/exitbackup.h"
 #include "app/mainform.h"
 #include "app/splash.h"
+#include "app/startup.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
 #include "data/qelvoDM.h"
@@ -21,23 +22,9 @@
 #include "platform/ui/msg.h"
 
 #include <QApplication>
-#include <QFontDatabase>
+#include <QFileInfo>
 
 namespace velmo::app {
-
-namespace {
-void chooseFont() {
-    // Chinese text needs a CJK face; take the first one installed.
-    for (const char* family : {"Microsoft YaHei", "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC"}) {
-        if (QFontDatabase::hasFamily(QString::fromUtf8(family))) {
-            QFont f(QString::fromUtf8(family));
-            f.setPointSize(10);
-            QApplication::setFont(f);
-            return;
-        }
-    }
-}
-} // namespace
 
 Program::Program() = default;
 
@@ -50,7 +37,8 @@ bool Program::start() {
     // The name only: a display name would be appended to every window's caption on screen.
     QApplication::setApplicationName(QStringLiteral("Velmo健身房管理系统"));
     QApplication::setQuitOnLastWindowClosed(false);
-    chooseFont();
+    chooseProgramFont();
+    installQtTranslations();
 
     // 2. The splash, painted at once so it shows while the rest loads.
     splash_ = new TsplashForm();
@@ -58,13 +46,25 @@ bool Program::start() {
     splash_->repaint();
     qApp->processEvents();
 
-    // 3. The data module and its one connection.
-    try {
-        dm_ = data::TqelvoDMForm::open(data::AppPaths::databaseFile(), data::AppSettings::databasePassword());
-    } catch (const db::DbError& e) {
+    // 3. The settings file, then the data module and its one connection. An
+    // unreadable settings file stops here: its defaults could key a new
+    // database with the wrong password.
+    if (const QString err = data::AppSettings::prepareAtStart(); !err.isEmpty()) {
         delete splash_.data();
-        ui::Msg::error(e.text());
+        ui::Msg::error(startFailureText(err, QString()));
         return false;
+    }
+    {
+        const QString path = data::AppPaths::databaseFile();
+        const QString password = data::AppSettings::databasePassword();
+        const bool creating = !QFileInfo::exists(path);
+        try {
+            dm_ = data::TqelvoDMForm::open(path, password);
+        } catch (const db::DbError& e) {
+            delete splash_.data();
+            ui::Msg::error(databaseFailureText(e, creating, password.isEmpty()));
+            return false;
+        }
     }
 
     // 4. Every window once: the login window first, the front desk second
@@ -76,13 +76,15 @@ bool Program::start() {
         login_ = std::make_unique<access::TLoginForm>(*session_);
         main_ = std::make_unique<TmainForm>(*session_);
         plugWindows();
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         main_.reset();
         login_.reset();
         session_.reset();
         dm_.reset();
         delete splash_.data();
-        ui::Msg::error(e.text());
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        ui::Msg::error(startFailureText(QStringLiteral("无法创建程序窗口"),
+                                        dbe ? dbe->text() : QString::fromLocal8Bit(e.what())));
         return false;
     }
 
@@ -141,7 +143,7 @@ void Program::afterLogin() {
     try {
         main_->afterLogin();
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(startFailureText(QStringLiteral("无法显示主窗口"), e.text()));
     }
 }
 

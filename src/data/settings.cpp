@@ -1,10 +1,25 @@
 #include "data/settings.h"
 
+#include "platform/net/gbk.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
 
 namespace velmo::data {
 
@@ -13,8 +28,94 @@ QString& programNameOverride() {
     static QString n;
     return n;
 }
-const char* kSection = "qelvo";
+const QString kSection = QStringLiteral("qelvo");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Trims spaces and tabs only, as the INI format does; other white space
+// (a full-width space, say) belongs to the value.
+QString trimBlanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return s.mid(b, e - b).toString();
+}
+
+bool validUtf8(const QByteArray& bytes) {
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(d(bytes));
+    return !d.hasError();
+}
+
+// GB18030 holds every character, so a value written into a GBK file is never lost.
+QByteArray toGb18030(const QString& text) {
+    if (text.isEmpty()) return {};
+    iconv_t cd = iconv_open("GB18030", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return net::toGbk(text);
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 4 + 16, '\0');
+    char* src = in.data();
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char* dst = out.data();
+    size_t dstLeft = static_cast<size_t>(out.size());
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) return net::toGbk(text);
+    out.truncate(out.size() - static_cast<qsizetype>(dstLeft));
+    return out;
+}
+
+QString writeError(const QString& path, const QString& reason) {
+    return QStringLiteral("无法写入设置文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+// Replaces `path` with `bytes` in one rename. On Unix the new copy is created
+// owner-only (0600) before a byte of it is written.
+QString replaceFile(const QString& path, const QByteArray& bytes) {
+#ifdef Q_OS_UNIX
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray tmp = target + ".tmp";
+    ::unlink(tmp.constData());  // a stray copy of an earlier failed write
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return writeError(path, QString::fromLocal8Bit(std::strerror(errno)));
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.constData());
+            return writeError(path, reason);
+        }
+        p += n;
+        left -= n;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(tmp.constData());
+        return writeError(path, reason);
+    }
+    if (::rename(tmp.constData(), target.constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(tmp.constData());
+        return writeError(path, reason);
+    }
+    return {};
+#else
+    // The program folder's access rules apply to a new file on Windows.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return writeError(path, f.errorString());
+    if (f.write(bytes) != bytes.size() || !f.commit()) return writeError(path, f.errorString());
+    return {};
+#endif
+}
 } // namespace
+
+// ---------------------------------------------------------------- AppPaths
 
 QString AppPaths::programDir() {
     const QString home = qEnvironmentVariable("VELMO_HOME");
@@ -34,6 +135,200 @@ QString AppPaths::programName() {
     return exe.isEmpty() ? QStringLiteral("velmo") : QFileInfo(exe).completeBaseName();
 }
 
+// ----------------------------------------------------------------- IniFile
+
+IniFile::IniFile(const QString& path) : path_(path) {
+#ifdef Q_OS_WIN
+    eol_ = "\r\n";
+#else
+    eol_ = "\n";
+#endif
+    QFile f(path);
+    exists_ = f.exists();
+    if (!exists_) return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        return;
+    }
+    QByteArray all = f.readAll();
+
+    auto addLine = [this](QByteArray raw, QString text) {
+        Line l;
+        if (text.endsWith(u'\n')) text.chop(1);
+        if (text.endsWith(u'\r')) text.chop(1);
+        l.text = text;
+        l.eol = raw.endsWith("\r\n") || raw.endsWith(QByteArray("\r\0\n\0", 4)) ? QByteArray("\r\n")
+                : raw.endsWith('\n') || raw.endsWith(QByteArray("\n\0", 2))    ? QByteArray("\n")
+                                                                                : QByteArray();
+        l.raw = std::move(raw);
+        parse(l);
+        lines_.push_back(std::move(l));
+    };
+
+    if (all.startsWith(kUtf16LeBom)) {
+        // Two bytes a unit: split the decoded text; re-encoding is exact.
+        encoding_ = Encoding::Utf16LeBom;
+        QStringDecoder d(QStringDecoder::Utf16LE);
+        const QString text = d(all.mid(2));
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype nl = text.indexOf(u'\n', start);
+            const qsizetype end = nl < 0 ? text.size() : nl + 1;
+            const QString piece = text.mid(start, end - start);
+            QStringEncoder e(QStringEncoder::Utf16LE);
+            QByteArray raw = e(piece);
+            if (start == 0) raw.prepend(kUtf16LeBom);
+            addLine(std::move(raw), piece);
+            start = end;
+        }
+    } else {
+        qsizetype bodyStart = 0;
+        if (all.startsWith(kUtf8Bom)) {
+            encoding_ = Encoding::Utf8Bom;
+            bodyStart = kUtf8Bom.size();
+        } else {
+            encoding_ = validUtf8(all) ? Encoding::Utf8 : Encoding::Gbk;
+        }
+        // No byte of a UTF-8 or GBK character is a line feed: split the bytes
+        // and keep each line's own.
+        qsizetype start = 0;
+        while (start < all.size()) {
+            qsizetype nl = all.indexOf('\n', start);
+            const qsizetype end = nl < 0 ? all.size() : nl + 1;
+            QByteArray raw = all.mid(start, end - start);
+            const QByteArray body = start == 0 ? raw.mid(bodyStart) : raw;
+            addLine(std::move(raw), encoding_ == Encoding::Gbk ? net::fromGbk(body) : QString::fromUtf8(body));
+            start = end;
+        }
+    }
+    for (const Line& l : lines_)
+        if (!l.eol.isEmpty()) {
+            eol_ = l.eol;
+            break;
+        }
+}
+
+void IniFile::parse(Line& l) {
+    const QString t = trimBlanks(l.text);
+    if (t.isEmpty() || t.startsWith(u';')) return;
+    if (t.startsWith(u'[')) {
+        const qsizetype close = t.indexOf(u']');
+        l.kind = Kind::Section;
+        l.name = trimBlanks(QStringView(t).mid(1, close < 0 ? -1 : close - 1));
+        return;
+    }
+    const qsizetype eq = l.text.indexOf(u'=');
+    if (eq < 0) return;
+    const QString name = trimBlanks(QStringView(l.text).left(eq));
+    if (name.isEmpty()) return;
+    l.kind = Kind::Key;
+    l.name = name;
+    l.value = trimBlanks(QStringView(l.text).mid(eq + 1));
+    qsizetype vs = eq + 1;
+    while (vs < l.text.size() && isBlank(l.text[vs])) ++vs;
+    l.valueStart = vs;
+}
+
+int IniFile::findSection(const QString& section) const {
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section && lines_[i].name.compare(section, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int IniFile::findKey(int sectionLine, const QString& key) const {
+    for (size_t i = static_cast<size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Kind::Section) break;
+        if (lines_[i].kind == Kind::Key && lines_[i].name.compare(key, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
+    const int s = findSection(section);
+    if (s < 0) return std::nullopt;
+    const int k = findKey(s, key);
+    if (k < 0) return std::nullopt;
+    return lines_[static_cast<size_t>(k)].value;
+}
+
+QByteArray IniFile::encode(const QString& text) const {
+    switch (encoding_) {
+    case Encoding::Gbk:
+        return toGb18030(text);
+    case Encoding::Utf16LeBom: {
+        QStringEncoder e(QStringEncoder::Utf16LE);
+        return e(text);
+    }
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        break;
+    }
+    return text.toUtf8();
+}
+
+QByteArray IniFile::bytes() const {
+    QByteArray out;
+    for (const Line& l : lines_) out += l.raw;
+    return out;
+}
+
+QString IniFile::setValue(const QString& section, const QString& key, const QString& value) {
+    if (!error_.isEmpty()) return error_;
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return writeError(path_, QStringLiteral("%1 的值不能含有换行").arg(key));
+    const QByteArray eol = encode(QString::fromLatin1(eol_));
+
+    auto makeLine = [this](const QString& text, const QByteArray& lineEnd) {
+        Line l;
+        l.text = text;
+        l.eol = lineEnd;
+        l.raw = encode(text) + encode(QString::fromLatin1(lineEnd));
+        parse(l);
+        return l;
+    };
+    // A last line without a line end gets one before a line follows it.
+    auto endLastLine = [this, &eol]() {
+        if (!lines_.empty() && lines_.back().eol.isEmpty()) {
+            lines_.back().eol = eol_;
+            lines_.back().raw += eol;
+        }
+    };
+
+    const int s = findSection(section);
+    if (s >= 0) {
+        const int k = findKey(s, key);
+        if (k >= 0) {
+            Line& l = lines_[static_cast<size_t>(k)];
+            if (l.value == value) return {};
+            // Keep the name and the spacing around "=" as they were typed.
+            // (A key line is never the first line, which holds the BOM: a section comes before it.)
+            l = makeLine(l.text.left(l.valueStart) + value, l.eol);
+        } else {
+            // After the section's last key, so comments heading the next section stay with it.
+            size_t at = static_cast<size_t>(s) + 1;
+            for (size_t i = at; i < lines_.size() && lines_[i].kind != Kind::Section; ++i)
+                if (lines_[i].kind == Kind::Key) at = i + 1;
+            if (at == lines_.size()) endLastLine();
+            lines_.insert(lines_.begin() + static_cast<qsizetype>(at), makeLine(key + u'=' + value, eol_));
+        }
+    } else {
+        endLastLine();
+        if (!lines_.empty() && !trimBlanks(lines_.back().text).isEmpty()) lines_.push_back(makeLine(QString(), eol_));
+        Line header = makeLine(u'[' + section + u']', eol_);
+        if (lines_.empty() && encoding_ == Encoding::Utf8Bom) header.raw.prepend(kUtf8Bom);
+        if (lines_.empty() && encoding_ == Encoding::Utf16LeBom) header.raw.prepend(kUtf16LeBom);
+        lines_.push_back(std::move(header));
+        lines_.push_back(makeLine(key + u'=' + value, eol_));
+    }
+    const QString err = replaceFile(path_, bytes());
+    if (err.isEmpty()) exists_ = true;
+    return err;
+}
+
+// ------------------------------------------------------------- AppSettings
+
 QString AppSettings::defaultSmsUrl() { return QStringLiteral("http://sms.velmo-gateway.cn/smsgbk.aspx"); }
 // The password the shipped database file is keyed with; deployments set their own.
 QString AppSettings::defaultDatabasePassword() { return QStringLiteral("mq52xv83kdpa"); }
@@ -47,28 +342,39 @@ QString AppSettings::defaultBackupDir() {
 }
 
 QString AppSettings::read(const QString& key, const QString& def) {
-    QSettings s(AppPaths::iniFile(), QSettings::IniFormat);
-    return s.value(QStringLiteral("%1/%2").arg(kSection, key), def).toString();
+    return IniFile(AppPaths::iniFile()).value(kSection, key).value_or(def);
 }
 
-void AppSettings::write(const QString& key, const QString& value) {
-    const QString path = AppPaths::iniFile();
-    {
-        QSettings s(path, QSettings::IniFormat);
-        s.setValue(QStringLiteral("%1/%2").arg(kSection, key), value);
-        s.sync();
+QString AppSettings::write(const QString& key, const QString& value) {
+    return IniFile(AppPaths::iniFile()).setValue(kSection, key, value);
+}
+
+QString AppSettings::prepareAtStart() {
+    const IniFile ini(AppPaths::iniFile());
+    if (!ini.errorText().isEmpty()) return ini.errorText();
+#ifdef Q_OS_UNIX
+    // The database password is nobody else's to read.
+    if (ini.contains(kSection, QStringLiteral("DbPassword"))) {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions p = QFile::permissions(ini.path());
+        if (p & others) QFile::setPermissions(ini.path(), p & ~others & ~(QFile::ExeOwner | QFile::ExeUser));
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+#endif
+    return {};
 }
 
 QString AppSettings::inputMethod() { return read("Input", QString()); }
-void AppSettings::setInputMethod(const QString& name) { write("Input", name); }
+QString AppSettings::setInputMethod(const QString& name) { return write("Input", name); }
 QString AppSettings::smsSignature() { return read("sign", QStringLiteral("Velmo软件")); }
-void AppSettings::setSmsSignature(const QString& sign) { write("sign", sign); }
+QString AppSettings::setSmsSignature(const QString& sign) { return write("sign", sign); }
 QString AppSettings::smsUrl() { return read("url", defaultSmsUrl()); }
 QString AppSettings::databasePassword() { return read("DbPassword", defaultDatabasePassword()); }
-void AppSettings::setDatabasePassword(const QString& pw) { write("DbPassword", pw); }
+bool AppSettings::hasDatabasePassword() {
+    return IniFile(AppPaths::iniFile()).contains(kSection, QStringLiteral("DbPassword"));
+}
+QString AppSettings::setDatabasePassword(const QString& pw) { return write("DbPassword", pw); }
 QString AppSettings::backupDir() { return read("BackupDir", defaultBackupDir()); }
-void AppSettings::setBackupDir(const QString& dir) { write("BackupDir", dir); }
+QString AppSettings::setBackupDir(const QString& dir) { return write("BackupDir", dir); }
 
 } // namespace velmo::data

@@ -1,5 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <optional>
+#include <vector>
 
 namespace velmo::data {
 
@@ -16,27 +19,95 @@ public:
     static QString programName();
 };
 
-// The settings file: section "qelvo". A missing file or key gives the defaults.
-// Writing it leaves it readable by its owner only.
+// A settings file in the Windows INI format as people edit it by hand:
+// - a value is the raw text after the first "=" up to the end of its line,
+//   with spaces and tabs trimmed at both ends; "," ";" "#" and quotes inside
+//   it are plain characters;
+// - section and key names compare without regard to case;
+// - a line whose first non-blank character is ";" is a comment;
+// - UTF-8 (with or without BOM), UTF-16 with BOM and GBK files are read;
+//   a file without BOM that is not valid UTF-8 is GBK.
+// A write changes the one line of its key (or adds one) and keeps every other
+// line byte for byte, in the file's own encoding and line ends. The file is
+// replaced in one rename by a copy created readable by its owner only.
+class IniFile {
+public:
+    enum class Encoding { Utf8, Utf8Bom, Utf16LeBom, Gbk };
+
+    // Reads `path`. A missing file reads as empty; a file that exists but
+    // cannot be read leaves errorText() set.
+    explicit IniFile(const QString& path);
+
+    const QString& path() const { return path_; }
+    bool exists() const { return exists_; }
+    const QString& errorText() const { return error_; }
+    Encoding encoding() const { return encoding_; }
+
+    // The first line of `key` in the first section named `section`.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    bool contains(const QString& section, const QString& key) const { return value(section, key).has_value(); }
+
+    // Sets `key` and writes the file at once. Returns an error text, empty on
+    // success. A value holding a line break is refused: it would become two lines.
+    QString setValue(const QString& section, const QString& key, const QString& value);
+
+    // The file's bytes as they would be written now.
+    QByteArray bytes() const;
+
+private:
+    enum class Kind { Other, Section, Key };
+    struct Line {
+        QByteArray raw;   // the line's bytes, line end included
+        QString text;     // decoded, line end excluded
+        QByteArray eol;   // "\r\n", "\n" or empty on a last line without one
+        Kind kind = Kind::Other;
+        QString name;     // section or key name
+        QString value;    // a key's value
+        qsizetype valueStart = 0;  // where the value starts in `text`
+    };
+    static void parse(Line& line);
+    QByteArray encode(const QString& text) const;
+    int findSection(const QString& section) const;
+    // Index of the key's line inside the section that starts at `sectionLine`, or -1.
+    int findKey(int sectionLine, const QString& key) const;
+
+    QString path_;
+    bool exists_ = false;
+    QString error_;
+    Encoding encoding_ = Encoding::Utf8;
+    QByteArray eol_;
+    std::vector<Line> lines_;
+};
+
+// The program's settings file: section "qelvo". A missing file or key gives
+// the defaults. Written owner-only from its creation.
 class AppSettings {
 public:
     static QString inputMethod();                 // "Input", default empty
-    static void setInputMethod(const QString& name);
+    static QString setInputMethod(const QString& name);
     static QString smsSignature();                // "sign", default "Velmo软件"
-    static void setSmsSignature(const QString& sign);
+    static QString setSmsSignature(const QString& sign);
     static QString smsUrl();                      // "url"
-    static QString databasePassword();            // "DbPassword"; never shown or logged
-    static void setDatabasePassword(const QString& pw);
+    // "DbPassword"; the default when the key is absent, the file's text (maybe
+    // empty) when present. Never shown or logged.
+    static QString databasePassword();
+    static bool hasDatabasePassword();            // the key is in the file
+    static QString setDatabasePassword(const QString& pw);
     static QString backupDir();                   // "BackupDir"
-    static void setBackupDir(const QString& dir);
+    static QString setBackupDir(const QString& dir);
+
+    // At start-up: an error text when the file exists but cannot be read;
+    // a file holding "DbPassword" that others may read is made owner-only.
+    static QString prepareAtStart();
 
     static QString defaultSmsUrl();
     static QString defaultBackupDir();
     static QString defaultDatabasePassword();
 
+    // The setters return an error text, empty when written.
 private:
     static QString read(const QString& key, const QString& def);
-    static void write(const QString& key, const QString& value);
+    static QString write(const QString& key, const QString& value);
 };
 
 } // namespace velmo::data

@@ -19,10 +19,11 @@ void applyPragmas(sqlite3* db) {
         "PRAGMA temp_store=MEMORY;"
         "PRAGMA foreign_keys=OFF;";
     char* err = nullptr;
-    if (sqlite3_exec(db, pragmas, nullptr, nullptr, &err) != SQLITE_OK) {
+    // A wrong key already fails here (SQLITE_NOTADB): keep the engine's code with its text.
+    if (const int rc = sqlite3_exec(db, pragmas, nullptr, nullptr, &err); rc != SQLITE_OK) {
         QString t = QString::fromUtf8(err ? err : "pragma failed");
         sqlite3_free(err);
-        throw DbError(t);
+        throw DbError(t, rc);
     }
 }
 } // namespace
@@ -34,6 +35,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
     if (mode == Mode::Create && exists)
         throw DbError(QStringLiteral("数据库文件已存在：%1").arg(path), SQLITE_CANTOPEN);
+
+    // An empty key would leave the file unencrypted (the engine itself only says "not an error").
+    if (password.isEmpty()) throw DbError(QStringLiteral("数据库密码为空"), SQLITE_MISUSE);
 
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
@@ -47,7 +51,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     const QByteArray key = password.toUtf8();
     rc = sqlite3_key(db, key.constData(), key.size());
     if (rc != SQLITE_OK) {
-        QString t = errText(db);
+        // The key call fails without setting the connection's message: name the code.
+        QString t = QStringLiteral("sqlite3_key: %1").arg(QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(db);
         throw DbError(t, rc);
     }

@@ -1,0 +1,88 @@
+#include "app/startup.h"
+
+#include "data/settings.h"
+#include "platform/db/error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace velmo::app {
+
+namespace {
+// The engine's code for a file that does not open with the key: a wrong
+// password or a file that is not a database.
+constexpr int kNotADatabase = 26;
+
+QString firstInstalled(std::initializer_list<const char*> families) {
+    for (const char* f : families)
+        if (QFontDatabase::hasFamily(QString::fromUtf8(f))) return QString::fromUtf8(f);
+    return {};
+}
+
+// Ends a sentence that does not end in a stop of its own.
+QString sentence(const QString& s) {
+    static const QString stops = QStringLiteral("。！？.!?");
+    return !s.isEmpty() && stops.contains(s.back()) ? s : s + QStringLiteral("。");
+}
+
+QString iniName() { return QFileInfo(data::AppPaths::iniFile()).fileName(); }
+
+QString databaseName() {
+    return QDir::fromNativeSeparators(QDir(data::AppPaths::programDir()).relativeFilePath(data::AppPaths::databaseFile()));
+}
+} // namespace
+
+void chooseProgramFont() {
+    // The face the column widths were made for has narrow digits of its own.
+    const QString song = firstInstalled({"SimSun", "宋体"});
+    QFont f;
+    if (!song.isEmpty()) {
+        f.setFamily(song);
+    } else {
+        // Letters and digits come from the first family, Chinese falls through to the second.
+        QStringList families;
+        const QString narrow = firstInstalled({"Liberation Sans Narrow", "Arial Narrow", "DejaVu Sans Condensed"});
+        const QString cjk = firstInstalled({"Microsoft YaHei", "WenQuanYi Zen Hei", "Noto Sans CJK SC"});
+        if (!narrow.isEmpty()) families << narrow;
+        if (!cjk.isEmpty()) families << cjk;
+        if (families.isEmpty()) return;
+        f.setFamilies(families);
+    }
+    f.setPixelSize(12);
+    QApplication::setFont(f);
+}
+
+void installQtTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed) return;
+    auto* t = new QTranslator(qApp);
+    // Debian's translations, or a "translations" folder beside an installed program.
+    for (const QString& dir : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               data::AppPaths::programDir() + QStringLiteral("/translations")}) {
+        if (t->load(QStringLiteral("qtbase_zh_CN"), dir)) {
+            QCoreApplication::installTranslator(t);
+            installed = t;
+            return;
+        }
+    }
+    delete t;
+}
+
+QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassword) {
+    QString text = (creating ? QStringLiteral("无法创建数据库文件 %1：%2") : QStringLiteral("无法打开数据库文件 %1：%2"))
+                       .arg(databaseName(), sentence(e.text()));
+    // A wrong key reads as "not a database"; an empty one is refused before the engine sees it.
+    if (emptyPassword || e.code() == kNotADatabase)
+        text += QStringLiteral("请检查 %1 中的数据库密码 DbPassword。").arg(iniName());
+    return text;
+}
+
+QString startFailureText(const QString& what, const QString& detail) {
+    return detail.isEmpty() ? sentence(what) : QStringLiteral("%1：%2").arg(what, sentence(detail));
+}
+
+} // namespace velmo::app

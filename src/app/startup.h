@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace velmo::db {
+class DbError;
+}
+
+namespace velmo::app {
+
+// The program's font: 12 px as the windows were laid out for, Latin letters
+// and digits in a narrow face so a "yyyy-MM-dd hh:mm:ss" fits a 120 px grid
+// column and a date 80 px, Chinese in the first CJK face installed.
+void chooseProgramFont();
+
+// Qt's own texts (print and file dialogs, the text boxes' context menu) in
+// Chinese. Loaded once; a missing translation leaves them in English.
+void installQtTranslations();
+
+// What the operator reads when start-up fails: a Chinese sentence saying what
+// failed, then the engine's own text, then what to check. Never the password.
+QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassword);
+QString startFailureText(const QString& what, const QString& detail);
+
+} // namespace velmo::app
