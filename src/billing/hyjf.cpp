@@ -11,6 +11,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
 #include "reminders/smsservice.h"
 #include "reminders/xfts.h"
 
@@ -40,10 +41,16 @@ QLineEdit* edit(const char* name, QWidget* parent) {
     return e;
 }
 
+// Digits and "."; shown with two decimals when left.
 QLineEdit* money(const char* name, QWidget* parent) {
-    QLineEdit* e = edit(name, parent);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::moneyBox(e);
+    auto* e = new ui::MoneyEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLineEdit* count(const char* name, QWidget* parent) {
+    auto* e = new ui::CountEdit(parent);
+    e->setObjectName(name);
     return e;
 }
 
@@ -191,10 +198,8 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     // --- 自定义续费 ---
     TabSheet2 = new QWidget();
     TabSheet2->setObjectName("TabSheet2");
-    Edit4 = edit("Edit4", TabSheet2);
-    Edit5 = edit("Edit5", TabSheet2);
-    ui::countBox(Edit4);
-    ui::countBox(Edit5);
+    Edit4 = count("Edit4", TabSheet2);
+    Edit5 = count("Edit5", TabSheet2);
     CurrencyEdit4 = money("CurrencyEdit4", TabSheet2);
     Label36 = value("Label36", TabSheet2);
     Label37 = value("Label37", TabSheet2);

@@ -10,6 +10,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
 #include "reminders/smsservice.h"
 #include "staff/staffpicks.h"
 
@@ -67,6 +68,12 @@ QLineEdit* edit(const char* name, QWidget* parent) {
     return e;
 }
 
+QLineEdit* count(const char* name, QWidget* parent) {
+    auto* e = new ui::CountEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
 QComboBox* combo(const char* name, QWidget* parent, bool editable = false) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
@@ -119,26 +126,25 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     DateEdit1->setObjectName("DateEdit1");
     DateEdit1->setCalendarPopup(true);
     DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    Edit5 = edit("Edit5", GroupBox1);
-    Edit6 = edit("Edit6", GroupBox1);
+    Edit5 = count("Edit5", GroupBox1);
+    Edit6 = count("Edit6", GroupBox1);
     for (QLineEdit* e : {Edit5, Edit6}) {
-        ui::countBox(e);
         e->setStyleSheet("QLineEdit{color:red;font-weight:bold;}");
     }
     Label9 = new QLabel(GroupBox1);
     Label9->setObjectName("Label9");
     Label10 = caption(QStringLiteral("实收："), GroupBox1);
     Label10->setObjectName("Label10");
-    CurrencyEdit1 = edit("CurrencyEdit1", GroupBox1);
-    CurrencyEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ui::moneyBox(CurrencyEdit1);
+    CurrencyEdit1 = new ui::MoneyEdit(GroupBox1);  // two decimals when left
+    CurrencyEdit1->setObjectName("CurrencyEdit1");
     Edit7 = edit("Edit7", GroupBox1);
     Edit8 = edit("Edit8", GroupBox1);
     for (QLineEdit* e : {Edit7, Edit8}) e->setEchoMode(QLineEdit::Password);
     Edit9 = edit("Edit9", GroupBox1);
     Edit10 = edit("Edit10", GroupBox1);
-    Edit15 = edit("Edit15", GroupBox1);
-    for (QLineEdit* e : {Edit9, Edit10, Edit15}) ui::countBox(e);
+    Edit15 = count("Edit15", GroupBox1);
+    // The birthday parts keep their typed form ("03"); only digits go in.
+    for (QLineEdit* e : {Edit9, Edit10}) ui::countBox(e);
     Edit9->setFixedWidth(40);
     Edit10->setFixedWidth(40);
     ComboBox6 = combo("ComboBox6", GroupBox1);
@@ -322,9 +328,6 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     connect(N1, &QAction::triggered, this, &ThyxxlrForm::N1Click);
     connect(N2, &QAction::triggered, this, &ThyxxlrForm::N2Click);
     connect(N3, &QAction::triggered, this, &ThyxxlrForm::N3Click);
-    connect(CurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
-        if (auto m = Money::parse(CurrencyEdit1->text())) CurrencyEdit1->setText(m->toString());
-    });
     ui::enterAsTab(this);
 
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());

@@ -16,7 +16,6 @@ NumberEdit::NumberEdit(const QString& allowedPattern, QWidget* parent) : QLineEd
     // The validator only limits the characters; whether the whole text is a
     // number is decided when the box is left, as the operator may still be typing.
     setValidator(new QRegularExpressionValidator(QRegularExpression(allowedPattern), this));
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(QStringLiteral("0"));
 }
 
@@ -66,6 +65,7 @@ void NumberEdit::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------- money
 
 MoneyEdit::MoneyEdit(QWidget* parent) : NumberEdit(QStringLiteral("[0-9.]*"), parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(QStringLiteral("0.00"));
 }
 
