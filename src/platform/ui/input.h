@@ -17,6 +17,11 @@ void enterPressesButtons(QWidget* window);
 // once at start-up.
 void enterPressesEveryButton();
 
+// Key filters for a plain QLineEdit. A box that holds a number should be a
+// MoneyEdit, CountEdit or QuantityEdit (numberedit.h) instead: they also make
+// an untouched empty box "0", refuse a malformed text and return the value.
+// These stay for boxes whose typed form is kept as it is (birthday "03").
+
 // Count boxes take digits only; an emptied box becomes "0" when left.
 void countBox(QLineEdit* e);
 // Money boxes take digits and ".".
