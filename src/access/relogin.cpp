@@ -59,6 +59,8 @@ TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), sessi
 
     connect(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // Choosing an operator moves on to the password, as the login window does.
+    connect(ComboBox1, &QComboBox::activated, Edit1, [this](int) { Edit1->setFocus(Qt::OtherFocusReason); });
 }
 
 void TreloginForm::FormShow() {

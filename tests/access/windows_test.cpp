@@ -249,6 +249,24 @@ TEST_F(AccessWindows, EnterWalksTheDialogFieldsAndPressesAFocusedButton) {
     EXPECT_TRUE(msgs->empty());
 }
 
+TEST_F(AccessWindows, ShiftChangeChoosingAnOperatorMovesToThePassword) {
+    ASSERT_EQ(addOperator(conn(), "前台", "pw", "pw"), AddOperator::Added);
+    TreloginForm f(*session);
+    modal->on("TreloginForm", [&](QDialog& d) {
+        auto& r = static_cast<TreloginForm&>(d);
+        EXPECT_EQ(r.focusWidget(), r.ComboBox1);
+        QTest::keyClick(r.ComboBox1, Qt::Key_Down);  // the next name, chosen with the keys
+        EXPECT_EQ(r.ComboBox1->currentText(), QStringLiteral("前台"));
+        EXPECT_EQ(r.focusWidget(), r.Edit1);
+        QTest::keyClicks(r.Edit1, "pw");
+        QTest::keyClick(r.Edit1, Qt::Key_Return);
+        QTest::keyClick(r.focusWidget(), Qt::Key_Return);
+        return r.result();
+    });
+    EXPECT_TRUE(f.run());
+    EXPECT_EQ(session->operatorName(), QStringLiteral("前台"));
+}
+
 // ---- password change ----
 
 TEST_F(AccessWindows, PasswordChangeDialogFlows) {
@@ -516,36 +534,6 @@ TEST_F(RightsWindow, EmptyOperatorListShowsNobodysRights) {
         f.BitBtn2->click();
         EXPECT_TRUE(msgs->empty());
     });
-}
-
-// Looks at the windows: VELMO_SHOTS=<folder> saves one picture of each.
-TEST_F(RightsWindow, Screenshots) {
-    const QString dir = qEnvironmentVariable("VELMO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "set VELMO_SHOTS to a folder to save pictures";
-    QFont font(QStringLiteral("WenQuanYi Zen Hei"), 9);
-    QApplication::setFont(font);
-    {
-        TLoginForm l(*session);
-        l.show();
-        l.grab().save(dir + "/login.png");
-    }
-    modal->on("*", [&](QDialog& d) {
-        if (auto* f = qobject_cast<TczszForm*>(&d)) {
-            click(f->DBGrid2, 0, "操作权限");
-            click(f->DBGrid2, 2, "操作权限");
-            d.grab().save(dir + "/czysz.png");
-        } else {
-            d.grab().save(dir + "/" + d.objectName() + ".png");
-        }
-        return int(QDialog::Rejected);
-    }, true);
-    TreloginForm r(*session);
-    r.run();
-    TchangemmForm c(*session);
-    c.run();
-    TgzrysingleForm g(*session);
-    g.run();
-    form->run();
 }
 
 } // namespace
