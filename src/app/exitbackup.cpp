@@ -1,6 +1,7 @@
 #include "app/exitbackup.h"
 
-#include "data/dbfile.h"
+#include "maintenance/dbmaintenance.h"
+#include "platform/db/dbcopy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,11 +30,22 @@ void pruneOldBackups(const QString& dir, const QDate& today,
     }
 }
 
+void removeStrayCopies(const QString& dir) {
+    const QFileInfoList entries = QDir(dir).entryInfoList(
+        {QStringLiteral("*.xqb.tmp"), QStringLiteral("*.xqb.tmp-journal")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : entries)
+        if (!f.isSymLink()) QFile::remove(f.absoluteFilePath());
+}
+
 bool runExitBackup(const QString& databaseFile, const QString& dir, const QString& password,
                    const QDate& today) {
     if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
+    removeStrayCopies(dir);
     const QString dest = QDir(dir).filePath(backupFileName(today));
-    const bool copied = data::copyDatabaseFile(databaseFile, dest, password).isEmpty();
+    // Keyed, verified, then renamed over the day's earlier copy in one step.
+    const bool copied = db::writeVerifiedCopy(databaseFile, dest, password, maintenance::permanentTables(),
+                                              db::CopyKind::Pages)
+                            .isEmpty();
     pruneOldBackups(dir, today);
     return copied;
 }

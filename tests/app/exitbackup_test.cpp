@@ -18,6 +18,11 @@ void touch(const QString& path) {
 }
 } // namespace
 
+QByteArray head16(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+}
+
 TEST(ExitBackup, CopyIsKeyedAndSameDayOverwrites) {
     TempHome home;
     const QString db = home.databaseFile();
@@ -29,6 +34,9 @@ TEST(ExitBackup, CopyIsKeyedAndSameDayOverwrites) {
     ASSERT_TRUE(QFile::exists(copy));
     EXPECT_TRUE(db::probeDatabase(copy, kTestPassword).isEmpty());
     EXPECT_FALSE(db::probeDatabase(copy, "wrong").isEmpty());
+    // Encrypted: the plain engine header is not there.
+    EXPECT_EQ(head16(copy).size(), 16);
+    EXPECT_NE(head16(copy), QByteArray("SQLite format 3", 16));
     // A later exit the same day wins.
     {
         auto c = db::Connection::open(db, kTestPassword);
@@ -38,6 +46,30 @@ TEST(ExitBackup, CopyIsKeyedAndSameDayOverwrites) {
     auto c = db::Connection::open(copy, kTestPassword);
     EXPECT_EQ(db::Query::scalar(*c, "select count(*) from [职务]").toInt(), 1);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+TEST(ExitBackup, FailedCopyKeepsTheDaysEarlierBackupAndStrayTemporariesGo) {
+    TempHome home;
+    const QString db = home.databaseFile();
+    copyFreshDatabase(db);
+    const QString dir = home.file("qvbak");
+    const QDate today(2026, 12, 20);
+    ASSERT_TRUE(app::runExitBackup(db, dir, kTestPassword, today));
+    const QString copy = dir + "/qlv261220.xqb";
+    QFile f(copy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray earlier = f.readAll();
+    f.close();
+    // What an exit killed in the middle of its copy leaves behind.
+    touch(dir + "/qlv261219.xqb.tmp");
+    touch(dir + "/qlv261219.xqb.tmp-journal");
+    touch(dir + "/notes.tmp");
+    // A copy that cannot be made (the wrong password here) leaves the earlier one.
+    EXPECT_FALSE(app::runExitBackup(db, dir, "wrong", today));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), earlier);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"notes.tmp", "qlv261220.xqb"}));
 }
 
 TEST(ExitBackup, PruneKeeps30DaysAndOtherFiles) {
@@ -62,9 +94,13 @@ TEST(ExitBackup, FileDateUsesBirthOrModificationTime) {
 }
 
 TEST(ExitBackup, ImpossibleFolderStillExits) {
+    // Root may write anywhere: a file in place of the folder stops it as well.
     TempHome home;
     copyFreshDatabase(home.databaseFile());
-    touch(home.file("blocker"));  // a file where the folder should be
+    touch(home.file("blocker"));
+    EXPECT_FALSE(app::runExitBackup(home.databaseFile(), home.file("blocker"), kTestPassword,
+                                    QDate(2026, 12, 20)));
+    EXPECT_TRUE(QFileInfo(home.file("blocker")).isFile());
     EXPECT_FALSE(app::runExitBackup(home.databaseFile(), home.file("blocker/qvbak"), kTestPassword,
                                     QDate(2026, 12, 20)));
     EXPECT_FALSE(app::runExitBackup(home.databaseFile(), QString(), kTestPassword, QDate(2026, 12, 20)));

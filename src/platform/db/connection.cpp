@@ -31,7 +31,7 @@ void applyPragmas(sqlite3* db) {
 std::unique_ptr<Connection> Connection::open(const QString& path, const QString& password,
                                              Mode mode) {
     const bool exists = QFileInfo::exists(path);
-    if (mode == Mode::MustExist && !exists)
+    if (mode != Mode::Create && !exists)
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
     if (mode == Mode::Create && exists)
         throw DbError(QStringLiteral("数据库文件已存在：%1").arg(path), SQLITE_CANTOPEN);
@@ -40,7 +40,8 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     if (password.isEmpty()) throw DbError(QStringLiteral("数据库密码为空"), SQLITE_MISUSE);
 
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
+                : SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString t = errText(db);

@@ -14,10 +14,11 @@ namespace velmo::db {
 // so the program keeps one for the whole run.
 class Connection {
 public:
-    enum class Mode { MustExist, Create };
+    enum class Mode { MustExist, Create, ReadOnly };
 
     // Opens `path` with `password`. Mode::Create makes a new file and fails when
-    // the file exists already; Mode::MustExist never creates one. A wrong
+    // the file exists already; Mode::MustExist never creates one; Mode::ReadOnly
+    // opens an existing file without write access (checking a copy). A wrong
     // password or a foreign file raises DbError with the engine's text.
     static std::unique_ptr<Connection> open(const QString& path, const QString& password,
                                             Mode mode = Mode::MustExist);

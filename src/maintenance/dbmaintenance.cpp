@@ -1,0 +1,218 @@
+#include "maintenance/dbmaintenance.h"
+
+#include "data/schema.h"
+#include "platform/db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+namespace velmo::maintenance {
+
+namespace {
+
+QString native(const QString& p) { return QDir::toNativeSeparators(p); }
+
+bool sameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+#ifdef Q_OS_WIN
+    const bool same = std::filesystem::equivalent(a.toStdWString(), b.toStdWString(), ec);
+#else
+    const bool same = std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
+                                                  QFile::encodeName(b).toStdString(), ec);
+#endif
+    return !ec && same;
+}
+
+// "qlv" + yyyyMMdd-hhmmss + ".xqb" beside the live file, a number added when taken.
+QString keptName(const QString& liveFile, const QDateTime& now) {
+    const QDir dir = QFileInfo(liveFile).absoluteDir();
+    const QString base = QStringLiteral("qlv") + now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString name = dir.filePath(base + QStringLiteral(".xqb"));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = dir.filePath(base + QStringLiteral("-%1.xqb").arg(n));
+    return name;
+}
+
+// After the file was released: opens it again; the engine's text when it cannot.
+QString reopen(data::TqelvoDMForm& dm, const QString& password) {
+    try {
+        dm.reconnect(password);
+        return {};
+    } catch (const db::DbError& e) {
+        return e.text();
+    }
+}
+
+QString noConnection(const QString& why) {
+    return QStringLiteral("无法重新打开数据库：%1\n程序现在没有打开的数据库，请检查后重新启动程序。").arg(why);
+}
+
+} // namespace
+
+QStringList permanentTables() {
+    QStringList out;
+    for (const data::Table& t : data::tables())
+        if (!t.work) out << t.name;
+    return out;
+}
+
+Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QString& folder,
+                                             const QString& password, const db::Progress& progress) {
+    using O = Outcome<QString, BackupField>;
+    if (folder.trimmed().isEmpty()) return O::refused(QStringLiteral("备份路径不能为空！"), Icon::Error, BackupField::Folder);
+    const QFileInfo dir(folder);
+    if (!dir.exists())
+        return O::refused(QStringLiteral("备份路径不存在：%1").arg(native(folder)), Icon::Warning, BackupField::Folder);
+    if (!dir.isDir())
+        return O::refused(QStringLiteral("备份路径不是文件夹：%1").arg(native(folder)), Icon::Warning, BackupField::Folder);
+    const QString target = QDir(folder).filePath(kBackupFileName);
+    if (QFileInfo(target).isDir())
+        return O::refused(QStringLiteral("备份路径中已有名为 %1 的文件夹，无法备份。").arg(kBackupFileName),
+                          Icon::Warning, BackupField::Folder);
+    const QString err =
+        db::writeVerifiedCopy(liveFile, target, password, permanentTables(), db::CopyKind::Pages, progress);
+    if (!err.isEmpty())
+        return O::refused(QStringLiteral("备份失败，原有的备份文件保持不变。\n%1").arg(err), Icon::Warning,
+                          BackupField::Folder);
+    return O::ok(target);
+}
+
+Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QString& typed,
+                                                const QString& password, const QDateTime& now,
+                                                const db::Progress& progress) {
+    using O = Outcome<Restored, RestoreField>;
+    auto refuse = [](const QString& text) { return O::refused(text, Icon::Warning, RestoreField::File); };
+    if (typed.trimmed().isEmpty()) return O::refused(QStringLiteral("恢复文件名称不能为空！"), Icon::Error, RestoreField::File);
+    const QString candidate = typed;
+    const QString live = dm.databasePath();
+    const QFileInfo fi(candidate);
+    if (!fi.exists()) return refuse(QStringLiteral("恢复文件不存在：%1").arg(native(candidate)));
+    if (!fi.isFile()) return refuse(QStringLiteral("恢复文件不是文件：%1").arg(native(candidate)));
+    if (sameFile(candidate, live)) return refuse(QStringLiteral("不能用正在使用的数据库文件恢复数据！"));
+
+    // Checked beside the live file, as a copy nobody else has open.
+    const QString staging = live + QStringLiteral(".restore.tmp");
+    db::removeStaleFile(staging);
+    QString err = db::copyFileFlushed(candidate, staging, progress);
+    if (err.isEmpty()) err = db::verifyDatabaseFile(staging, password, permanentTables(), db::Check::Full, progress);
+    if (!err.isEmpty()) {
+        db::removeStaleFile(staging);
+        return refuse(QStringLiteral("恢复文件不能使用，数据库保持不变。\n%1").arg(err));
+    }
+
+    dm.closeConnection();
+    auto giveUp = [&](const QString& why) {
+        db::removeStaleFile(staging);
+        const QString again = reopen(dm, password);
+        return refuse(again.isEmpty() ? QStringLiteral("恢复失败，数据库保持不变。\n%1").arg(why)
+                                      : QStringLiteral("恢复失败。\n%1\n%2").arg(why, noConnection(again)));
+    };
+    // A journal left beside the live file belongs to it: the new file must not meet it.
+    if (QFileInfo::exists(live + QStringLiteral("-journal")))
+        return giveUp(QStringLiteral("数据库文件正被其它程序使用。"));
+    const QString kept = keptName(live, now);
+    err = db::keepUnderName(live, kept);
+    if (!err.isEmpty()) return giveUp(QStringLiteral("无法保留原数据库文件：%1").arg(err));
+    err = db::replaceFile(staging, live);
+    if (!err.isEmpty()) {
+        QFile::remove(kept);
+        return giveUp(err);
+    }
+    const QString opened = reopen(dm, password);
+    if (opened.isEmpty()) return O::ok(Restored{kept});
+
+    // The checked file would not open as the live one: the old file goes back.
+    const QString back = live + QStringLiteral(".back.tmp");
+    db::removeStaleFile(back);
+    err = db::keepUnderName(kept, back);
+    if (err.isEmpty()) err = db::replaceFile(back, live);
+    if (!err.isEmpty()) return refuse(noConnection(opened + QStringLiteral("\n") + err));
+    const QString again = reopen(dm, password);
+    if (!again.isEmpty()) return refuse(noConnection(again));
+    return refuse(QStringLiteral("恢复后无法打开数据库，已换回原数据库文件。\n%1").arg(opened));
+}
+
+Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password, const db::Progress& progress) {
+    const QString live = dm.databasePath();
+    const QString target = QFileInfo(live).absoluteDir().filePath(kCompactFileName);
+    const QString failed = QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
+    dm.closeConnection();
+    QString err;
+    if (QFileInfo::exists(live + QStringLiteral("-journal")))
+        err = QStringLiteral("数据库文件正被其它程序使用。");
+    else
+        err = db::writeVerifiedCopy(live, live, password, permanentTables(), db::CopyKind::Compacted, progress,
+                                    target);
+    const QString opened = reopen(dm, password);
+    if (!opened.isEmpty()) {
+        return Outcome<Done>::refused(
+            (err.isEmpty() ? QString() : failed + QStringLiteral("\n") + err + QStringLiteral("\n")) +
+                noConnection(opened),
+            Icon::Error);
+    }
+    if (!err.isEmpty()) return Outcome<Done>::refused(failed + QStringLiteral("\n") + err, Icon::Exclamation);
+    return Outcome<Done>::ok(Done{});
+}
+
+const QStringList& cleanupTables() {
+    static const QStringList t = {
+        QStringLiteral("兑换商品"), QStringLiteral("费用支出"), QStringLiteral("购买私教"),
+        QStringLiteral("会员登记"), QStringLiteral("会员请假"), QStringLiteral("会员消费"),
+        QStringLiteral("金额记录"), QStringLiteral("商品进退单"), QStringLiteral("事件提醒"),
+        QStringLiteral("私教消费"), QStringLiteral("衣柜出租"),
+    };
+    return t;
+}
+
+void cleanupDatabase(db::Connection& c) {
+    db::Transaction t(c);
+    for (const QString& table : cleanupTables())
+        db::Query::run(c, QStringLiteral("Delete From [%1]").arg(table));
+    t.commit();
+}
+
+Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, const QString& current,
+                                                    const QString& typed, const QString& confirm,
+                                                    const ReadPassword& read, const StorePassword& store,
+                                                    const db::Progress& progress) {
+    using O = Outcome<Done, PasswordField>;
+    const QString stored = read();
+    if (current != stored) return O::refused(QStringLiteral("当前数据库密码不正确！"), Icon::Error, PasswordField::Current);
+    if (typed.isEmpty()) return O::refused(QStringLiteral("新密码不能为空！"), Icon::Error, PasswordField::New);
+    if (typed != confirm) return O::refused(QStringLiteral("两次输入的新密码不一致！"), Icon::Warning, PasswordField::New);
+    if (typed != typed.trimmed() || typed.contains(QLatin1Char('\n')) || typed.contains(QLatin1Char('\r')))
+        return O::refused(QStringLiteral("新密码的首尾不能有空格，中间也不能换行！"), Icon::Warning, PasswordField::New);
+    if (typed == stored) return O::refused(QStringLiteral("新密码与当前密码相同！"), Icon::Warning, PasswordField::New);
+
+    const QString failed = QStringLiteral("更改数据库密码失败：%1\n数据库仍使用原密码。");
+    db::Connection& c = dm.mainADOC();
+    if (!c.isOpen()) return O::refused(failed.arg(QStringLiteral("数据库没有打开")), Icon::Error);
+    try {
+        db::rekey(c, typed);
+    } catch (const db::DbError& e) {
+        return O::refused(failed.arg(e.text()), Icon::Error);
+    }
+    // From here on a failure puts the old key back.
+    auto undo = [&](const QString& why) {
+        try {
+            db::rekey(c, stored);
+        } catch (const db::DbError& e) {
+            // The file keeps the new key: the settings must say so, or it cannot be opened.
+            const bool kept = store(typed);
+            return O::refused(QStringLiteral("更改数据库密码时出错：%1\n%2").arg(why, kept
+                ? QStringLiteral("数据库已改用新密码（原密码无法恢复：%1）。").arg(e.text())
+                : QStringLiteral("数据库已改用新密码，但无法写入设置文件，请把新密码填入设置文件的 DbPassword。")),
+                Icon::Error);
+        }
+        if (read() != stored) store(stored);
+        return O::refused(failed.arg(why), Icon::Error);
+    };
+    const QString check = db::verifyDatabaseFile(dm.databasePath(), typed, permanentTables(), db::Check::Quick, progress);
+    if (!check.isEmpty()) return undo(check);
+    if (!store(typed) || read() != typed) return undo(QStringLiteral("无法写入设置文件"));
+    return O::ok(Done{});
+}
+
+} // namespace velmo::maintenance

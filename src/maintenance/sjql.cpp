@@ -1,0 +1,70 @@
+#include "maintenance/sjql.h"
+
+#include "maintenance/dbmaintenance.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QVBoxLayout>
+
+namespace velmo::maintenance {
+
+QPlainTextEdit* makeNote(QWidget* parent, const QStringList& lines) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName("Memo1");
+    memo->setReadOnly(true);
+    memo->setPlainText(QStringLiteral("\n") + lines.join(QLatin1Char('\n')));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return memo;
+}
+
+TsjqlForm::TsjqlForm(access::Session& s, TysgcForm& progress, std::function<void()> frontDeskReset,
+                     QWidget* parent)
+    : QDialog(parent), session_(s), progress_(progress), reset_(std::move(frontDeskReset)) {
+    setObjectName("TsjqlForm");
+    setWindowTitle(QStringLiteral("数据清理"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(330, 250);
+    Memo1 = makeNote(this, {QStringLiteral("    系统数据只能清理一次，请慎重使"), QStringLiteral("用本功能。本功能清除兑换商品记录、"),
+                            QStringLiteral("购买私教记录、会员消费记录、私教消"), QStringLiteral("费记录等信息，系统各项基本档案各项"),
+                            QStringLiteral("数据不在清理范围，继续保留。如需清"), QStringLiteral("除请用户自行删除。")});
+    BitBtn1 = new QPushButton(QStringLiteral("开始清理"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Memo1, 1);
+    v->addLayout(ui::centredButtons({BitBtn1}));
+    connect(BitBtn1, &QPushButton::clicked, this, &TsjqlForm::BitBtn1Click);
+}
+
+void TsjqlForm::run() {
+    BitBtn1->setEnabled(true);
+    ui::execModal(*this);
+}
+
+void TsjqlForm::BitBtn1Click() {
+    BitBtn1->setEnabled(false);
+    progress_.start(QStringLiteral("清理数据"), QStringLiteral("正在清理，请稍候......"));
+    QString error;
+    try {
+        cleanupDatabase(session_.dm().mainADOC());
+    } catch (const db::DbError& e) {
+        error = e.text();
+    }
+    if (error.isEmpty() && reset_) {
+        try {
+            reset_();
+        } catch (const db::DbError& e) {
+            error = e.text();
+        }
+    }
+    progress_.finish();
+    BitBtn1->setEnabled(true);
+    if (!error.isEmpty()) {
+        ui::Msg::error(error);
+        return;
+    }
+    ui::Msg::exclamation(QStringLiteral("数据清理完毕！"));
+    accept();
+}
+
+} // namespace velmo::maintenance

@@ -1,0 +1,58 @@
+#include "maintenance/sjys.h"
+
+#include "data/settings.h"
+#include "maintenance/dbmaintenance.h"
+#include "maintenance/sjql.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QVBoxLayout>
+
+namespace velmo::maintenance {
+
+TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void()> frontDeskReset,
+                     QWidget* parent)
+    : QDialog(parent), session_(s), progress_(progress), reset_(std::move(frontDeskReset)) {
+    setObjectName("TsjysForm");
+    setWindowTitle(QStringLiteral("数据压缩"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(330, 230);
+    Memo1 = makeNote(this, {QStringLiteral("    随着输入数据的增多，数据库文件"), QStringLiteral("自然会相应加大。本系统具有数据压缩"),
+                            QStringLiteral("功能，以便于更快地搜索数据。用户在"), QStringLiteral("使用本功能前必须关闭主窗口以外的其"),
+                            QStringLiteral("它所有窗口。")});
+    BitBtn1 = new QPushButton(QStringLiteral("开始压缩"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Memo1, 1);
+    v->addLayout(ui::centredButtons({BitBtn1}));
+    connect(BitBtn1, &QPushButton::clicked, this, &TsjysForm::BitBtn1Click);
+}
+
+void TsjysForm::run() {
+    BitBtn1->setEnabled(true);
+    ui::execModal(*this);
+}
+
+void TsjysForm::BitBtn1Click() {
+    BitBtn1->setEnabled(false);
+    progress_.start(QStringLiteral("压缩数据"), QStringLiteral("正在压缩，请稍候......"));
+    const auto done = compactDatabase(session_.dm(), data::AppSettings::databasePassword(), progress_.reporter());
+    progress_.finish();
+    BitBtn1->setEnabled(true);
+    if (reset_ && session_.dm().connected()) {
+        try {
+            reset_();
+        } catch (const db::DbError& e) {
+            ui::Msg::error(e.text());
+        }
+    }
+    if (!done) {
+        ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
+        return;
+    }
+    ui::Msg::exclamation(QStringLiteral("恭喜，您已经压缩数据成功！"));
+    accept();
+}
+
+} // namespace velmo::maintenance

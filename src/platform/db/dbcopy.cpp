@@ -1,0 +1,370 @@
+#include "platform/db/dbcopy.h"
+
+#include "platform/db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <sqlcipher/sqlite3.h>
+#include <thread>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace velmo::db {
+
+namespace {
+
+constexpr char kPlainHeader[16] = "SQLite format 3";  // with its terminating zero: 16 bytes
+
+std::filesystem::path toPath(const QString& p) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(p.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(p).toStdString());
+#endif
+}
+
+QString native(const QString& p) { return QDir::toNativeSeparators(p); }
+
+QString cannotWrite(const QString& path, const QString& why) {
+    return QStringLiteral("无法写入文件 %1：%2").arg(native(path), why);
+}
+
+// A Chinese reason for the common failures, the system's own text after it.
+QString errnoText(int err) {
+    const QString sys = QString::fromLocal8Bit(strerror(err));
+    switch (err) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return QStringLiteral("磁盘空间不足（%1）").arg(sys);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有访问权限（%1）").arg(sys);
+    case EROFS:
+        return QStringLiteral("磁盘只读（%1）").arg(sys);
+    case ENOENT:
+        return QStringLiteral("文件夹不存在（%1）").arg(sys);
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹（%1）").arg(sys);
+    case EISDIR:
+        return QStringLiteral("同名的文件夹已存在（%1）").arg(sys);
+    default:
+        return sys;
+    }
+}
+
+// The engine's result code in words: a full disk said plainly.
+QString engineText(int rc, const QString& text) {
+    // A failure inside the export comes back as a plain error carrying the full-disk text.
+    if ((rc & 0xff) == SQLITE_FULL || text.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
+        return QStringLiteral("磁盘空间不足（%1）").arg(text);
+    return text;
+}
+
+// A new empty file readable by its owner only from the start.
+QString createOwnerOnly(const QString& path) {
+#ifdef Q_OS_WIN
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        return cannotWrite(path, f.errorString());
+    return {};
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return cannotWrite(path, errnoText(errno));
+    ::close(fd);
+    return {};
+#endif
+}
+
+QString flushFile(const QString& path) {
+#ifdef Q_OS_WIN
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return cannotWrite(path, f.errorString());
+    if (_commit(f.handle()) != 0) return cannotWrite(path, errnoText(errno));
+    return {};
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return cannotWrite(path, errnoText(errno));
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    return rc == 0 ? QString() : cannotWrite(path, errnoText(err));
+#endif
+}
+
+// A rename is only durable once the folder entry is on disk.
+void flushFolder(const QString& dir) {
+#ifndef Q_OS_WIN
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+#else
+    Q_UNUSED(dir);
+#endif
+}
+
+// The engine's failure in words; a write refused by the system says why.
+QString engineFailure(sqlite3* db, int rc, const QString& text, int lastErrno = 0) {
+    int sys = db ? sqlite3_system_errno(db) : 0;
+    if (sys == 0) sys = lastErrno;
+    if ((rc & 0xff) == SQLITE_IOERR && sys != 0) return errnoText(sys) + QStringLiteral("（%1）").arg(text);
+    return engineText(rc, text);
+}
+
+// Page by page through the engine: the destination is keyed before the
+// first page goes in (a destination without a key would get plaintext pages).
+QString copyPages(const QString& source, const QString& tmp, const QString& password,
+                  const std::function<void(double)>& report) {
+    std::unique_ptr<Connection> dst;
+    try {
+        auto src = Connection::open(source, password, Connection::Mode::ReadOnly);
+        // An empty file is a new database: opening it keys it.
+        dst = Connection::open(tmp, password, Connection::Mode::MustExist);
+        // The copy is verified and renamed afterwards; a journal would only cost time.
+        dst->execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
+        sqlite3_backup* b = sqlite3_backup_init(dst->handle(), "main", src->handle(), "main");
+        if (!b) return cannotWrite(tmp, dst->lastErrorText());
+        int rc;
+        int busy = 0;
+        int stepErrno = 0;
+        do {
+            errno = 0;
+            rc = sqlite3_backup_step(b, 512);
+            stepErrno = errno;
+            const int total = sqlite3_backup_pagecount(b);
+            if (total > 0) report(1.0 - double(sqlite3_backup_remaining(b)) / total);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (++busy > 500) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE)
+            return cannotWrite(tmp, engineFailure(dst->handle(), rc, QString::fromUtf8(sqlite3_errstr(rc)), stepErrno));
+        return {};
+    } catch (const DbError& e) {
+        return cannotWrite(tmp, engineFailure(dst && dst->isOpen() ? dst->handle() : nullptr, e.code(), e.text()));
+    }
+}
+
+int countOps(void* arg) {
+    static_cast<std::atomic<qint64>*>(arg)->fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+// Every row into a fresh keyed file, attached with its key bound and its page
+// size set before anything is written to it.
+QString copyCompacted(const QString& source, const QString& tmp, const QString& password,
+                      const std::function<void(double)>& report) {
+    std::unique_ptr<Connection> src;
+    try {
+        // Read-write: an attached file opens with the main file's access.
+        src = Connection::open(source, password, Connection::Mode::MustExist);
+        Query attach(*src, QStringLiteral("ATTACH DATABASE :file AS velmo_copy KEY :key"));
+        attach.bind("file", tmp).bind("key", password).exec();
+        src->execScript(QStringLiteral("PRAGMA velmo_copy.cipher_page_size=4096;"
+                                       "PRAGMA velmo_copy.journal_mode=OFF;"
+                                       "PRAGMA velmo_copy.synchronous=OFF;"));
+        std::atomic<qint64> ops{0};
+        sqlite3_progress_handler(src->handle(), 20000, countOps, &ops);
+        report(-1);
+        try {
+            errno = 0;
+            src->execScript(QStringLiteral("SELECT sqlcipher_export('velmo_copy');"));
+        } catch (const DbError& e) {
+            const int exportErrno = errno;
+            sqlite3_progress_handler(src->handle(), 0, nullptr, nullptr);
+            return cannotWrite(tmp, engineFailure(src->handle(), e.code(), e.text(), exportErrno));
+        }
+        sqlite3_progress_handler(src->handle(), 0, nullptr, nullptr);
+        // The export copies schema and rows; the format number travels by hand.
+        const qint64 version = Query::scalar(*src, QStringLiteral("PRAGMA main.user_version")).toLongLong();
+        if (version != 0)
+            src->execScript(QStringLiteral("PRAGMA velmo_copy.user_version=%1;").arg(version));
+        src->execScript(QStringLiteral("DETACH DATABASE velmo_copy;"));
+        return {};
+    } catch (const DbError& e) {
+        return cannotWrite(tmp, engineFailure(src && src->isOpen() ? src->handle() : nullptr, e.code(), e.text()));
+    }
+}
+
+} // namespace
+
+bool isPlaintextDatabase(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(16);
+    return head.size() == 16 && memcmp(head.constData(), kPlainHeader, 16) == 0;
+}
+
+QString verifyDatabaseFile(const QString& path, const QString& password, const QStringList& tables,
+                           Check check, const Progress& progress) {
+    const QFileInfo fi(path);
+    if (!fi.exists()) return QStringLiteral("文件不存在：%1").arg(native(path));
+    if (!fi.isFile()) return QStringLiteral("不是文件：%1").arg(native(path));
+    if (isPlaintextDatabase(path)) return QStringLiteral("文件没有加密，不是本系统的数据库文件");
+    return runWithProgress([&](const std::function<void(double)>& report) -> QString {
+        report(-1);
+        std::unique_ptr<Connection> c;
+        try {
+            c = Connection::open(path, password, Connection::Mode::ReadOnly);
+        } catch (const DbError& e) {
+            if ((e.code() & 0xff) == SQLITE_CORRUPT) return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
+            return QStringLiteral("无法用数据库密码打开（密码不同，或不是数据库文件）：%1").arg(e.text());
+        }
+        try {
+            QStringList missing;
+            for (const QString& t : tables) {
+                const int n = Query::scalar(*c, QStringLiteral("select count(*) from sqlite_master "
+                                                               "where type='table' and name=:n"),
+                                            {{"n", t}}).toInt();
+                if (n == 0) missing << t;
+            }
+            if (!missing.isEmpty())
+                return QStringLiteral("不是本系统的数据库，缺少数据表：%1").arg(missing.join(QStringLiteral("、")));
+            Query q(*c, check == Check::Full ? QStringLiteral("PRAGMA integrity_check")
+                                             : QStringLiteral("PRAGMA quick_check"));
+            QStringList rows;
+            while (q.next() && rows.size() < 5) rows << q.value(0).toString();
+            if (rows != QStringList{QStringLiteral("ok")})
+                return QStringLiteral("数据库文件已损坏：%1").arg(rows.join(QStringLiteral("；")));
+            return {};
+        } catch (const DbError& e) {
+            return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
+        }
+    }, progress);
+}
+
+QString temporaryCopyName(const QString& dest) { return dest + QStringLiteral(".tmp"); }
+
+void removeStaleFile(const QString& tmp) {
+    for (const QString& f : {tmp, tmp + QStringLiteral("-journal")})
+        if (QFileInfo(f).isFile()) QFile::remove(f);
+}
+
+QString writeVerifiedCopy(const QString& source, const QString& dest, const QString& password,
+                          const QStringList& tables, CopyKind kind, const Progress& progress,
+                          const QString& temporary) {
+    if (password.isEmpty()) return QStringLiteral("数据库密码为空，不能写出加密的副本");
+    if (!QFileInfo(source).isFile()) return QStringLiteral("数据库文件不存在：%1").arg(native(source));
+    const QString tmp = temporary.isEmpty() ? temporaryCopyName(dest) : temporary;
+    removeStaleFile(tmp);
+    if (QFileInfo::exists(tmp)) return cannotWrite(tmp, QStringLiteral("同名的文件夹已存在"));
+    QString err = createOwnerOnly(tmp);
+    if (!err.isEmpty()) return err;
+    err = runWithProgress([&](const std::function<void(double)>& report) -> QString {
+        QString e = kind == CopyKind::Pages ? copyPages(source, tmp, password, report)
+                                            : copyCompacted(source, tmp, password, report);
+        if (!e.isEmpty()) return e;
+        e = flushFile(tmp);
+        if (!e.isEmpty()) return e;
+        e = verifyDatabaseFile(tmp, password, tables, Check::Quick);
+        if (!e.isEmpty()) return QStringLiteral("写出的副本校验失败：%1").arg(e);
+        return {};
+    }, progress);
+    if (err.isEmpty()) err = replaceFile(tmp, dest);
+    if (!err.isEmpty()) removeStaleFile(tmp);
+    return err;
+}
+
+QString copyFileFlushed(const QString& source, const QString& dest, const Progress& progress) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+    QString err = createOwnerOnly(dest);
+    if (!err.isEmpty()) return err;
+    err = runWithProgress([&](const std::function<void(double)>& report) -> QString {
+        QFile out(dest);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite(dest, out.errorString());
+        const qint64 total = in.size();
+        qint64 done = 0;
+        QByteArray buf(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(buf.data(), buf.size());
+            if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+            if (n == 0) break;
+            errno = 0;
+            if (out.write(buf.constData(), n) != n || !out.flush())
+                return cannotWrite(dest, errno ? errnoText(errno) : out.errorString());
+            done += n;
+            if (total > 0) report(double(done) / total);
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError) return cannotWrite(dest, out.errorString());
+        return flushFile(dest);
+    }, progress);
+    if (!err.isEmpty()) QFile::remove(dest);
+    return err;
+}
+
+QString keepUnderName(const QString& existing, const QString& kept) {
+    if (QFileInfo::exists(kept)) return cannotWrite(kept, QStringLiteral("文件已存在"));
+    std::error_code ec;
+    std::filesystem::create_hard_link(toPath(existing), toPath(kept), ec);
+    if (!ec) {
+        flushFolder(QFileInfo(kept).absolutePath());
+        return {};
+    }
+    return copyFileFlushed(existing, kept);
+}
+
+QString replaceFile(const QString& from, const QString& to) {
+    QString err = flushFile(from);
+    if (!err.isEmpty()) return err;
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return cannotWrite(to, QStringLiteral("无法替换（错误 %1）").arg(GetLastError()));
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return cannotWrite(to, errnoText(errno));
+    flushFolder(QFileInfo(to).absolutePath());
+#endif
+    return {};
+}
+
+void rekey(Connection& c, const QString& newPassword) {
+    if (newPassword.isEmpty()) throw DbError(QStringLiteral("新密码不能为空"));
+    c.checkFault(QStringLiteral("-- rekey"));
+    const QByteArray key = newPassword.toUtf8();
+    const int rc = sqlite3_rekey(c.handle(), key.constData(), key.size());
+    if (rc != SQLITE_OK) throw DbError(engineText(rc, c.lastErrorText()), rc);
+}
+
+QString runWithProgress(const std::function<QString(const std::function<void(double)>& report)>& work,
+                        const Progress& progress) {
+    auto guarded = [&](const std::function<void(double)>& report) -> QString {
+        try {
+            return work(report);
+        } catch (const DbError& e) {
+            return e.text();
+        } catch (const std::exception& e) {
+            return QString::fromLocal8Bit(e.what());
+        }
+    };
+    if (!progress) return guarded([](double) {});
+    std::atomic<double> share{-1.0};
+    auto done = std::async(std::launch::async, [&] {
+        return guarded([&share](double d) { share.store(d, std::memory_order_relaxed); });
+    });
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progress(share.load(std::memory_order_relaxed));
+    return done.get();
+}
+
+} // namespace velmo::db
