@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
 
@@ -165,6 +166,31 @@ TEST(NumberEdit, EnterOnMalformedTextStaysAndDefaultButtonDoesNotAct) {
     QTest::keyClick(e, Qt::Key_Return);
     EXPECT_EQ(e->text(), "3.10");
     EXPECT_EQ(e->value(), Money::fromCents(310));
+}
+
+TEST(NumberEdit, EnterAsTabRefusesAndComesBack) {
+    // In a dialog where Enter moves on, a malformed amount is refused and the
+    // focus returns to it; a good one moves on in its shown form.
+    Host h;
+    auto* e = h.add<MoneyEdit>();
+    auto* next = h.add<QLineEdit>();
+    enterAsTab(&h.dialog);
+    QApplication::setActiveWindow(&h.dialog);
+    e->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(e->hasFocus());
+    MsgRecorder msgs;
+    e->setText("2..5");
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(msgs.texts(), QStringList{"“2..5”不是有效的数值！"});
+    EXPECT_TRUE(e->hasFocus());
+    e->setText("2.5");
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(e->text(), "2.50");
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(msgs.messages().size(), 1u);
 }
 
 TEST(NumberEdit, LeavingAClosedDialogSaysNothing) {
