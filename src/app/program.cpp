@@ -8,11 +8,26 @@
 #include "app/startup.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
+#include "billing/hyxf.h"
 #include "data/qelvoDM.h"
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
 #include "frontdesk/memberpresenter.h"
 #include "frontdesk/quicksearch.h"
+#include "data/settingrows.h"
+#include "maintenance/databackup.h"
+#include "maintenance/datarestore.h"
+#include "maintenance/sjkmm.h"
+#include "maintenance/sjql.h"
+#include "maintenance/sjys.h"
+#include "maintenance/ysgc.h"
+#include "goods/spxx.h"
+#include "leave/hyqj.h"
+#include "leave/leavedesk.h"
+#include "lockers/czyg.h"
+#include "lockers/lockerdesk.h"
+#include "lockers/yggl.h"
+#include "lockers/ygsz.h"
 #include "members/hydjsz.h"
 #include "members/hyxxlr.h"
 #include "reminders/fsdx.h"
@@ -22,6 +37,8 @@
 #include "platform/ui/msg.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFileInfo>
 
 namespace velmo::app {
@@ -103,6 +120,39 @@ bool Program::start() {
     return true;
 }
 
+namespace {
+// Backup, restore, compaction, cleanup and the database password. After the
+// file was replaced (or released and opened again) the front desk shows no
+// member and re-reads what it keeps from the file: lists, club name, switches.
+void plugMaintenance(TmainForm& m, access::Session& session) {
+    auto* progress = new maintenance::TysgcForm(&m);
+    auto reset = [&m, &session] {
+        m.memberPanel->clear();
+        db::Connection& c = session.dm().mainADOC();
+        m.setClubName(data::readClubDetails(c).name);
+        m.memberPanel->setUnattended(data::readOtherSettings(c).unattended);
+        const data::SmsSwitches sms = data::readSmsSwitches(c);
+        if (!(m.sms().switches() == sms)) m.sms().saveSwitches(sms);
+        if (m.Panel17->isVisible()) m.Panel17->open();
+    };
+    auto* backup = new maintenance::TbackupForm(session, *progress, &m);
+    m.setAction("N12", [backup] { backup->run(); });
+    auto* restore = new maintenance::TrestoreForm(session, *progress, reset, &m);
+    m.setAction("N13", [restore] { restore->run(); });
+    auto* compact = new maintenance::TsjysForm(session, *progress, reset, &m);
+    m.setAction("N14", [compact] { compact->run(); });
+    auto* cleanup = new maintenance::TsjqlForm(session, *progress, reset, &m);
+    m.setAction("N15", [cleanup] { cleanup->run(); });
+    // Super user only: the dialog checks, so no right can be ticked for it.
+    auto* password = new maintenance::TsjkmmForm(session, *progress, &m);
+    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统维护"))) {
+        QAction* item = menu->addAction(QStringLiteral("更改数据库密码"));
+        item->setObjectName("N16");
+        QObject::connect(item, &QAction::triggered, password, [password] { password->run(); });
+    }
+}
+} // namespace
+
 void Program::plugWindows() {
     // Owned by the main window; each entry has passed its permission check.
     TmainForm& m = *main_;
@@ -132,6 +182,40 @@ void Program::plugWindows() {
     });
     auto* smsWindow = new reminders::TfsdxForm(*session_, m.sms(), &m);
     m.setAction("SpeedButton6", [smsWindow] { smsWindow->run(); });
+    plugMaintenance(m, *session_);
+    plugLockersAndLeave(enrol);
+    auto* catalogue = new goods::TspxxForm(*session_, &m);
+    m.setAction("N5", [catalogue] { catalogue->run(); });
+    auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
+    m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
+}
+
+void Program::plugLockersAndLeave(members::ThyxxlrForm* enrol) {
+    TmainForm& m = *main_;
+    auto* lockerSetup = new lockers::TygszForm(*session_, &m);
+    m.setAction("N24", [lockerSetup] { lockerSetup->run(); });
+    auto* picker = new lockers::TxzygForm(*session_, &m);
+    auto* renew = new lockers::TygxfForm(*session_, &m);
+    auto* giveBack = new lockers::ThytgForm(*session_, &m);
+    auto* rent = new lockers::TczygForm(*session_, &m);
+    auto* lockerDesk = new lockers::LockerDesk(*session_, *m.memberPanel, picker, renew, giveBack, &m);
+    m.setAction("lockerPicker", [lockerDesk] { lockerDesk->pickLocker(); });
+    m.setAction("N40", [lockerDesk] { lockerDesk->N40Click(); });
+    m.setAction("N41", [lockerDesk] { lockerDesk->N41Click(); });
+    enrol->setLockerPicker([picker](const QString& card, const QString& name, const QString& type) {
+        return picker->runForEnrolment(card, name, type);
+    });
+    auto* lockerList = new lockers::TygglForm(*session_, rent, renew, giveBack, &m);
+    m.setAction("N27", [lockerList] { lockerList->run(); });
+
+    auto* addLeave = new leave::ThyqjlrForm(*session_, &m);
+    auto* endLeave = new leave::ThyxjForm(*session_, &m);
+    auto* leaveDesk = new leave::LeaveDesk(*session_, *m.memberPanel, addLeave, endLeave, &m);
+    m.setAction("BitBtn16", [leaveDesk] { leaveDesk->BitBtn16Click(); });
+    m.setAction("BitBtn17", [leaveDesk] { leaveDesk->BitBtn17Click(); });
+    m.setAction("BitBtn18", [leaveDesk] { leaveDesk->BitBtn18Click(); });
+    auto* leaveList = new leave::ThyqjForm(*session_, addLeave, endLeave, &m);
+    m.setAction("N34", [leaveList] { leaveList->run(); });
 }
 
 void Program::afterLogin() {
