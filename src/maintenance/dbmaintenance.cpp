@@ -189,11 +189,14 @@ Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, cons
     const QString failed = QStringLiteral("更改数据库密码失败：%1\n数据库仍使用原密码。");
     db::Connection& c = dm.mainADOC();
     if (!c.isOpen()) return O::refused(failed.arg(QStringLiteral("数据库没有打开")), Icon::Error);
-    try {
+    // Every page is rewritten: on a large file that takes a while, so it runs
+    // beside the windows (the connection is safe to use from one thread at a time).
+    const QString rekeyed = db::runWithProgress([&](const std::function<void(double)>& report) {
+        report(-1);
         db::rekey(c, typed);
-    } catch (const db::DbError& e) {
-        return O::refused(failed.arg(e.text()), Icon::Error);
-    }
+        return QString();
+    }, progress);
+    if (!rekeyed.isEmpty()) return O::refused(failed.arg(rekeyed), Icon::Error);
     // From here on a failure puts the old key back.
     auto undo = [&](const QString& why) {
         try {

@@ -44,12 +44,12 @@ void TsjqlForm::run() {
 void TsjqlForm::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     progress_.start(QStringLiteral("清理数据"), QStringLiteral("正在清理，请稍候......"));
-    QString error;
-    try {
+    // Beside the windows, so the progress window stays painted on a large file.
+    QString error = db::runWithProgress([this](const std::function<void(double)>& report) {
+        report(-1);
         cleanupDatabase(session_.dm().mainADOC());
-    } catch (const db::DbError& e) {
-        error = e.text();
-    }
+        return QString();
+    }, progress_.reporter());
     if (error.isEmpty() && reset_) {
         try {
             reset_();
