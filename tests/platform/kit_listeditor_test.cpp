@@ -109,10 +109,10 @@ TEST_F(ListEditorTest, DeleteAsksRefusesReportsErrorsAndKeepsThePosition) {
     EXPECT_EQ(msgs.last().caption, "删除");
     EXPECT_EQ(db::Query::scalar(*c, "select count(*) from [费用项目]").toInt(), 3);
 
+    // A store error goes on to the application's guard; nothing is deleted.
     failDelete = true;
-    helper->remove();
-    EXPECT_EQ(msgs.lastText(), "disk I/O error");
-    EXPECT_EQ(msgs.last().icon, Icon::Error);
+    EXPECT_THROW(helper->remove(), db::DbError);
+    EXPECT_EQ(list->recordCount(), 3);
     failDelete = false;
 
     helper->remove();  // 电费 goes; the cursor stays on the second row

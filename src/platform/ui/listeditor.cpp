@@ -1,6 +1,5 @@
 #include "platform/ui/listeditor.h"
 
-#include "platform/db/error.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
@@ -96,13 +95,9 @@ void ListEditor::remove() {
         }
     }
     if (!confirmDelete()) return;
-    QString refusal;
-    try {
-        if (setup_.remove) refusal = setup_.remove(list_.integer(r, setup_.keyField));
-    } catch (const db::DbError& e) {
-        Msg::error(e.text());
-        return;
-    }
+    // A DbError goes on to the application's guard, which shows the engine's
+    // text; the list is then left as it was.
+    const QString refusal = setup_.remove ? setup_.remove(list_.integer(r, setup_.keyField)) : QString();
     if (!refusal.isEmpty()) Msg::warning(refusal);
     reload(r);
 }

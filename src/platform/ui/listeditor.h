@@ -54,7 +54,8 @@ public:
         // warning, nothing deleted) or empty. Optional.
         std::function<QString(int row)> deleteRefusal;
         // Deletes the record `key`: a refusal text (shown as a warning) or empty.
-        // A DbError is shown with the engine's text. The list is reopened after.
+        // The list is reopened after. A DbError is not caught here: it reaches
+        // the application's guard, which shows the engine's text.
         std::function<QString(qint64 key)> remove;
     };
 
