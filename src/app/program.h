@@ -12,6 +12,9 @@ namespace velmo::access {
 class Session;
 class TLoginForm;
 }
+namespace velmo::members {
+class ThyxxlrForm;
+}
 
 namespace velmo::app {
 
@@ -46,6 +49,8 @@ private:
     void afterLogin();
     // Windows of the subsystems, made once, plugged into the main window's entries.
     void plugWindows();
+    // Locker and leave windows; the enrolment dialog gets the locker picker.
+    void plugLockersAndLeave(members::ThyxxlrForm* enrol);
 
     QPointer<TsplashForm> splash_;
     std::unique_ptr<data::TqelvoDMForm> dm_;

@@ -63,9 +63,9 @@ bool ThytgForm::open(Mode mode, const Locker& l, const QString& shownName, const
     return saved_;
 }
 
-bool ThytgForm::runFromPanel(const QString& number, const QString& renter) {
+bool ThytgForm::runFromPanel(const QString& card, const QString& number, const QString& renter) {
     const auto l = lockerByNumber(session_.dm().mainADOC(), number);
-    if (!l || !l->rented()) {
+    if (!l || !l->rented() || (l->hasRenter() && l->card != card)) {
         ui::Msg::warning(rent_text::kNotRentedReturn);
         return false;
     }

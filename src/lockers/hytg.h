@@ -16,8 +16,9 @@ public:
     enum class Mode { Management = 1, MemberPanel = 2 };
     explicit ThytgForm(access::Session& session, QWidget* parent = nullptr);
 
-    // From the member panel: the member's locker `number`, the renter as shown.
-    bool runFromPanel(const QString& number, const QString& renter);
+    // From the member panel: locker `number` of the member `card`, the renter
+    // as shown. A locker another member rents is refused.
+    bool runFromPanel(const QString& card, const QString& number, const QString& renter);
     bool runFromManagement(const Locker& l);
 
     Mode mode() const { return mode_; }

@@ -103,9 +103,9 @@ bool TygxfForm::open(Mode mode, const Locker& l, const QString& shownName, const
     return saved_;
 }
 
-bool TygxfForm::runFromPanel(const QString& number, const QString& renter) {
+bool TygxfForm::runFromPanel(const QString& card, const QString& number, const QString& renter) {
     const auto l = lockerByNumber(session_.dm().mainADOC(), number);
-    if (!l || !l->hasRenter()) {
+    if (!l || !l->hasRenter() || l->card != card) {
         ui::Msg::warning(rent_text::kNotRentedRenew);
         return false;
     }

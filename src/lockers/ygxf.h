@@ -21,9 +21,10 @@ public:
     enum class Mode { Management = 1, MemberPanel = 2 };
     explicit TygxfForm(access::Session& session, QWidget* parent = nullptr);
 
-    // From the member panel: the member's locker `number`, the renter as the
-    // panel shows the member. True when a renewal was saved.
-    bool runFromPanel(const QString& number, const QString& renter);
+    // From the member panel: locker `number` of the member `card`, the renter
+    // as the panel shows the member. A locker another member rents is
+    // refused. True when a renewal was saved.
+    bool runFromPanel(const QString& card, const QString& number, const QString& renter);
     // From the locker management window, for its current locker.
     bool runFromManagement(const Locker& l);
 

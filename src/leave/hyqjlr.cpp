@@ -1,0 +1,188 @@
+#include "leave/hyqjlr.h"
+
+#include "data/member.h"
+#include "frontdesk/xzjsr.h"
+#include "platform/clock.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::leave {
+
+using namespace leave_text;
+
+namespace {
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+    return l;
+}
+} // namespace
+
+ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
+    setObjectName("hyqjlrForm");
+    setWindowTitle(QStringLiteral("会员请假"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(526, 258);
+
+    auto* who = new QGroupBox(QStringLiteral("会员信息"), this);
+    who->setObjectName("GroupBox1");
+    Edit1 = new QLineEdit(who);
+    Edit1->setObjectName("Edit1");
+    SpeedButton2 = new QToolButton(who);
+    SpeedButton2->setObjectName("SpeedButton2");
+    SpeedButton2->setText(QStringLiteral("…"));
+    SpeedButton2->setToolTip(QStringLiteral("请点击按钮查询会员"));
+    Label11 = valueLabel("Label11", who);
+    Label12 = valueLabel("Label12", who);
+    Label13 = valueLabel("Label13", who);
+    Label14 = valueLabel("Label14", who);
+    Label15 = valueLabel("Label15", who);
+    auto* g = new QGridLayout(who);
+    auto* card = new QHBoxLayout();
+    card->addWidget(Edit1);
+    card->addWidget(SpeedButton2);
+    g->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
+    g->addLayout(card, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 0, 2);
+    g->addWidget(Label11, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("会员类型："), who), 0, 4);
+    g->addWidget(Label12, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("开卡日期："), who), 1, 0);
+    g->addWidget(Label13, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("到期日期："), who), 1, 2);
+    g->addWidget(Label14, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("会员状态："), who), 1, 4);
+    g->addWidget(Label15, 1, 5);
+
+    auto* what = new QGroupBox(QStringLiteral("登记内容"), this);
+    what->setObjectName("GroupBox2");
+    DateEdit1 = new QDateEdit(what);
+    DateEdit2 = new QDateEdit(what);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit2->setObjectName("DateEdit2");
+    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
+        d->setDisplayFormat("yyyy-MM-dd");
+        d->setCalendarPopup(true);
+        connect(d, &QDateEdit::dateChanged, this, &ThyqjlrForm::DateEditChange);
+    }
+    Label16 = valueLabel("Label16", what);
+    Edit2 = new QLineEdit(what);
+    Edit2->setObjectName("Edit2");
+    auto* w = new QGridLayout(what);
+    w->addWidget(new QLabel(QStringLiteral("开始时间："), what), 0, 0);
+    w->addWidget(DateEdit1, 0, 1);
+    w->addWidget(new QLabel(QStringLiteral("结束时间："), what), 0, 2);
+    w->addWidget(DateEdit2, 0, 3);
+    w->addWidget(new QLabel(QStringLiteral("请假天数："), what), 0, 4);
+    w->addWidget(Label16, 0, 5);
+    w->addWidget(new QLabel(QStringLiteral("备注信息："), what), 1, 0);
+    w->addWidget(Edit2, 1, 1, 1, 5);
+
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(who);
+    v->addWidget(what);
+    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &ThyqjlrForm::SpeedButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &ThyqjlrForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+ThyqjlrForm::~ThyqjlrForm() = default;
+
+void ThyqjlrForm::clearMember() {
+    for (QLabel* l : {Label11, Label12, Label13, Label14, Label15}) l->clear();
+}
+
+bool ThyqjlrForm::showMember(const QString& card) {
+    const auto m = data::readMember(session_.dm().mainADOC(), card);
+    if (!m) {
+        clearMember();
+        return false;
+    }
+    Edit1->setText(m->card);
+    Label11->setText(m->name);
+    Label12->setText(m->type);
+    Label13->setText(m->openedText.left(10));
+    Label14->setText(m->expiresText.left(10));
+    Label15->setText(m->state);
+    return true;
+}
+
+bool ThyqjlrForm::open(LeaveCaller caller) {
+    caller_ = caller;
+    saved_ = false;
+    Edit2->clear();
+    DateEdit1->setDate(Clock::today());
+    DateEdit2->setDate(Clock::today().addDays(30));
+    DateEditChange();
+    SpeedButton2->setVisible(caller == LeaveCaller::LeaveList);
+    ui::execModal(*this);
+    return saved_;
+}
+
+bool ThyqjlrForm::runFromMainWindow(const QString& card) {
+    requery_ = nullptr;
+    if (!showMember(card)) {
+        ui::Msg::warning(kUnknownCard);
+        session_.dm().notifyMemberChanged(card);
+        return false;
+    }
+    return open(LeaveCaller::MainWindow);
+}
+
+bool ThyqjlrForm::runFromList(std::function<void()> requery) {
+    requery_ = std::move(requery);
+    Edit1->clear();
+    clearMember();
+    return open(LeaveCaller::LeaveList);
+}
+
+void ThyqjlrForm::SpeedButton2Click() {
+    const auto m = picker_->pick(frontdesk::TxzjsrForm::Mode::Leave);
+    if (m) showMember(m->card);
+}
+
+void ThyqjlrForm::DateEditChange() {
+    Label16->setText(QString::number(leaveLength(DateEdit1->date(), DateEdit2->date())) + QStringLiteral("天"));
+}
+
+void ThyqjlrForm::BitBtn1Click() {
+    const auto o = registerLeave(session_.dm().mainADOC(), session_.operatorName(),
+                                 {Edit1->text(), DateEdit1->date(), DateEdit2->date(), Edit2->text()});
+    if (!o) {
+        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        if (o.refusal.memberGone) {
+            clearMember();
+            session_.dm().notifyMemberChanged(Edit1->text().trimmed());
+        }
+        if (o.refusal.field == LeaveField::Card) Edit1->setFocus();
+        else if (o.refusal.field == LeaveField::Start) DateEdit1->setFocus();
+        else if (o.refusal.field == LeaveField::End) DateEdit2->setFocus();
+        return;
+    }
+    saved_ = true;
+    session_.dm().notifyMemberChanged(o->card);
+    if (requery_) requery_();
+    accept();
+}
+
+} // namespace velmo::leave

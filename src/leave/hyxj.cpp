@@ -1,0 +1,126 @@
+#include "leave/hyxj.h"
+
+#include "data/member.h"
+#include "platform/clock.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::leave {
+
+namespace {
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+    return l;
+}
+} // namespace
+
+ThyxjForm::ThyxjForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("hyxjForm");
+    setWindowTitle(QStringLiteral("会员销假"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(518, 260);
+
+    auto* who = new QGroupBox(QStringLiteral("会员信息"), this);
+    who->setObjectName("GroupBox1");
+    Label9 = valueLabel("Label9", who);
+    Label11 = valueLabel("Label11", who);
+    Label12 = valueLabel("Label12", who);
+    Label13 = valueLabel("Label13", who);
+    Label14 = valueLabel("Label14", who);
+    Label15 = valueLabel("Label15", who);
+    auto* g = new QGridLayout(who);
+    g->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
+    g->addWidget(Label9, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 0, 2);
+    g->addWidget(Label11, 0, 3);
+    g->addWidget(new QLabel(QStringLiteral("会员类型："), who), 0, 4);
+    g->addWidget(Label12, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("开卡日期："), who), 1, 0);
+    g->addWidget(Label13, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("到期日期："), who), 1, 2);
+    g->addWidget(Label14, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("会员状态："), who), 1, 4);
+    g->addWidget(Label15, 1, 5);
+
+    auto* what = new QGroupBox(QStringLiteral("登记内容"), this);
+    what->setObjectName("GroupBox2");
+    Label16 = valueLabel("Label16", what);
+    Label17 = valueLabel("Label17", what);
+    DateEdit1 = new QDateEdit(what);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit1->setDisplayFormat("yyyy-MM-dd");
+    DateEdit1->setCalendarPopup(true);
+    auto* w = new QGridLayout(what);
+    w->addWidget(new QLabel(QStringLiteral("开始时间："), what), 0, 0);
+    w->addWidget(Label16, 0, 1);
+    w->addWidget(new QLabel(QStringLiteral("结束时间："), what), 0, 2);
+    w->addWidget(Label17, 0, 3);
+    w->addWidget(new QLabel(QStringLiteral("销假时间："), what), 1, 0);
+    w->addWidget(DateEdit1, 1, 1);
+    w->addWidget(new QLabel(QStringLiteral("销假时间是会员假期结束的时间"), what), 1, 2, 1, 2);
+
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(who);
+    v->addWidget(what);
+    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
+    connect(BitBtn1, &QPushButton::clicked, this, &ThyxjForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+bool ThyxjForm::run(const LeaveRow& row, LeaveCaller caller) {
+    caller_ = caller;
+    id_ = row.id;
+    card_ = row.card;
+    saved_ = false;
+    Label9->setText(row.card);
+    Label11->setText(row.name);
+    Label12->setText(row.type);
+    Label13->clear();
+    Label14->clear();
+    Label15->clear();
+    if (const auto m = data::readMember(session_.dm().mainADOC(), row.card)) {
+        Label11->setText(m->name);
+        Label12->setText(m->type);
+        Label13->setText(m->openedText.left(10));
+        Label14->setText(m->expiresText.left(10));
+        Label15->setText(m->state);
+    }
+    Label16->setText(Clock::dateText(row.from));
+    Label17->setText(Clock::dateText(row.until));
+    DateEdit1->setDate(Clock::today());
+    DateEdit1->setFocus();
+    ui::execModal(*this);
+    return saved_;
+}
+
+void ThyxjForm::BitBtn1Click() {
+    const auto o = endLeave(session_.dm().mainADOC(), id_, DateEdit1->date());
+    if (!o) {
+        if (!o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        if (o.refusal.field == LeaveField::Return) DateEdit1->setFocus();
+        else reject();   // gone or over meanwhile: nothing more to do here
+        return;
+    }
+    saved_ = true;
+    session_.dm().notifyMemberChanged(o->card);
+    accept();
+}
+
+} // namespace velmo::leave

@@ -1,0 +1,192 @@
+#include "lockers/czyg.h"
+
+#include "frontdesk/xzjsr.h"
+#include "lockers/czygreport.h"
+#include "platform/clock.h"
+#include "platform/ui/input.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::lockers {
+
+namespace {
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+    return l;
+}
+} // namespace
+
+TczygForm::TczygForm(access::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
+    setObjectName("czygForm");
+    setWindowTitle(QStringLiteral("出租衣柜"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* who = new QGroupBox(QStringLiteral("选择要出租的会员"), this);
+    who->setObjectName("GroupBox1");
+    Edit1 = new QLineEdit(who);
+    Edit1->setObjectName("Edit1");
+    SpeedButton1 = new QToolButton(who);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("…"));
+    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
+    Label4 = valueLabel("Label4", who);
+    Label5 = valueLabel("Label5", who);
+    auto* g1 = new QGridLayout(who);
+    g1->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
+    auto* cardRow = new QHBoxLayout();
+    cardRow->addWidget(Edit1);
+    cardRow->addWidget(SpeedButton1);
+    g1->addLayout(cardRow, 0, 1, 1, 3);
+    g1->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 1, 0);
+    g1->addWidget(Label4, 1, 1);
+    g1->addWidget(new QLabel(QStringLiteral("会员类型："), who), 1, 2);
+    g1->addWidget(Label5, 1, 3);
+
+    auto* what = new QGroupBox(QStringLiteral("租用衣柜登记"), this);
+    what->setObjectName("GroupBox2");
+    Label14 = valueLabel("Label14", what);
+    Label15 = valueLabel("Label15", what);
+    Label16 = valueLabel("Label16", what);
+    DateEdit1 = new QDateEdit(what);
+    DateEdit2 = new QDateEdit(what);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit2->setObjectName("DateEdit2");
+    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
+        d->setDisplayFormat("yyyy-MM-dd");
+        d->setCalendarPopup(true);
+    }
+    CurrencyEdit1 = new ui::MoneyEdit(what);
+    CurrencyEdit1->setObjectName("CurrencyEdit1");
+    Label17 = valueLabel("Label17", what);
+    Edit2 = new QLineEdit(what);
+    Edit2->setObjectName("Edit2");
+    auto* g2 = new QGridLayout(what);
+    g2->addWidget(new QLabel(QStringLiteral("衣柜编号："), what), 0, 0);
+    g2->addWidget(Label14, 0, 1);
+    g2->addWidget(new QLabel(QStringLiteral("衣柜名称："), what), 0, 2);
+    g2->addWidget(Label15, 0, 3);
+    g2->addWidget(new QLabel(QStringLiteral("衣柜押金："), what), 1, 0);
+    g2->addWidget(Label16, 1, 1);
+    g2->addWidget(new QLabel(QStringLiteral("租金："), what), 1, 2);
+    g2->addWidget(CurrencyEdit1, 1, 3);
+    g2->addWidget(new QLabel(QStringLiteral("起始日期："), what), 2, 0);
+    g2->addWidget(DateEdit1, 2, 1);
+    g2->addWidget(new QLabel(QStringLiteral("结束日期："), what), 2, 2);
+    g2->addWidget(DateEdit2, 2, 3);
+    g2->addWidget(new QLabel(QStringLiteral("金额合计："), what), 3, 0);
+    g2->addWidget(Label17, 3, 1);
+    g2->addWidget(new QLabel(QStringLiteral("备    注："), what), 4, 0);
+    g2->addWidget(Edit2, 4, 1, 1, 3);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("打印出租小票"), this);
+    CheckBox1->setObjectName("CheckBox1");
+    CheckBox1->setChecked(true);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* row = new QHBoxLayout();
+    row->addWidget(CheckBox1);
+    row->addStretch();
+    row->addWidget(BitBtn1);
+    row->addSpacing(16);
+    row->addWidget(BitBtn2);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(who);
+    v->addWidget(what);
+    v->addLayout(row);
+    setFixedSize(460, 360);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TczygForm::SpeedButton1Click);
+    connect(CurrencyEdit1, &QLineEdit::textChanged, this, &TczygForm::CurrencyEdit1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TczygForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+TczygForm::~TczygForm() = default;
+
+bool TczygForm::run(const Locker& l) {
+    number_ = l.number;
+    deposit_ = l.deposit;
+    saved_ = false;
+    rental_.reset();
+    Edit1->clear();
+    Edit1->setReadOnly(false);
+    Label4->clear();
+    Label5->clear();
+    Label14->setText(l.number);
+    Label15->setText(l.name);
+    Label16->setText(l.deposit.toYuanText());
+    DateEdit1->setDate(Clock::today());
+    DateEdit2->setDate(Clock::today().addDays(30));
+    CurrencyEdit1->setValue(Money());
+    CurrencyEdit1Change();
+    Edit2->clear();
+    Edit1->setFocus();
+    ui::execModal(*this);
+    return saved_;
+}
+
+void TczygForm::SpeedButton1Click() {
+    const auto m = picker_->pick(frontdesk::TxzjsrForm::Mode::LockerRental);
+    if (!m) return;
+    Edit1->setText(m->card);
+    Label4->setText(m->name);
+    Label5->setText(m->type);
+    Edit1->setReadOnly(true);
+}
+
+void TczygForm::CurrencyEdit1Change() { Label17->setText((deposit_ + CurrencyEdit1->value()).toYuanText()); }
+
+void TczygForm::BitBtn1Click() {
+    if (Label4->text().isEmpty()) {
+        ui::Msg::warning(rent_text::kNoMember);
+        return;
+    }
+    if (!CurrencyEdit1->check()) return;
+    RentRequest r;
+    r.card = Edit1->text();
+    r.locker = number_;
+    r.from = DateEdit1->date();
+    r.until = DateEdit2->date();
+    r.rent = CurrencyEdit1->value();
+    r.remark = Edit2->text();
+    r.keepType = false;
+    const auto o = rentLocker(session_.dm().mainADOC(), r);
+    if (!o) {
+        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        if (o.refusal.memberGone) {
+            Edit1->clear();
+            Edit1->setReadOnly(false);
+            Label4->clear();
+            Label5->clear();
+        }
+        return;
+    }
+    saved_ = true;
+    rental_ = *o;
+    session_.dm().notifyMemberChanged(o->card);
+    accept();
+    if (CheckBox1->isChecked()) {
+        TczygreportForm slip(session_.dm().mainADOC());
+        slip.fillRental(*o);
+        slip.QuickRep1Preview();
+    }
+}
+
+} // namespace velmo::lockers
