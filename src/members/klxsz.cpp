@@ -50,6 +50,7 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
 
     auto* g = new QGridLayout(GroupBox1);
     g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
     g->addWidget(label(QStringLiteral("类型编号："), GroupBox1), 0, 0);
     g->addWidget(Edit1, 0, 1);
     g->addWidget(label(QStringLiteral("类型名称："), GroupBox1), 0, 2);
@@ -118,10 +119,16 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
         if (i < 5) w->addWidget(b, 0, i);
         else w->addWidget(b, 1, i - 5);
     }
-    w->addWidget(label(QStringLiteral("每周的这些天该类型的会员可以使用"), WeeklyPanel), 2, 0, 1, 5);
+    // The explanation beside the weekend: the weekly set takes the daily set's
+    // two rows, so the group above keeps its room (its note may wrap).
+    w->addWidget(label(QStringLiteral("每周的这些天该类型的会员可以使用"), WeeklyPanel), 1, 2, 1, 3);
+    w->setRowStretch(2, 1);
 
     auto* p = new QGridLayout(panel);
+    p->setContentsMargins(8, 4, 8, 4);
+    p->setVerticalSpacing(2);
     auto* modeRow = new QHBoxLayout();
+    modeRow->setSpacing(12);
     modeRow->addWidget(CheckBox1);
     modeRow->addSpacing(20);
     modeRow->addWidget(RadioButton1);
@@ -143,9 +150,16 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
     auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 30);
 
     auto* v = new QVBoxLayout(this);
+    v->setSpacing(6);
     v->addWidget(GroupBox1);
     v->addWidget(panel, 1);
     v->addLayout(buttons);
+    // The dialog's height is fixed: the group keeps the height its wrapped
+    // note needs at the dialog's width, the panel below takes what is left.
+    ensurePolished();
+    const QMargins m = v->contentsMargins();
+    if (const int h = GroupBox1->heightForWidth(width() - m.left() - m.right()); h > 0)
+        GroupBox1->setMinimumHeight(h);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TklxszForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TklxszForm::BitBtn2Click);
