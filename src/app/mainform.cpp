@@ -5,6 +5,7 @@
 #include "access/relogin.h"
 #include "app/pictures.h"
 #include "data/clubinfo.h"
+#include "data/settingrows.h"
 #include "app/userinfo.h"
 #include "data/settings.h"
 #include "platform/db/error.h"
@@ -234,9 +235,7 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
 
     // Window creation: page 0 lit, panel empty (its grids on nobody, the day
     // lists emptied by the panel), the desk's unattended switch.
-    db::Dataset& qtsz = session_.dm().ADODS_qtsz;
-    qtsz.reopen();
-    memberPanel->setUnattended(qtsz.found() && qtsz.boolean(0, "无人值守"));
+    memberPanel->setUnattended(data::readOtherSettings(session_.dm().mainADOC()).unattended);
     memberPanel->CheckBox1->setChecked(false);
     selectPage(0);
     memberPanel->PageControl2->setCurrentIndex(0);
@@ -452,9 +451,7 @@ void TmainForm::afterLogin() {
     // from now on the launcher columns follow the page area's size.
     loggedIn_ = true;
     showMaximized();
-    db::Dataset& qtsz = session_.dm().ADODS_qtsz;
-    qtsz.reopen();
-    if (qtsz.found() && qtsz.boolean(0, "每日提醒")) runEntry("dailyReminderAtLogin");
+    if (data::readOtherSettings(session_.dm().mainADOC()).dailyReminder) runEntry("dailyReminderAtLogin");
     layoutLaunchers();
 }
 

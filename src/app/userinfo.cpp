@@ -1,7 +1,7 @@
 #include "app/userinfo.h"
 
+#include "data/settingrows.h"
 #include "platform/db/error.h"
-#include "platform/db/transaction.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -60,13 +60,12 @@ TuserinfoForm::TuserinfoForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(
 }
 
 void TuserinfoForm::FormShow() {
-    db::Query q(dm_.mainADOC(), "select * from [用户信息]");
-    const bool found = q.next();
-    Edit1->setText(found ? q.text("用户名称") : QString());
-    Edit2->setText(found ? q.text("联系电话") : QString());
-    Edit3->setText(found ? q.text("电子邮箱") : QString());
-    Edit4->setText(found ? q.text("公司网址") : QString());
-    Edit5->setText(found ? q.text("联系地址") : QString());
+    const data::ClubDetails d = data::readClubDetails(dm_.mainADOC());
+    Edit1->setText(d.name);
+    Edit2->setText(d.phone);
+    Edit3->setText(d.email);
+    Edit4->setText(d.website);
+    Edit5->setText(d.address);
     Edit1->setFocus();
 }
 
@@ -82,21 +81,15 @@ void TuserinfoForm::BitBtn1Click() {
         Edit1->setFocus();
         return;
     }
-    const QVariantMap p{{"yhmc", name}, {"lxdh", Edit2->text().trimmed()}, {"dzyx", Edit3->text().trimmed()},
-                        {"gswz", Edit4->text().trimmed()}, {"lxdz", Edit5->text().trimmed()}};
-    try {
-        // One row holds the details; a file that lost it gets it back.
-        db::Transaction t(dm_.mainADOC());
-        if (dm_.change("update [用户信息] set [用户名称]=:yhmc,[联系电话]=:lxdh,[电子邮箱]=:dzyx,"
-                       "[公司网址]=:gswz,[联系地址]=:lxdz", p) == 0)
-            dm_.change("insert into [用户信息] ([用户名称],[联系电话],[电子邮箱],[公司网址],[联系地址]) "
-                       "values(:yhmc,:lxdh,:dzyx,:gswz,:lxdz)", p);
-        t.commit();
-    } catch (const db::DbError& e) {
-        // Rolled back: the dialog stays with what was typed.
-        ui::Msg::error(e.text());
-        return;
-    }
+    data::ClubDetails d;
+    d.name = name;
+    d.phone = Edit2->text().trimmed();
+    d.email = Edit3->text().trimmed();
+    d.website = Edit4->text().trimmed();
+    d.address = Edit5->text().trimmed();
+    // A file that lost the row gets it back. A failed write has rolled back
+    // and leaves the dialog open with what was typed.
+    data::saveClubDetails(dm_.mainADOC(), d);
     emit saved(name);
     accept();
 }

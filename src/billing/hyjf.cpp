@@ -3,10 +3,11 @@
 #include "billing/hyczdjreport.h"
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/xzjsr.h"
+#include "data/cardtype.h"
 #include "members/cardtypes.h"
+#include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
-#include "platform/db/query.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -359,8 +360,8 @@ void ThyjfForm::prepareEmpty(PaymentCaller caller) {
     // The type list, for the types on sale now.
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
-    db::Query q(session_.dm().mainADOC(), "select [类型名称] from [会员卡类型]");
-    while (q.next()) ComboBox1->addItem(q.text("类型名称"));
+    // In the order the types were created.
+    ComboBox1->addItems(data::cardTypeNames(session_.dm().mainADOC()));
     ComboBox1->setCurrentIndex(-1);
 
     for (QLineEdit* e : {CurrencyEdit1, CurrencyEdit2, CurrencyEdit3, CurrencyEdit4}) e->setText(Money().toString());
@@ -415,9 +416,9 @@ void ThyjfForm::fillInfo() {
 
 void ThyjfForm::renewalChanged(bool opening) {
     if (!member_) return;
-    std::optional<members::CardType> type;
+    std::optional<data::CardType> type;
     if (!ComboBox1->currentText().isEmpty())
-        type = members::findCardType(session_.dm().mainADOC(), ComboBox1->currentText());
+        type = data::findCardType(session_.dm().mainADOC(), ComboBox1->currentText());
     const qint64 days = type ? type->days : 0;
     const qint64 visits = type ? type->visits : 0;
     const Money price = type ? type->price : Money();
@@ -471,12 +472,8 @@ void ThyjfForm::Edit5Change() {
         Edit5->selectAll();
     }
     if (!member_) return;
-    qint64 total = 0;
-    if (__builtin_add_overflow(member_->remaining, typedCount(Edit5), &total)) {
-        Label37->setText(kVisitsTooMany);
-        return;
-    }
-    Label37->setText(QStringLiteral("%1次").arg(total));
+    const auto total = checked::add(member_->remaining, typedCount(Edit5));
+    Label37->setText(total ? QStringLiteral("%1次").arg(*total) : kVisitsTooMany);
 }
 
 void ThyjfForm::SpeedButton2Click() {
@@ -546,7 +543,7 @@ bool ThyjfForm::BitBtn1Click() {
                              ComboBox2->currentText(), Edit2->text()};
             ExpiryChoice choice = ExpiryChoice::None;
             if (logic.renewalNeedsPrompt(r)) {
-                const auto type = members::findCardType(session_.dm().mainADOC(), r.type);
+                const auto type = data::findCardType(session_.dm().mainADOC(), r.type);
                 if (!askPrompt(r.type, r.amount, type ? type->days : 0, choice)) return false;
             }
             outcome = logic.renew(r, choice);
@@ -595,16 +592,7 @@ bool ThyjfForm::BitBtn1Click() {
 void ThyjfForm::afterCommit(const PaymentDone& p) {
     data::TqelvoDMForm& dm = session_.dm();
     try {
-        if (caller_ == PaymentCaller::MainWindow && panel_ && panel_->card() == p.card) {
-            panel_->Label27->setText(p.type);
-            panel_->Label30->setText(p.balance.toYuanText());
-            panel_->Label31->setText(QStringLiteral("%1分").arg(p.points));
-            panel_->Label32->setText(QStringLiteral("%1次").arg(p.remaining));
-            panel_->Label34->setText(p.expires.isValid() ? Clock::dateText(p.expires) : QString());
-            dm.ADOQ_hyczjl.close();
-            dm.ADOQ_hyczjl.setParam("hykh", p.card);
-            dm.ADOQ_hyczjl.open();
-        }
+        // The panel re-reads the member, its payment list included.
         dm.notifyMemberChanged(p.card);
     } catch (const db::DbError& e) {
         ui::Msg::error(e.text());

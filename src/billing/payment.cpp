@@ -15,13 +15,24 @@ namespace {
 
 std::optional<QDate> addDays(const QDate& from, qint64 days) { return checked::addDays(from, days); }
 
+// A date past 9999-12-31 is refused at "保存"; the display says why.
+const QString kPastLastDate = QStringLiteral("超过9999-12-31");
+
 QString dateOrOverflow(const QDate& from, qint64 days) {
     const auto d = addDays(from, days);
-    // A date past 9999-12-31 is refused at "保存"; the display says why.
-    return d ? Clock::dateText(*d) : QStringLiteral("超过9999-12-31");
+    return d ? Clock::dateText(*d) : kPastLastDate;
 }
 
-QString notOpenedText(qint64 days) { return QStringLiteral("开卡%1天后").arg(days); }
+// A card not opened yet opens at its first visit, today at the earliest: days
+// that would carry it past the last date are shown as such.
+QString notOpenedText(const QDate& today, qint64 days) {
+    return checked::fitsDays(today, days) ? QStringLiteral("开卡%1天后").arg(days) : kPastLastDate;
+}
+
+// The same limit at the payment: the days a card not opened yet will count from today.
+bool unopenedDaysFit(const PayingMember& m, qint64 days, const QDate& today) {
+    return m.isOpened() || m.hasExpiry() || checked::fitsDays(today, days);
+}
 
 // An emptied count box counts as 0; digits only otherwise.
 std::optional<qint64> readCount(const QString& text) {
@@ -112,19 +123,19 @@ QDate promptDate(const PayingMember& m, qint64 days, ExpiryChoice choice, const 
     return addDays(from, days).value_or(QDate());
 }
 
-QString renewalExpiryText(const PayingMember& m, qint64 typeDays, bool difference, const QDate&) {
+QString renewalExpiryText(const PayingMember& m, qint64 typeDays, bool difference, const QDate& today) {
     if (typeDays == 0) return kUnlimitedDays;
     if (difference && m.isOpened()) return dateOrOverflow(m.opened, typeDays);
     if (m.hasExpiry()) return dateOrOverflow(m.expires, typeDays);
-    if (!m.isOpened()) return notOpenedText(typeDays);
+    if (!m.isOpened()) return notOpenedText(today, typeDays);
     return kUnlimitedDays;
 }
 
-QString customExpiryText(const PayingMember& m, qint64 days, const QDate&) {
+QString customExpiryText(const PayingMember& m, qint64 days, const QDate& today) {
     if (m.hasExpiry()) return dateOrOverflow(m.expires, days);
     if (!m.isOpened()) {
         const auto total = checked::add(m.days, days);
-        return total ? notOpenedText(*total) : notOpenedText(m.days);
+        return total ? notOpenedText(today, *total) : kPastLastDate;
     }
     return kUnlimitedDays;
 }
@@ -217,6 +228,7 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     if (e.kind == NewExpiry::Kind::Set && e.expired)
         e.date = promptDate(*m, type->days, choice == ExpiryChoice::None ? ExpiryChoice::Accumulate : choice, today);
     if (e.kind == NewExpiry::Kind::Set && !e.date.isValid()) return refuse(kDateTooLate);
+    if (!unopenedDaysFit(*m, type->days, today)) return refuse(kDateTooLate);
     const auto points = checked::add(m->points, type->points);
     if (!points) return refuse(kPointsTooMany);
     p.points = *points;
@@ -276,6 +288,7 @@ PaymentOutcome Payments::customRenew(const CustomRenewalRequest& r, ExpiryChoice
     if (!newVisits) return refuse(kVisitsTooMany);
     p.days = *newDays;
     p.remaining = *newVisits;
+    if (!unopenedDaysFit(*m, p.days, today)) return refuse(kDateTooLate);
 
     if (e.kind == NewExpiry::Kind::Set) {
         writeExpiry(c, m->card, e.date);

@@ -109,16 +109,15 @@ void insertMember(db::Connection& c, const Member& m) {
          {"csyx", m.countLimited}});
 }
 
-int updateMember(db::Connection& c, const QString& card, const QVariantMap& columns) {
-    if (columns.isEmpty()) return 0;
+int updateMember(db::Connection& c, const QString& card, const ColumnValues& columns) {
+    if (columns.empty()) return 0;
     requireColumns(kTable, columns);
     QStringList sets;
     QVariantMap params{{"key_hykh", card}};
     int i = 0;
-    for (auto it = columns.begin(); it != columns.end(); ++it, ++i) {
-        const QString p = QStringLiteral("v%1").arg(i);
-        sets << QStringLiteral("[%1]=:%2").arg(it.key(), p);
-        const QVariant& v = it.value();
+    for (const auto& [name, v] : columns) {
+        const QString p = QStringLiteral("v%1").arg(i++);
+        sets << QStringLiteral("[%1]=:%2").arg(name, p);
         // An invalid date is "none", never an empty text.
         params.insert(p, v.typeId() == QMetaType::QDate && !v.toDate().isValid() ? QVariant() : v);
     }

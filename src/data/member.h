@@ -1,4 +1,5 @@
 #pragma once
+#include "data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/money.h"
 
@@ -59,11 +60,11 @@ bool memberExists(db::Connection& c, const QString& card);
 // null (`joined` included); the raw date texts are ignored.
 void insertMember(db::Connection& c, const Member& m);
 
-// Sets the given columns (by their stored names, e.g. {"刷卡次数", 3}) of the
-// member `card`; returns the number of rows changed (0: the member is gone).
+// Sets the given columns (by their stored names, e.g. {{"刷卡次数", 3}}, in
+// that order) of the member `card`; returns the number of rows changed (0: the member is gone).
 // QDate goes in as "yyyy-MM-dd", a null QVariant as null, Money as cents. An
 // unknown column name throws db::DbError before anything runs.
-int updateMember(db::Connection& c, const QString& card, const QVariantMap& columns);
+int updateMember(db::Connection& c, const QString& card, const ColumnValues& columns);
 
 // Removes the member row only (histories are the caller's); returns rows removed.
 int deleteMember(db::Connection& c, const QString& card);

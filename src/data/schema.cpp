@@ -195,13 +195,13 @@ const Table* findTable(const QString& name) {
     return nullptr;
 }
 
-void requireColumns(const QString& table, const QVariantMap& columns) {
+void requireColumns(const QString& table, const ColumnValues& columns) {
     const Table* t = findTable(table);
-    for (auto it = columns.begin(); it != columns.end(); ++it) {
+    for (const auto& [name, value] : columns) {
         bool known = false;
         if (t)
-            for (const Column& col : t->columns) known = known || col.name == it.key();
-        if (!known) throw db::DbError(QStringLiteral("未知的字段：[%1].[%2]").arg(table, it.key()));
+            for (const Column& col : t->columns) known = known || col.name == name;
+        if (!known) throw db::DbError(QStringLiteral("未知的字段：[%1].[%2]").arg(table, name));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 #include <vector>
 
 namespace velmo::data {
@@ -27,9 +28,11 @@ struct Table {
 // The one place the tables and columns are written down.
 const std::vector<Table>& tables();
 const Table* findTable(const QString& name);
-// Throws db::DbError unless every key of `columns` is a column of `table`:
+// Column values by stored column name, in the order they are written.
+using ColumnValues = std::vector<std::pair<QString, QVariant>>;
+// Throws db::DbError unless every name in `columns` is a column of `table`:
 // writers that take column names check them before building any SQL.
-void requireColumns(const QString& table, const QVariantMap& columns);
+void requireColumns(const QString& table, const ColumnValues& columns);
 
 // CREATE statements for the persistent tables and their indexes.
 QString createScript();

@@ -12,20 +12,20 @@ const QString kSms = QStringLiteral("短信设置");
 const QString kClub = QStringLiteral("用户信息");
 } // namespace
 
-void saveSettingsRow(db::Connection& c, const QString& table, const QVariantMap& columns) {
+void saveSettingsRow(db::Connection& c, const QString& table, const ColumnValues& columns) {
     if (table != kOther && table != kSms && table != kClub)
         throw db::DbError(QStringLiteral("不是设置表：[%1]").arg(table));
     requireColumns(table, columns);
-    if (columns.isEmpty()) return;
+    if (columns.empty()) return;
     QStringList sets, names, values;
     QVariantMap params;
     int i = 0;
-    for (auto it = columns.begin(); it != columns.end(); ++it, ++i) {
-        const QString p = QStringLiteral("v%1").arg(i);
-        sets << QStringLiteral("[%1]=:%2").arg(it.key(), p);
-        names << '[' + it.key() + ']';
+    for (const auto& [name, value] : columns) {
+        const QString p = QStringLiteral("v%1").arg(i++);
+        sets << QStringLiteral("[%1]=:%2").arg(name, p);
+        names << '[' + name + ']';
         values << ':' + p;
-        params.insert(p, it.value());
+        params.insert(p, value);
     }
     db::Transaction t(c);
     // One row holds the settings; a file that lost it gets it back.

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/money.h"
 
@@ -53,6 +54,6 @@ void saveClubDetails(db::Connection& c, const ClubDetails& d);
 // row is updated, or inserted when it is missing, in one transaction (joining
 // the caller's). Only the three tables above are accepted; an unknown table or
 // column throws db::DbError before anything runs, as does a failed write.
-void saveSettingsRow(db::Connection& c, const QString& table, const QVariantMap& columns);
+void saveSettingsRow(db::Connection& c, const QString& table, const ColumnValues& columns);
 
 } // namespace velmo::data

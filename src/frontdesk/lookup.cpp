@@ -1,6 +1,9 @@
 #include "frontdesk/lookup.h"
 
-#include "data/schema.h"
+#include "data/cardtype.h"
+#include "data/member.h"
+#include "data/settingrows.h"
+#include "data/words.h"
 #include "platform/clock.h"
 #include "platform/db/transaction.h"
 #include "reminders/eventdue.h"
@@ -31,9 +34,8 @@ QString timeWindowText(bool hasWindow, int windowType, const QString& from, cons
 namespace {
 
 // A stored date shown "yyyy-MM-dd"; a text that is no date is shown as stored.
-QString dateLabel(const QVariant& v) {
-    if (v.isNull()) return QString();
-    const QString t = v.toString().trimmed();
+QString dateLabel(const QString& stored) {
+    const QString t = stored.trimmed();
     const QDate d = Clock::parseDate(t);
     return d.isValid() ? Clock::dateText(d) : t;
 }
@@ -60,54 +62,45 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
     if (card.isEmpty()) return r;
 
     db::Connection& c = dm_.mainADOC();
-    db::Dataset& m = dm_.ADOQ_hykhxx;
-    m.close();
-    m.setParam("hykh", card);
-    m.open();
-    if (!m.found()) {
+    const auto m = data::readMember(c, card);
+    if (!m) {
         r.outcome = LookupResult::Outcome::NotFound;
         r.message = notFoundText();
         return r;
     }
     r.outcome = LookupResult::Outcome::Shown;
 
-    const reminders::ReminderLeads leads = reminders::readReminderLeads(c);
-    r.unattended = db::Query::scalar(c, "select [无人值守] from [其它设置]").toLongLong() != 0;
+    const data::OtherSettings settings = data::readOtherSettings(c);
+    const reminders::ReminderLeads leads{settings.memberLead, settings.lockerLead, settings.birthdayLead};
+    r.unattended = settings.unattended;
     const QDate today = Clock::today();
     MemberView& v = r.view;
 
-    const QString photo = m.text(0, "会员照片");
-    if (!photo.isEmpty() && QFileInfo::exists(photo)) v.photoPath = photo;
+    if (!m->photo.isEmpty() && QFileInfo::exists(m->photo)) v.photoPath = m->photo;
 
     // The stored card number, so the member on display is the row's own key.
-    v.Label25 = m.text(0, "会员卡号");
-    v.Label26 = m.text(0, "会员姓名");
-    v.Label27 = m.text(0, "会员类型");
-    v.Label28 = m.text(0, "会员状态");
-    v.Label29 = QString::number(m.integer(0, "刷卡次数")) + QStringLiteral("次");
-    v.Label30 = m.money(0, "卡内余额").toYuanText();
-    v.Label31 = QString::number(m.integer(0, "会员积分")) + QStringLiteral("分");
-    v.Label32 = QString::number(m.integer(0, "有效次数")) + QStringLiteral("次");
-    v.Label33 = dateLabel(m.value(0, "开卡日期"));
-    v.Label34 = dateLabel(m.value(0, "到期日期"));
-    v.Label37 = m.text(0, "健身教练");
-    v.Label38 = m.text(0, "会籍顾问");
-    v.Label39 = m.text(0, "衣柜编号");
-    v.Label41 = m.text(0, "移动电话");
-    v.Label42 = m.text(0, "固定电话");
+    v.Label25 = m->card;
+    v.Label26 = m->name;
+    v.Label27 = m->type;
+    v.Label28 = m->state;
+    v.Label29 = QString::number(m->visits) + QStringLiteral("次");
+    v.Label30 = m->balance.toYuanText();
+    v.Label31 = QString::number(m->points) + QStringLiteral("分");
+    v.Label32 = QString::number(m->remaining) + QStringLiteral("次");
+    v.Label33 = dateLabel(m->openedText);
+    v.Label34 = dateLabel(m->expiresText);
+    v.Label37 = m->coach;
+    v.Label38 = m->consultant;
+    v.Label39 = m->locker;
+    v.Label41 = m->mobile;
+    v.Label42 = m->phone;
 
-    const reminders::MemberFacts facts{v.Label25, m.text(0, "会员生日"), m.text(0, "到期日期"),
-                                       v.Label28};
-    const bool notActivated = m.value(0, "开卡日期").isNull() || m.text(0, "开卡日期").trimmed().isEmpty();
+    const reminders::MemberFacts facts{v.Label25, m->birthday, m->expiresText, v.Label28};
+    const bool notActivated = m->openedText.trimmed().isEmpty();
     const QDate expiry = Clock::parseDate(facts.expiry);
 
-    db::Dataset& type = dm_.ADOQ_hyklxxx;
-    type.close();
-    type.setParam("lxmc", v.Label27);
-    type.open();
-    if (type.found())
-        v.Label35 = timeWindowText(type.boolean(0, "是否有时间段"), static_cast<int>(type.integer(0, "时间段类型")),
-                                   type.text(0, "时间1"), type.text(0, "时间2"), type.text(0, "时间3"));
+    if (const auto type = data::findCardType(c, v.Label27))
+        v.Label35 = timeWindowText(type->hasWindow, type->windowKind, type->time1, type->time2, type->time3);
 
     // Ascending by time: the newest visit is the last row, and the visit list
     // below is numbered from the same rows.
@@ -125,7 +118,7 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
         locker.setParam("ygbh", v.Label39);
         locker.open();
         if (locker.found()) {
-            v.Label40 = dateLabel(locker.value(0, "到期日期"));
+            v.Label40 = dateLabel(locker.text(0, "到期日期"));
             lockerEnd = Clock::parseDate(v.Label40);
             // A day rental ends today by design: not yet a locker to renew.
             if (locker.boolean(0, "临时出租") && lockerEnd == today) lockerEnd = QDate();

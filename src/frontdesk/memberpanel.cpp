@@ -384,6 +384,11 @@ QLabel* MemberPanel::valueLabel(int number) const {
     return number >= 25 && number <= 43 ? values_[number - 25] : nullptr;
 }
 
+QString MemberPanel::valueText(int number) const {
+    const QLabel* l = valueLabel(number);
+    return l ? l->text() : QString();
+}
+
 QLabel* MemberPanel::captionLabel(int number) const {
     return number >= 25 && number <= 43 ? captions_[number - 25] : nullptr;
 }

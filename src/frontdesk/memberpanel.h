@@ -37,7 +37,8 @@ public:
     QPushButton* BitBtn2;             // "添加会员"
     QPushButton* BitBtn3;             // "修改会员"
     QPushButton* BitBtn4;             // "清除信息"
-    // Value labels (red, bold).
+    // Value labels (red, bold). Read them through valueText(); only the
+    // presenter writes them (to become private once no window does).
     QLabel *Label25, *Label26, *Label27, *Label28, *Label29, *Label30, *Label31, *Label32, *Label33,
         *Label34, *Label35, *Label36, *Label37, *Label38, *Label39, *Label40, *Label41, *Label42, *Label43;
     QToolButton* SpeedButton1;        // beside the coach value Label37
@@ -82,6 +83,10 @@ public:
     // Path of the photo on display (`会员照片`); empty with the placeholder.
     QString photoPath;
 
+    // The text of the value label Label25 … Label43 (empty outside). The
+    // labels themselves are written only by the presenter, from the store:
+    // after a write a window emits memberChanged(card) instead.
+    QString valueText(int number) const;
     // The value label Label25 … Label43 by its number; nullptr outside.
     QLabel* valueLabel(int number) const;
     // The caption beside a value label ("会员卡号：" for 25).
@@ -90,6 +95,9 @@ public:
     // The member on display is the card number in Label25; empty = none.
     QString card() const { return Label25->text(); }
     bool hasMember() const { return !Label25->text().isEmpty(); }
+    QString memberName() const { return Label26->text(); }   // 会员姓名
+    QString coach() const { return Label37->text(); }        // 健身教练
+    QString locker() const { return Label39->text(); }       // 衣柜编号
 
     // No member: placeholder, empty card box and labels, every grid reopened
     // empty on the card number nobody has, the two per-member work tables emptied.

@@ -155,6 +155,8 @@ QString birthdayText(int month, int day) {
     return QStringLiteral("%1-%2").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0'));
 }
 
+void discardStagedLocker(db::Connection& c) { db::Query::run(c, "delete from [临时衣柜出租]"); }
+
 qint64 referralPoints(Money amount, Money yuanPerPoint) {
     const int64_t yuan = checked::divRoundHalfEven(amount.cents(), 100);
     const int64_t rate = checked::divRoundHalfEven(yuanPerPoint.cents(), 100);

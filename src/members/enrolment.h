@@ -93,6 +93,9 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
 // longer exists is refused with "会员卡号不存在！" (memberGone).
 MemberOutcome<MemberEdit> editMember(data::TqelvoDMForm& dm, const MemberForm& f);
 
+// Empties the locker staged by the locker picker for an abandoned entry.
+void discardStagedLocker(db::Connection& c);
+
 // Points the referrer earns: amount and rate (yuan per point) each made whole,
 // a half to the even neighbour, then the whole quotient; 0 when the rate
 // becomes 0 or less.

@@ -2,11 +2,11 @@
 
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/xzjsr.h"
-#include "members/cardtypes.h"
+#include "data/cardtype.h"
+#include "data/member.h"
 #include "members/hyczdjreport.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
-#include "platform/db/query.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -339,10 +339,8 @@ ThyxxlrForm::~ThyxxlrForm() = default;
 
 void ThyxxlrForm::reloadLists() {
     db::Connection& c = session_.dm().mainADOC();
-    QStringList types;
-    db::Query q(c, "select [类型名称] from [会员卡类型]");
-    while (q.next()) types << q.text("类型名称");
-    fillList(ComboBox1, types);
+    // In the order the types were created: the first is preselected.
+    fillList(ComboBox1, data::cardTypeNames(c));
     // An empty first entry: the member may have no coach or consultant.
     fillList(ComboBox3, QStringList{QString()} + staff::coaches(c));
     fillList(ComboBox4, QStringList{QString()} + staff::consultants(c));
@@ -411,7 +409,7 @@ void ThyxxlrForm::prepareForAdding(Caller caller) {
     setAddingLook(true);
     // A locker staged for an earlier, abandoned entry is not this member's.
     try {
-        db::Query::run(session_.dm().mainADOC(), "delete from [临时衣柜出租]");
+        discardStagedLocker(session_.dm().mainADOC());
     } catch (const db::DbError&) {
         // The staging is only read with a locker number in the box, which is empty now.
     }
@@ -422,42 +420,39 @@ void ThyxxlrForm::prepareForAdding(Caller caller) {
 
 bool ThyxxlrForm::prepareForEditing(const QString& card, Caller caller) {
     reloadLists();
-    db::Query q(session_.dm().mainADOC(), "select * from [会员信息] where [会员卡号]=:hykh");
-    q.bind("hykh", card);
-    if (!q.next()) {
+    const auto m = data::readMember(session_.dm().mainADOC(), card);
+    if (!m) {
         ui::Msg::warning(kUnknownCard);
         if (caller == Caller::MainWindow && panel_) panel_->clear();
         return false;
     }
     clearBoxes();
-    Edit1->setText(q.text("会员卡号"));
-    Edit2->setText(q.text("会员姓名"));
-    Edit3->setText(q.text("移动电话"));
-    Edit4->setText(q.text("固定电话"));
-    Edit11->setText(q.text("衣柜编号"));
-    selectText(ComboBox1, q.text("会员类型"));
-    selectText(ComboBox3, q.text("健身教练"));
-    selectText(ComboBox4, q.text("会籍顾问"));
-    Edit5->setText(QString::number(q.integer("有效次数")));
-    Edit6->setText(QString::number(q.integer("有效天数")));
-    const QString birthday = q.text("会员生日");
-    Edit9->setText(birthday.mid(0, 2));
-    Edit10->setText(birthday.mid(3, 2));
-    Edit12->setText(q.text("健身需求"));
-    Edit13->setText(q.text("介绍人"));
-    Edit15->setText(QString::number(q.integer("会员积分")));
-    Edit16->setText(q.text("信息来源"));
-    Edit17->setText(q.text("证件号码"));
-    selectText(ComboBox2, q.text("性别"));
-    selectText(ComboBox6, q.text("结帐方式"));
-    selectText(ComboBox7, q.text("证件名称"));
-    const QDate joined = Clock::parseDate(q.text("加入时间"));
-    DateEdit1->setDate(joined.isValid() ? joined : Clock::today());
-    CurrencyEdit1->setText(q.money("售价").toString());
-    Memo1->setPlainText(q.text("备注说明"));
-    photoPath_ = q.text("会员照片");
-    referrerCard_ = q.text("介绍人卡号");
-    showListPrice(q.money("售价"));
+    Edit1->setText(m->card);
+    Edit2->setText(m->name);
+    Edit3->setText(m->mobile);
+    Edit4->setText(m->phone);
+    Edit11->setText(m->locker);
+    selectText(ComboBox1, m->type);
+    selectText(ComboBox3, m->coach);
+    selectText(ComboBox4, m->consultant);
+    Edit5->setText(QString::number(m->remaining));
+    Edit6->setText(QString::number(m->validDays));
+    Edit9->setText(m->birthday.mid(0, 2));
+    Edit10->setText(m->birthday.mid(3, 2));
+    Edit12->setText(m->goal);
+    Edit13->setText(m->referrer);
+    Edit15->setText(QString::number(m->points));
+    Edit16->setText(m->source);
+    Edit17->setText(m->documentNo);
+    selectText(ComboBox2, m->gender);
+    selectText(ComboBox6, m->payment);
+    selectText(ComboBox7, m->documentKind);
+    DateEdit1->setDate(m->joined.isValid() ? m->joined : Clock::today());
+    CurrencyEdit1->setText(m->price.toString());
+    Memo1->setPlainText(m->remarks);
+    photoPath_ = m->photo;
+    referrerCard_ = m->referrerCard;
+    showListPrice(m->price);
     showPicture();
     setAddingLook(false);
     mode_ = MemberMode::Editing;
@@ -531,7 +526,7 @@ MemberForm ThyxxlrForm::form() const {
 
 void ThyxxlrForm::ComboBox1Change() {
     try {
-        const auto t = findCardType(session_.dm().mainADOC(), ComboBox1->currentText());
+        const auto t = data::findCardType(session_.dm().mainADOC(), ComboBox1->currentText());
         if (!t) return;
         Edit5->setText(QString::number(t->visits));
         Edit6->setText(QString::number(t->days));
@@ -698,16 +693,7 @@ void ThyxxlrForm::saveEdited() {
         return;
     }
     const MemberEdit& e = *r;
-    if (caller_ == Caller::MainWindow && panel_) {
-        panel_->Label25->setText(e.card);
-        panel_->Label26->setText(e.name);
-        panel_->Label41->setText(e.mobile);
-        panel_->Label42->setText(e.phone);
-        panel_->Label39->setText(e.locker);
-        panel_->Label27->setText(e.type);
-        panel_->Label37->setText(e.coach);
-        panel_->Label38->setText(e.consultant);
-    }
+    // The panel re-reads the member when it is the one on display.
     dm.notifyMemberChanged(e.card);
     emit saved(e.card, caller_);
     accept();

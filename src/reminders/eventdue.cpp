@@ -1,5 +1,7 @@
 #include "reminders/eventdue.h"
 
+#include "data/settingrows.h"
+#include "data/words.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "reminders/birthday.h"
@@ -40,14 +42,8 @@ bool eventDueToday(int type, const QString& when, const QDate& today) {
 }
 
 ReminderLeads readReminderLeads(db::Connection& c) {
-    db::Query q(c, "select [会员提醒],[衣柜提醒],[生日提醒] from [其它设置]");
-    ReminderLeads l;
-    if (q.next()) {
-        l.member = static_cast<int>(q.integer("会员提醒"));
-        l.locker = static_cast<int>(q.integer("衣柜提醒"));
-        l.birthday = static_cast<int>(q.integer("生日提醒"));
-    }
-    return l;
+    const data::OtherSettings s = data::readOtherSettings(c);
+    return ReminderLeads{s.memberLead, s.lockerLead, s.birthdayLead};
 }
 
 std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts& m,
@@ -57,7 +53,7 @@ std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts
         rows.push_back({QStringLiteral("生日提醒"), m.birthday.trimmed(), QStringLiteral("会员生日提醒")});
 
     const QDate expiry = Clock::parseDate(m.expiry);
-    if (m.state == QStringLiteral("可用") && expiryDue(expiry, today, leads.member))
+    if (m.state == data::words::kMemberUsable && expiryDue(expiry, today, leads.member))
         rows.push_back({QStringLiteral("会员到期提醒"), Clock::dateText(expiry), QStringLiteral("会员到期提醒")});
 
     {

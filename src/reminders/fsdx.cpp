@@ -1,6 +1,7 @@
 #include "reminders/fsdx.h"
 #include "platform/ime/ime.h"
 
+#include "data/words.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
@@ -25,7 +26,7 @@ namespace velmo::reminders {
 
 namespace {
 
-const QString kActive = QStringLiteral("可用");
+const QString& kActive = data::words::kMemberUsable;
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);

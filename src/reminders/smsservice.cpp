@@ -38,12 +38,7 @@ SmsOutcome SmsService::failed(const QString& text) {
 SmsService::SmsService(data::TqelvoDMForm& dm, QObject* parent)
     : QObject(parent), dm_(dm), gateway_(data::AppSettings::smsUrl()),
       signature_(data::AppSettings::smsSignature()) {
-    db::Query q(dm_.mainADOC(), "select [消费短信],[充值短信],[登记短信] from [短信设置]");
-    if (q.next()) {
-        switches_.consumption = q.boolean("消费短信");
-        switches_.topUp = q.boolean("充值短信");
-        switches_.checkIn = q.boolean("登记短信");
-    }
+    switches_ = data::readSmsSwitches(dm_.mainADOC());
 }
 
 bool SmsService::switchOn(SmsEvent event) const {
@@ -116,14 +111,7 @@ SmsOutcome SmsService::logout() {
 
 SmsOutcome SmsService::saveSwitches(const SmsSwitches& s) {
     try {
-        db::Transaction tx(dm_.mainADOC());
-        const QVariantMap p{{"xfdx", s.consumption}, {"czdx", s.topUp}, {"djdx", s.checkIn}};
-        const int n = db::Query::run(dm_.mainADOC(),
-                                     "update [短信设置] set [消费短信]=:xfdx,[充值短信]=:czdx,[登记短信]=:djdx", p);
-        if (n == 0)
-            db::Query::run(dm_.mainADOC(),
-                           "insert into [短信设置] ([消费短信],[充值短信],[登记短信]) values(:xfdx,:czdx,:djdx)", p);
-        tx.commit();
+        data::saveSmsSwitches(dm_.mainADOC(), s);
     } catch (const db::DbError& e) {
         return failed(e.text());
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "data/settingrows.h"
 #include "platform/money.h"
 #include "platform/ui/msg.h"
 #include "reminders/smsgateway.h"
@@ -21,12 +22,7 @@ enum class SmsEvent {
 };
 
 // The three switches of the one row of [短信设置].
-struct SmsSwitches {
-    bool consumption = false;   // [消费短信]
-    bool topUp = false;         // [充值短信]
-    bool checkIn = false;       // [登记短信]
-    bool operator==(const SmsSwitches&) const = default;
-};
+using SmsSwitches = data::SmsSwitches;
 
 // What an SMS action came to, ready to be shown: `text` with `icon` under the
 // caption "提示信息". `focus` names the box a refusal is about.

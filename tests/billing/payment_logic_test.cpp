@@ -2,6 +2,8 @@
 #include "platform/db/error.h"
 #include "support/fixtures.h"
 
+#include <limits>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace velmo::billing;
@@ -218,6 +220,35 @@ TEST_F(PaymentLogicTest, CustomRenewalAddsDaysAndVisits) {
     EXPECT_EQ(count("会员充值"), 5);
 }
 
+TEST_F(PaymentLogicTest, DaysOfACardNotOpenedYetCountFromTodayUpToTheLastDate) {
+    // Today is 2026-12-20; the card opens at its first visit, today at the earliest.
+    const qint64 fits = QDate(2026, 12, 20).daysTo(QDate(9999, 12, 31));
+    addMember(conn(), "001", {{"会员类型", "月卡"}, {"有效天数", 10}});
+    addCardType(conn(), "万年卡", {{"有效天数", fits + 1}});
+    const auto m = logic().load("001");
+    ASSERT_TRUE(m);
+    // What the dialog shows: never a count that cannot be used.
+    EXPECT_EQ(customExpiryText(*m, fits - 10, Clock::today()), QStringLiteral("开卡%1天后").arg(fits));
+    EXPECT_EQ(customExpiryText(*m, fits - 9, Clock::today()), "超过9999-12-31");
+    EXPECT_EQ(customExpiryText(*m, std::numeric_limits<qint64>::max(), Clock::today()), "超过9999-12-31");
+    EXPECT_EQ(renewalExpiryText(*m, fits + 1, false, Clock::today()), "超过9999-12-31");
+
+    const QString before = snapshot();
+    auto r = logic().customRenew({"001", QString::number(fits - 9), "0", Money(), "现金", ""});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.refusal.text, txt::kDateTooLate);
+    r = logic().customRenew({"001", "99999999", "0", Money(), "现金", ""});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.refusal.text, txt::kDateTooLate);
+    r = logic().renew(renewal("001", "万年卡", Money()));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.refusal.text, txt::kDateTooLate);
+    EXPECT_EQ(snapshot(), before);
+
+    ASSERT_TRUE(logic().customRenew({"001", QString::number(fits - 10), "0", Money(), "现金", ""}));
+    EXPECT_EQ(member("001", "有效天数").toLongLong(), fits);
+}
+
 TEST_F(PaymentLogicTest, TopUpCreditsMoreThanPaid) {
     addMember(conn(), "030", {{"卡内余额", cents(5050)}});
     const auto done = logic().topUp({"030", Money::fromYuan(120), Money::fromYuan(100), "支付宝", "活动"});
@@ -277,7 +308,7 @@ TEST_F(PaymentLogicTest, FaultInTheMiddleLeavesNoPartialRows) {
         {"set [到期日期]", [&] { return logic().renew(renewal("050", "季卡", Money::fromYuan(800))); }},
         {"set [会员类型]", [&] { return logic().renew(renewal("050", "季卡", Money::fromYuan(800))); }},
         {"insert into [会员充值]", [&] { return logic().renew(renewal("050", "季卡", Money::fromYuan(800))); }},
-        {"set [有效天数]=:yxts,[有效次数]", [&] { return logic().customRenew({"050", "5", "5", Money::fromYuan(50), "现金", ""}); }},
+        {"set [有效天数]=", [&] { return logic().customRenew({"050", "5", "5", Money::fromYuan(50), "现金", ""}); }},
         {"insert into [会员充值]", [&] { return logic().customRenew({"050", "5", "5", Money::fromYuan(50), "现金", ""}); }},
         {"insert into [会员充值]", [&] { return logic().topUp({"050", Money::fromYuan(120), Money::fromYuan(100), "现金", ""}); }},
     };

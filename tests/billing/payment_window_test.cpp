@@ -2,7 +2,9 @@
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
 #include "data/settings.h"
+#include "data/member.h"
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/memberpresenter.h"
 #include "frontdesk/xzjsr.h"
 #include "members/cardtypes.h"
 #include "platform/db/error.h"
@@ -52,6 +54,7 @@ protected:
         sms = std::make_unique<reminders::SmsService>(*dm);
         panel = std::make_unique<frontdesk::MemberPanel>(*dm);
         form = std::make_unique<ThyjfForm>(*session, *sms, panel.get());
+        presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
         addCardType(conn(), "月卡", {{"有效天数", 30}, {"售价", QVariant::fromValue(Money::fromCents(30060))}, {"办卡积分", 5}});
         addCardType(conn(), "季卡", {{"有效天数", 90}, {"有效次数", 20}, {"售价", QVariant::fromValue(Money::fromYuan(800))},
                                    {"办卡积分", 50}});
@@ -64,17 +67,18 @@ protected:
     }
     void TearDown() override {
         closePreviews();
+        presenter.reset();
         form.reset();
         panel.reset();
         sms.reset();
         fake.reset();
         DbTest::TearDown();
     }
+    // The member on display, as the lookup leaves it; a card nobody has is put
+    // in the card label only (a member deleted while on display).
     void show(const QString& card) {
-        panel->Label25->setText(card);
-        dm->ADOQ_hyczjl.close();
-        dm->ADOQ_hyczjl.setParam("hykh", card);
-        dm->ADOQ_hyczjl.open();
+        if (data::memberExists(conn(), card)) presenter->showMember(card);
+        else panel->Label25->setText(card);
     }
     void switchSms(bool on) { ASSERT_TRUE(sms->saveSwitches({false, on, false}).ok()); }
     void logIn() {
@@ -105,7 +109,17 @@ protected:
     std::unique_ptr<reminders::SmsService> sms;
     std::unique_ptr<frontdesk::MemberPanel> panel;
     std::unique_ptr<ThyjfForm> form;
+    std::unique_ptr<frontdesk::MemberPresenter> presenter;
 };
+
+TEST_F(PaymentWindowTest, TypesAreOfferedInTheOrderTheyWereCreated) {
+    // Created last, first by name: the list still starts with the oldest type.
+    addCardType(conn(), "A卡", {{"有效天数", 7}});
+    form->prepareEmpty(PaymentCaller::Statistics);
+    QStringList items;
+    for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
+    EXPECT_EQ(items, QStringList({"月卡", "季卡", "A卡"}));
+}
 
 TEST_F(PaymentWindowTest, DialogLayoutAndHelpPanel) {
     ThyjfForm& w = *form;
@@ -268,10 +282,10 @@ TEST_F(PaymentWindowTest, RenewalFromTheMainWindowUpdatesPanelHistoryAndSlip) {
     EXPECT_EQ(scalar("select [结帐方式] from [会员充值]").toString(), "银行卡");
     EXPECT_EQ(scalar("select [备注] from [会员充值]").toString(), "升级");
 
-    EXPECT_EQ(panel->Label27->text(), "季卡");
-    EXPECT_EQ(panel->Label32->text(), "20次");
-    EXPECT_EQ(panel->Label34->text(), "2027-03-31");
-    EXPECT_EQ(panel->Label31->text(), "57分");
+    EXPECT_EQ(panel->valueText(27), "季卡");
+    EXPECT_EQ(panel->valueText(32), "20次");
+    EXPECT_EQ(panel->valueText(34), "2027-03-31");
+    EXPECT_EQ(panel->valueText(31), "57分");
     EXPECT_EQ(dm->ADOQ_hyczjl.recordCount(), 1);
     EXPECT_EQ(dm->ADOQ_hyczjl.text(0, "充值说明"), "交费等级：季卡");
     ASSERT_EQ(changed.count(), 1);
@@ -363,7 +377,7 @@ TEST_F(PaymentWindowTest, TopUpWithBonusAndItsSms) {
     });
     ASSERT_TRUE(saved);
     EXPECT_EQ(member("001", "卡内余额").toLongLong(), 13050);
-    EXPECT_EQ(panel->Label30->text(), "130.50元");
+    EXPECT_EQ(panel->valueText(30), "130.50元");
     EXPECT_EQ(scalar("select [充值金额] from [会员充值]").toLongLong(), 12000);
     EXPECT_EQ(scalar("select [优惠金额] from [会员充值]").toLongLong(), 2000);
     EXPECT_EQ(scalar("select [实际存入金额] from [会员充值]").toLongLong(), 10000);
@@ -445,7 +459,7 @@ TEST_F(PaymentWindowTest, RegisterAndStatisticsCallers) {
     EXPECT_TRUE(form->runForRegister("001", [&] { ++reopened; }));
     EXPECT_EQ(reopened, 1);
     // Not the main window: the panel is left alone.
-    EXPECT_TRUE(panel->Label30->text().isEmpty());
+    EXPECT_TRUE(panel->valueText(30).isEmpty());
 
     // The statistics window opens it empty; saving needs a member, picked with the picker.
     modal->on("ThyjfForm", [](QDialog& d) {

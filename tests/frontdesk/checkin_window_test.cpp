@@ -1,6 +1,7 @@
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
 #include "frontdesk/memberpanel.h"
+#include "data/member.h"
 #include "frontdesk/memberpresenter.h"
 #include "frontdesk/skdjreport.h"
 #include "platform/db/error.h"
@@ -42,22 +43,24 @@ protected:
         sms = std::make_unique<reminders::SmsService>(*dm);
         panel = std::make_unique<MemberPanel>(*dm);
         desk = std::make_unique<CheckInDesk>(*session, *panel, *sms);
+        presenter = std::make_unique<MemberPresenter>(*dm, *panel);
         addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 30}});
         addMember(conn(), "001", {{"会员姓名", "张三"}, {"会员类型", "次卡"}, {"有效次数", 2}, {"移动电话", "13912345678"}});
     }
     void TearDown() override {
         closePreviews();
+        presenter.reset();
         desk.reset();
         panel.reset();
         sms.reset();
         fake.reset();
         DbTest::TearDown();
     }
-    // The member on display, as the lookup leaves it.
+    // The member on display, as the lookup leaves it; a card nobody has is put
+    // in the card label only (a member deleted while on display).
     void show(const QString& card) {
-        panel->Label25->setText(card);
-        CheckIn(*dm, session->operatorName()).rebuildVisitList(card);
-        dm->ADODS_tmphydj.reopen();
+        if (data::memberExists(conn(), card)) presenter->showMember(card);
+        else panel->Label25->setText(card);
     }
     // Answers the confirmation window with "确定" (1) or "取消" (0), keeping its notice.
     void answerWindow(bool ok) {
@@ -90,6 +93,7 @@ protected:
     std::unique_ptr<reminders::SmsService> sms;
     std::unique_ptr<MemberPanel> panel;
     std::unique_ptr<CheckInDesk> desk;
+    std::unique_ptr<MemberPresenter> presenter;
     QString shownNotice;
     bool photoShown = false;
 };
@@ -142,10 +146,10 @@ TEST_F(CheckInWindowTest, ConfirmedCheckInRecordsAndUpdatesThePanel) {
     EXPECT_EQ(msgs->texts(), QStringList{txt::kSuccess});
     EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
     EXPECT_EQ(msgs->last().caption, "提示信息");
-    EXPECT_EQ(panel->Label29->text(), "1次");
-    EXPECT_EQ(panel->Label32->text(), "1次");
-    EXPECT_EQ(panel->Label33->text(), "2026-12-20");
-    EXPECT_EQ(panel->Label34->text(), "2027-01-19");
+    EXPECT_EQ(panel->valueText(29), "1次");
+    EXPECT_EQ(panel->valueText(32), "1次");
+    EXPECT_EQ(panel->valueText(33), "2026-12-20");
+    EXPECT_EQ(panel->valueText(34), "2027-01-19");
     EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), "001");
@@ -301,8 +305,7 @@ TEST_F(CheckInWindowTest, UnattendedCheckIn) {
 }
 
 TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
-    MemberPresenter presenter(*dm, *panel);
-    presenter.setUnattendedCheckIn([this](const QString& card) { return desk->unattendedCheckIn(card); });
+    presenter->setUnattendedCheckIn([this](const QString& card) { return desk->unattendedCheckIn(card); });
     db::Query::run(conn(), "update [其它设置] set [无人值守]=1");
     auto swipe = [this](const QString& card) {
         panel->Edit1->setText(card);
@@ -314,10 +317,10 @@ TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
     EXPECT_EQ(visits(), 1);
     EXPECT_EQ(panel->card(), "001");
     // The panel shows the member as the visit left it.
-    EXPECT_EQ(panel->Label29->text(), "1次");
-    EXPECT_EQ(panel->Label32->text(), "1次");
-    EXPECT_EQ(panel->Label33->text(), "2026-12-20");
-    EXPECT_EQ(panel->Label36->text().left(16), "2026-12-20 10:00");
+    EXPECT_EQ(panel->valueText(29), "1次");
+    EXPECT_EQ(panel->valueText(32), "1次");
+    EXPECT_EQ(panel->valueText(33), "2026-12-20");
+    EXPECT_EQ(panel->valueText(36).left(16), "2026-12-20 10:00");
     EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
     EXPECT_TRUE(panel->Edit1->text().isEmpty());
 
@@ -370,8 +373,8 @@ TEST_F(CheckInWindowTest, DeleteVisitFromTheList) {
     EXPECT_EQ(visits(), 1);
     EXPECT_EQ(member("有效次数").toInt(), 1);
     EXPECT_EQ(member("刷卡次数").toInt(), 1);
-    EXPECT_EQ(panel->Label29->text(), "1次");
-    EXPECT_EQ(panel->Label32->text(), "1次");
+    EXPECT_EQ(panel->valueText(29), "1次");
+    EXPECT_EQ(panel->valueText(32), "1次");
     EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
     EXPECT_EQ(scalar("select [登记时间] from [会员登记]").toString(), "2026-12-20 11:00:00");
 

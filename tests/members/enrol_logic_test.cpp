@@ -212,6 +212,25 @@ TEST_F(EnrolLogic, AnExpiryPastTheLastDateIsRefused) {
     EXPECT_EQ(count("会员信息"), 1);
 }
 
+TEST_F(EnrolLogic, DaysPastTheLastDateAreRefusedForACardOpenedLater) {
+    // Not opened on joining: the first visit, today at the earliest, starts the days.
+    const qint64 fits = QDate(2026, 12, 20).daysTo(QDate(9999, 12, 31));
+    const auto before = footprint();
+    for (const QString& days : {QString::number(fits + 1), QStringLiteral("2147483647")}) {
+        MemberForm f = baseForm();
+        f.days = days;
+        const auto r = enrol(f);
+        ASSERT_FALSE(r) << days.toStdString();
+        EXPECT_EQ(r.refusal.text, txt::kDateTooLate);
+        EXPECT_EQ(r.refusal.field, MemberField::Days);
+        EXPECT_EQ(footprint(), before);
+    }
+    MemberForm f = baseForm();
+    f.days = QString::number(fits);
+    ASSERT_TRUE(enrol(f));
+    EXPECT_EQ(member("A100", "有效天数").toLongLong(), fits);
+}
+
 TEST_F(EnrolLogic, BirthdaysAreCheckedInTheirOrder) {
     struct Case {
         const char* month;

@@ -2,6 +2,7 @@
 #include "app/program.h"
 #include "data/settings.h"
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/memberpresenter.h"
 #include "frontdesk/xzjsr.h"
 #include "members/hyczdjreport.h"
 #include "members/hyxxlr.h"
@@ -53,6 +54,7 @@ protected:
         sms = std::make_unique<reminders::SmsService>(*dm);
         panel = std::make_unique<frontdesk::MemberPanel>(*dm);
         form = std::make_unique<ThyxxlrForm>(*session, *sms, panel.get());
+        presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
     }
     void TearDown() override {
         ThyxxlrForm::setPhotoChooser({});
@@ -101,6 +103,7 @@ protected:
     std::unique_ptr<reminders::SmsService> sms;
     std::unique_ptr<frontdesk::MemberPanel> panel;
     std::unique_ptr<ThyxxlrForm> form;
+    std::unique_ptr<frontdesk::MemberPresenter> presenter;
 };
 
 TEST_F(EnrolWindow, AddingIsPreparedWithTheFirstTypeAndTheDefaults) {
@@ -158,10 +161,22 @@ TEST_F(EnrolWindow, AddingIsPreparedWithTheFirstTypeAndTheDefaults) {
     EXPECT_EQ(count("会员信息"), 0);
 }
 
+TEST_F(EnrolWindow, TypesAreOfferedInTheOrderTheyWereCreated) {
+    // Created last, first by name: the pick lists still start with the oldest type.
+    addCardType(conn(), "A卡", {{"有效天数", 7}});
+    addCardType(conn(), "B卡", {{"有效天数", 8}});
+    form->prepareForAdding(Caller::MainWindow);
+    QStringList items;
+    for (int i = 0; i < form->ComboBox1->count(); ++i) items << form->ComboBox1->itemText(i);
+    EXPECT_EQ(items, QStringList({"月卡", "次卡", "A卡", "B卡"}));
+    EXPECT_EQ(form->ComboBox1->currentText(), "月卡");
+    EXPECT_EQ(form->Edit6->text(), "30");
+}
+
 TEST_F(EnrolWindow, EnrolsWithReferrerReceiptAndKeepsTheTicks) {
     addMember(conn(), "R1", {{"会员姓名", "李四"}, {"会员积分", 10}});
     db::Query::run(conn(), "update [其它设置] set [介绍积分]=10000");
-    panel->Label25->setText("R1");   // another member on display stays there
+    presenter->showMember("R1");   // another member on display stays there
     modal->on("TxzjsrForm", [](QDialog& d) {
         auto& picker = static_cast<frontdesk::TxzjsrForm&>(d);
         EXPECT_EQ(picker.mode(), frontdesk::TxzjsrForm::Mode::Referrer);
@@ -196,7 +211,7 @@ TEST_F(EnrolWindow, EnrolsWithReferrerReceiptAndKeepsTheTicks) {
     EXPECT_TRUE(password::check(member("A100", "会员密码").toString(), "666"));
     EXPECT_EQ(member("R1", "会员积分").toInt(), 10 + 12);
     EXPECT_EQ(count("会员充值"), 1);
-    EXPECT_EQ(panel->Label25->text(), "R1");
+    EXPECT_EQ(panel->valueText(25), "R1");
 
     // The receipt, previewed.
     const auto previews = openPreviews();
@@ -379,7 +394,7 @@ TEST_F(EnrolWindow, EditingFromTheMainWindowShowsTheMemberAndRefreshesThePanel) 
                              {"有效天数", 9}, {"售价", 42000}, {"会员生日", "07-09"}, {"会籍顾问", "离职顾问"},
                              {"性别", "女"}, {"证件名称", "护照"}, {"加入时间", "2026-01-05"},
                              {"会员密码", password::hash("old")}});
-    panel->Label25->setText("E1");
+    presenter->showMember("E1");
     onDialog([](ThyxxlrForm& f) {
         EXPECT_EQ(f.mode(), members::MemberMode::Editing);
         EXPECT_EQ(f.Edit1->text(), "E1");
@@ -426,12 +441,12 @@ TEST_F(EnrolWindow, EditingFromTheMainWindowShowsTheMemberAndRefreshesThePanel) 
     EXPECT_TRUE(password::check(member("E1", "会员密码").toString(), "old"));
     EXPECT_EQ(count("会员充值"), 0);
     EXPECT_TRUE(openPreviews().empty());
-    EXPECT_EQ(panel->Label26->text(), "新名");
-    EXPECT_EQ(panel->Label42->text(), "0571-1");
-    EXPECT_EQ(panel->Label27->text(), "次卡");
-    EXPECT_EQ(panel->Label37->text(), "王教练");
-    EXPECT_EQ(panel->Label38->text(), "离职顾问");
-    EXPECT_EQ(panel->Label39->text(), "G01");
+    EXPECT_EQ(panel->valueText(26), "新名");
+    EXPECT_EQ(panel->valueText(42), "0571-1");
+    EXPECT_EQ(panel->valueText(27), "次卡");
+    EXPECT_EQ(panel->valueText(37), "王教练");
+    EXPECT_EQ(panel->valueText(38), "离职顾问");
+    EXPECT_EQ(panel->valueText(39), "G01");
 
     // Deleted meanwhile: the panel is cleared and nothing opens.
     db::Query::run(conn(), "delete from [会员信息] where [会员卡号]='E1'");
@@ -495,7 +510,7 @@ TEST_F(EnrolWindow, PhotoIsChosenEnlargedAndCleared) {
     EXPECT_EQ(member("A100", "会员照片").toString(), png);
 
     // Edited: the picture is loaded from the stored path; a missing file shows nothing.
-    panel->Label25->setText("A100");
+    presenter->showMember("A100");
     onDialog([](ThyxxlrForm& f) {
         EXPECT_FALSE(f.Image1->pixmap().isNull());
         f.BitBtn2->click();
