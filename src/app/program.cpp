@@ -21,13 +21,8 @@
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "maintenance/ysgc.h"
-#include "data/settingrows.h"
-#include "maintenance/databackup.h"
-#include "maintenance/datarestore.h"
-#include "maintenance/sjkmm.h"
-#include "maintenance/sjql.h"
-#include "maintenance/sjys.h"
-#include "maintenance/ysgc.h"
+#include "goods/spjh.h"
+#include "goods/spth.h"
 #include "goods/spxx.h"
 #include "leave/hyqj.h"
 #include "leave/leavedesk.h"
@@ -44,8 +39,6 @@
 #include "platform/ui/msg.h"
 
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFileInfo>
@@ -162,39 +155,6 @@ void plugMaintenance(TmainForm& m, access::Session& session) {
 }
 } // namespace
 
-namespace {
-// Backup, restore, compaction, cleanup and the database password. After the
-// file was replaced (or released and opened again) the front desk shows no
-// member and re-reads what it keeps from the file: lists, club name, switches.
-void plugMaintenance(TmainForm& m, access::Session& session) {
-    auto* progress = new maintenance::TysgcForm(&m);
-    auto reset = [&m, &session] {
-        m.memberPanel->clear();
-        db::Connection& c = session.dm().mainADOC();
-        m.setClubName(data::readClubDetails(c).name);
-        m.memberPanel->setUnattended(data::readOtherSettings(c).unattended);
-        const data::SmsSwitches sms = data::readSmsSwitches(c);
-        if (!(m.sms().switches() == sms)) m.sms().saveSwitches(sms);
-        if (m.Panel17->isVisible()) m.Panel17->open();
-    };
-    auto* backup = new maintenance::TbackupForm(session, *progress, &m);
-    m.setAction("N12", [backup] { backup->run(); });
-    auto* restore = new maintenance::TrestoreForm(session, *progress, reset, &m);
-    m.setAction("N13", [restore] { restore->run(); });
-    auto* compact = new maintenance::TsjysForm(session, *progress, reset, &m);
-    m.setAction("N14", [compact] { compact->run(); });
-    auto* cleanup = new maintenance::TsjqlForm(session, *progress, reset, &m);
-    m.setAction("N15", [cleanup] { cleanup->run(); });
-    // Super user only: the dialog checks, so no right can be ticked for it.
-    auto* password = new maintenance::TsjkmmForm(session, *progress, &m);
-    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统维护"))) {
-        QAction* item = menu->addAction(QStringLiteral("更改数据库密码"));
-        item->setObjectName("N16");
-        QObject::connect(item, &QAction::triggered, password, [password] { password->run(); });
-    }
-}
-} // namespace
-
 void Program::plugWindows() {
     // Owned by the main window; each entry has passed its permission check.
     TmainForm& m = *main_;
@@ -225,10 +185,13 @@ void Program::plugWindows() {
     auto* smsWindow = new reminders::TfsdxForm(*session_, m.sms(), &m);
     m.setAction("SpeedButton6", [smsWindow] { smsWindow->run(); });
     plugMaintenance(m, *session_);
-    plugMaintenance(m, *session_);
     plugLockersAndLeave(enrol);
     auto* catalogue = new goods::TspxxForm(*session_, &m);
     m.setAction("N5", [catalogue] { catalogue->run(); });
+    auto* purchase = new goods::TspjhForm(*session_, &m);
+    m.setAction("N20", [purchase] { purchase->run(); });
+    auto* supplierReturn = new goods::TspthForm(*session_, &m);
+    m.setAction("N21", [supplierReturn] { supplierReturn->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
 }
