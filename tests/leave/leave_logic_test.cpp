@@ -1,5 +1,6 @@
 #include "leave/leave.h"
 #include "platform/db/error.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -37,21 +38,17 @@ protected:
         }
         return s;
     }
-    void expectAtomic(const std::vector<const char*>& markers, const std::function<void()>& op) {
+    // Runs `op` once per write with that write failing inside the engine;
+    // each time nothing of the data may have changed.
+    struct Write { const char* table; FailingWrites::Kind kind; };
+    void expectAtomic(const std::vector<Write>& writes, const std::function<void()>& op) {
         const QString before = snapshot();
-        for (const char* marker : markers) {
-            const QString m = QString::fromUtf8(marker);
-            bool hit = false;
-            conn().setFaultHook([m, &hit](const QString& sql) {
-                if (sql.contains(m)) {
-                    hit = true;
-                    throw db::DbError(QStringLiteral("disk I/O error"));
-                }
-            });
-            EXPECT_THROW(op(), db::DbError) << marker;
-            conn().setFaultHook({});
-            EXPECT_TRUE(hit) << "no statement with " << marker;
-            EXPECT_EQ(snapshot(), before) << marker;
+        for (const Write& w : writes) {
+            {
+                FailingWrites fault(conn(), QString::fromUtf8(w.table), w.kind);
+                EXPECT_THROW(op(), db::DbError) << w.table << " " << w.kind;
+            }
+            EXPECT_EQ(snapshot(), before) << w.table << " " << w.kind;
             EXPECT_FALSE(conn().inTransaction());
         }
     }
@@ -211,13 +208,13 @@ TEST_F(LeaveLogic, EndingALeaveRegisteredBeforeOpeningMovesNothing) {
 
 TEST_F(LeaveLogic, EveryWriteIsAtomic) {
     addMember(conn(), "001", {{"开卡日期", "2026-01-01"}, {"到期日期", "2027-01-01"}});
-    expectAtomic({"insert into [会员请假]", "update [会员信息]"},
+    expectAtomic({{"会员请假", FailingWrites::Insert}, {"会员信息", FailingWrites::Update}},
                  [&] { registerFor("001", today.addDays(1), today.addDays(11)); });
     const auto planned = registerFor("001", today.addDays(1), today.addDays(11));
     ASSERT_TRUE(planned);
-    expectAtomic({"update [会员信息]", "delete from [会员请假]"}, [&] { deleteLeave(conn(), planned->id); });
+    expectAtomic({{"会员信息", FailingWrites::Update}, {"会员请假", FailingWrites::Delete}}, [&] { deleteLeave(conn(), planned->id); });
     const qint64 running = addLeave("001", "2026-12-01", "2026-12-10", "2026-12-25");
-    expectAtomic({"update [会员请假]", "update [会员信息]"},
+    expectAtomic({{"会员请假", FailingWrites::Update}, {"会员信息", FailingWrites::Update}},
                  [&] { endLeave(conn(), running, QDate(2026, 12, 21)); });
 }
 

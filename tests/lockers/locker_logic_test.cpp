@@ -1,6 +1,7 @@
 #include "lockers/lockersetup.h"
 #include "lockers/rental.h"
 #include "platform/db/error.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -42,23 +43,17 @@ protected:
         }
         return s;
     }
-    // Runs `op` once per marker with the statement containing it failing;
+    // Runs `op` once per write with that write failing inside the engine;
     // each time nothing of the data may have changed.
-    void expectAtomic(const std::vector<const char*>& markers, const std::function<void()>& op) {
+    struct Write { const char* table; FailingWrites::Kind kind; };
+    void expectAtomic(const std::vector<Write>& writes, const std::function<void()>& op) {
         const QString before = snapshot();
-        for (const char* marker : markers) {
-            const QString m = QString::fromUtf8(marker);
-            bool hit = false;
-            conn().setFaultHook([m, &hit](const QString& sql) {
-                if (sql.contains(m)) {
-                    hit = true;
-                    throw db::DbError(QStringLiteral("disk I/O error"));
-                }
-            });
-            EXPECT_THROW(op(), db::DbError) << marker;
-            conn().setFaultHook({});
-            EXPECT_TRUE(hit) << "no statement with " << marker;
-            EXPECT_EQ(snapshot(), before) << marker;
+        for (const Write& w : writes) {
+            {
+                FailingWrites fault(conn(), QString::fromUtf8(w.table), w.kind);
+                EXPECT_THROW(op(), db::DbError) << w.table << " " << w.kind;
+            }
+            EXPECT_EQ(snapshot(), before) << w.table << " " << w.kind;
             EXPECT_FALSE(conn().inTransaction());
         }
     }
@@ -179,10 +174,10 @@ TEST_F(LockerLogic, DeleteRules) {
 
 TEST_F(LockerLogic, SetUpWritesAreAtomic) {
     addLocker("A1");
-    expectAtomic({"insert into [衣柜设置]"}, [&] { addSeries(conn(), 1, 3, "B", Money(), ""); });
+    expectAtomic({{"衣柜设置", FailingWrites::Insert}}, [&] { addSeries(conn(), 1, 3, "B", Money(), ""); });
     const qint64 id = scalar("select [编号] from [衣柜设置]").toLongLong();
-    expectAtomic({"update [衣柜设置]"}, [&] { editLocker(conn(), id, "A9", "", Money(), "可用", ""); });
-    expectAtomic({"delete from [衣柜设置]"}, [&] { deleteLocker(conn(), id); });
+    expectAtomic({{"衣柜设置", FailingWrites::Update}}, [&] { editLocker(conn(), id, "A9", "", Money(), "可用", ""); });
+    expectAtomic({{"衣柜设置", FailingWrites::Delete}}, [&] { deleteLocker(conn(), id); });
 }
 
 // --- rental ---
@@ -272,7 +267,7 @@ TEST_F(LockerLogic, RentalRefusalsWriteNothing) {
 TEST_F(LockerLogic, RentalIsAtomic) {
     addMember(conn(), "001");
     addLocker("A1");
-    expectAtomic({"insert into [衣柜出租]", "update [衣柜设置]", "update [会员信息]"},
+    expectAtomic({{"衣柜出租", FailingWrites::Insert}, {"衣柜设置", FailingWrites::Update}, {"会员信息", FailingWrites::Update}},
                  [&] { rentLocker(conn(), longTerm("001", "A1")); });
     ASSERT_TRUE(rentLocker(conn(), longTerm("001", "A1")));
 }
@@ -294,7 +289,7 @@ TEST_F(LockerLogic, EnrolmentStagesOneFreeLocker) {
     EXPECT_EQ(locker("A2", "状态").toString(), "可用");   // rented only when the member is saved
     EXPECT_EQ(stageForEnrolment(conn(), "A3", QDate(2026, 12, 20), QDate(2027, 1, 19), Money(), "").refusal.text,
               rt::kNotFree);
-    expectAtomic({"delete from [临时衣柜出租]", "insert into [临时衣柜出租]"},
+    expectAtomic({{"临时衣柜出租", FailingWrites::Delete}, {"临时衣柜出租", FailingWrites::Insert}},
                  [&] { stageForEnrolment(conn(), "A1", QDate(2026, 12, 20), QDate(2027, 1, 19), Money(), ""); });
 }
 
@@ -378,9 +373,9 @@ TEST_F(LockerLogic, RenewalIsAtomicOnBothPaths) {
     addLocker("A1");
     ASSERT_TRUE(rentLocker(conn(), longTerm("001", "A1")));
     const RenewRequest req{"A1", QDate(2027, 4, 19), Money::fromYuan(50), "x"};
-    expectAtomic({"update [衣柜出租]", "update [衣柜设置]"}, [&] { renewLocker(conn(), req); });
+    expectAtomic({{"衣柜出租", FailingWrites::Update}, {"衣柜设置", FailingWrites::Update}}, [&] { renewLocker(conn(), req); });
     db::Query::run(conn(), "delete from [衣柜出租]");
-    expectAtomic({"insert into [衣柜出租]", "update [衣柜设置]"}, [&] { renewLocker(conn(), req); });
+    expectAtomic({{"衣柜出租", FailingWrites::Insert}, {"衣柜设置", FailingWrites::Update}}, [&] { renewLocker(conn(), req); });
 }
 
 // --- return ---
@@ -456,7 +451,7 @@ TEST_F(LockerLogic, ReturnIsAtomic) {
     addMember(conn(), "001");
     addLocker("A1");
     ASSERT_TRUE(rentLocker(conn(), longTerm("001", "A1")));
-    expectAtomic({"update [衣柜设置]", "update [会员信息]", "insert into [衣柜出租]"},
+    expectAtomic({{"衣柜设置", FailingWrites::Update}, {"会员信息", FailingWrites::Update}, {"衣柜出租", FailingWrites::Insert}},
                  [&] { returnLocker(conn(), "A1"); });
 }
 
