@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench shots clean
 
 deps:
 	./scripts/deps
@@ -22,6 +22,12 @@ test: build
 bench: build
 	cmake --build $(BUILD) --target velmo_bench -j $(JOBS)
 	./$(BUILD)/bin/velmo_bench $(BUILD)/bench-data
+
+# Pictures of the program's windows: make shots [SHOTS=<folder>].
+SHOTS ?= $(BUILD)/shots
+shots: configure
+	cmake --build $(BUILD) --target velmo_shots -j $(JOBS)
+	./$(BUILD)/bin/velmo_shots $(SHOTS)
 
 clean:
 	rm -rf $(BUILD)

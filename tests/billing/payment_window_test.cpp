@@ -13,7 +13,7 @@
 #include "platform/report/render.h"
 #include "reminders/smsservice.h"
 #include "reminders/xfts.h"
-#include "support/fakegateway.h"
+#include "support/frontdesk.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
 
@@ -42,17 +42,10 @@ QStringList slipLines() {
 }
 QString shotDir() { return qEnvironmentVariable("VELMO_SCREENSHOTS"); }
 
-class PaymentWindowTest : public DbTest {
+class PaymentWindowTest : public FrontDeskTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        fake = std::make_unique<FakeGateway>();
-        QSettings ini(data::AppPaths::iniFile(), QSettings::IniFormat);
-        ini.setValue("qelvo/url", fake->url());
-        ini.setValue("qelvo/sign", "Velmo健身");
-        ini.sync();
-        sms = std::make_unique<reminders::SmsService>(*dm);
-        panel = std::make_unique<frontdesk::MemberPanel>(*dm);
+        FrontDeskTest::SetUp();
         form = std::make_unique<ThyjfForm>(*session, *sms, panel.get());
         presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
         addCardType(conn(), "月卡", {{"有效天数", 30}, {"售价", QVariant::fromValue(Money::fromCents(30060))}, {"办卡积分", 5}});
@@ -66,13 +59,9 @@ protected:
                                   {"到期日期", "2026-12-01"}});   // expired
     }
     void TearDown() override {
-        closePreviews();
         presenter.reset();
         form.reset();
-        panel.reset();
-        sms.reset();
-        fake.reset();
-        DbTest::TearDown();
+        FrontDeskTest::TearDown();
     }
     // The member on display, as the lookup leaves it; a card nobody has is put
     // in the card label only (a member deleted while on display).
@@ -81,15 +70,7 @@ protected:
         else panel->Label25->setText(card);
     }
     void switchSms(bool on) { ASSERT_TRUE(sms->saveSwitches({false, on, false}).ok()); }
-    void logIn() {
-        fake->push(ScriptedReply::xml(kOk, "50"));
-        ASSERT_TRUE(sms->login("club01", "pw").ok());
-    }
-    QString lastSmsField(const QByteArray& name) {
-        for (const QByteArray& f : fake->last().body.split('&'))
-            if (f.startsWith(name + "=")) return net::fromGbk(QByteArray::fromPercentEncoding(f.mid(name.size() + 1)));
-        return {};
-    }
+    void logIn() { logInSms(); }
     QVariant member(const QString& card, const QString& column) {
         return scalar("select [" + column + "] from [会员信息] where [会员卡号]=:k", {{"k", card}});
     }
@@ -105,9 +86,6 @@ protected:
         return form->runFromMainWindow();
     }
 
-    std::unique_ptr<FakeGateway> fake;
-    std::unique_ptr<reminders::SmsService> sms;
-    std::unique_ptr<frontdesk::MemberPanel> panel;
     std::unique_ptr<ThyjfForm> form;
     std::unique_ptr<frontdesk::MemberPresenter> presenter;
 };

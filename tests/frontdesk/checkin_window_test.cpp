@@ -9,7 +9,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/report/render.h"
 #include "reminders/smsservice.h"
-#include "support/fakegateway.h"
+#include "support/frontdesk.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
 
@@ -31,30 +31,19 @@ namespace {
 const QString kOk = QStringLiteral("操作成功");
 
 
-class CheckInWindowTest : public DbTest {
+class CheckInWindowTest : public FrontDeskTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        fake = std::make_unique<FakeGateway>();
-        QSettings ini(data::AppPaths::iniFile(), QSettings::IniFormat);
-        ini.setValue("qelvo/url", fake->url());
-        ini.setValue("qelvo/sign", "Velmo健身");
-        ini.sync();
-        sms = std::make_unique<reminders::SmsService>(*dm);
-        panel = std::make_unique<MemberPanel>(*dm);
+        FrontDeskTest::SetUp();
         desk = std::make_unique<CheckInDesk>(*session, *panel, *sms);
         presenter = std::make_unique<MemberPresenter>(*dm, *panel);
         addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 30}});
         addMember(conn(), "001", {{"会员姓名", "张三"}, {"会员类型", "次卡"}, {"有效次数", 2}, {"移动电话", "13912345678"}});
     }
     void TearDown() override {
-        closePreviews();
         presenter.reset();
         desk.reset();
-        panel.reset();
-        sms.reset();
-        fake.reset();
-        DbTest::TearDown();
+        FrontDeskTest::TearDown();
     }
     // The member on display, as the lookup leaves it; a card nobody has is put
     // in the card label only (a member deleted while on display).
@@ -73,25 +62,11 @@ protected:
         });
     }
     void switchSms(bool on) { ASSERT_TRUE(sms->saveSwitches({false, false, on}).ok()); }
-    void logIn() {
-        fake->push(ScriptedReply::xml(kOk, "50"));
-        ASSERT_TRUE(sms->login("club01", "pw").ok());
-    }
+    void logIn() { logInSms(); }
     int visits() { return count("会员登记"); }
     QVariant member(const QString& column) {
         return scalar("select [" + column + "] from [会员信息] where [会员卡号]='001'");
     }
-    // The decoded "content" field of the last SMS request.
-    QString lastSmsContent() {
-        const QByteArray body = fake->last().body;
-        for (const QByteArray& f : body.split('&'))
-            if (f.startsWith("content=")) return net::fromGbk(QByteArray::fromPercentEncoding(f.mid(8)));
-        return {};
-    }
-
-    std::unique_ptr<FakeGateway> fake;
-    std::unique_ptr<reminders::SmsService> sms;
-    std::unique_ptr<MemberPanel> panel;
     std::unique_ptr<CheckInDesk> desk;
     std::unique_ptr<MemberPresenter> presenter;
     QString shownNotice;

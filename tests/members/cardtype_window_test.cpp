@@ -279,23 +279,11 @@ TEST_F(CardTypeWindows, GridLayoutAndCheckBoxColumn) {
         // (no row selected, so the tick is the only difference).
         g->selectionModel()->clear();
         const QImage shot = l.grab().toImage();
-        if (qEnvironmentVariableIsSet("VELMO_SHOTS")) shot.save("/tmp/hydjsz.png");
         const QRect r0 = g->visualRect(ds.index(0, box)).translated(g->viewport()->mapTo(&l, QPoint()));
         const QRect r1 = g->visualRect(ds.index(1, box)).translated(g->viewport()->mapTo(&l, QPoint()));
         EXPECT_NE(shot.copy(r0.adjusted(2, 2, -2, -2)).convertToFormat(QImage::Format_RGB32),
                   shot.copy(r1.adjusted(2, 2, -2, -2)).convertToFormat(QImage::Format_RGB32));
     });
-}
-
-TEST_F(CardTypeWindows, Screenshots) {
-    if (!qEnvironmentVariableIsSet("VELMO_SHOTS")) GTEST_SKIP() << "set VELMO_SHOTS to write /tmp/klxsz*.png";
-    TklxszForm f(*session);
-    f.prepareForAdding();
-    f.show();
-    f.grab().save("/tmp/klxsz_daily.png");
-    f.CheckBox1->click();
-    f.RadioButton2->click();
-    f.grab().save("/tmp/klxsz_weekly.png");
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/report/render.h"
 #include "reminders/smsservice.h"
-#include "support/fakegateway.h"
+#include "support/frontdesk.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
 
@@ -36,34 +36,24 @@ namespace txt = members::enrol_text;
 const QString kOk = QStringLiteral("操作成功");
 
 
-class EnrolWindow : public DbTest {
+class EnrolWindow : public FrontDeskTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        fake = std::make_unique<FakeGateway>();
-        QSettings ini(data::AppPaths::iniFile(), QSettings::IniFormat);
-        ini.setValue("qelvo/url", fake->url());
-        ini.setValue("qelvo/sign", "Velmo健身");
-        ini.sync();
+        FrontDeskTest::SetUp();
         addCardType(conn(), "月卡", {{"有效次数", 0}, {"有效天数", 30}, {"售价", 30000}, {"办卡积分", 5}});
         addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 60}, {"售价", 45050}});
         addStaff(conn(), "王教练", "教练");
         addStaff(conn(), "赵顾问", "会籍顾问");
         addStaff(conn(), "离职顾问", "会籍顾问", "离职");
         db::Query::run(conn(), "update [用户信息] set [用户名称]='阳光健身',[联系地址]='人民路1号',[联系电话]='0571-88886666'");
-        sms = std::make_unique<reminders::SmsService>(*dm);
-        panel = std::make_unique<frontdesk::MemberPanel>(*dm);
         form = std::make_unique<ThyxxlrForm>(*session, *sms, panel.get());
         presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
     }
     void TearDown() override {
         ThyxxlrForm::setPhotoChooser({});
-        closePreviews();
+        presenter.reset();
         form.reset();
-        panel.reset();
-        sms.reset();
-        fake.reset();
-        DbTest::TearDown();
+        FrontDeskTest::TearDown();
     }
     // The dialog's next opening runs `body` (which may click "保存").
     void onDialog(std::function<void(ThyxxlrForm&)> body) {
@@ -78,16 +68,11 @@ protected:
         f.Edit3->setText("13912345678");
     }
     void loginSms() {
-        fake->push(ScriptedReply::xml(kOk, "50"));
-        ASSERT_TRUE(sms->login("club01", "pw").ok());
+        logInSms();
         ASSERT_TRUE(sms->saveSwitches({false, true, false}).ok());
         msgs->clear();
     }
-    QString sentText() {
-        for (const QByteArray& f : fake->last().body.split('&'))
-            if (f.startsWith("content=")) return net::fromGbk(QByteArray::fromPercentEncoding(f.mid(8)));
-        return {};
-    }
+    QString sentText() { return lastSmsContent(); }
     QVariant member(const QString& card, const QString& column) {
         return scalar("select [" + column + "] from [会员信息] where [会员卡号]=:k", {{"k", card}});
     }
@@ -99,9 +84,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<FakeGateway> fake;
-    std::unique_ptr<reminders::SmsService> sms;
-    std::unique_ptr<frontdesk::MemberPanel> panel;
     std::unique_ptr<ThyxxlrForm> form;
     std::unique_ptr<frontdesk::MemberPresenter> presenter;
 };
@@ -641,38 +623,6 @@ TEST_F(EnrolReceipt, LinesAsTheEngineLaysThemOut) {
         QFile::copy(pdf, QString::fromLocal8Bit(dir) + "/enrol_receipt.pdf");
         renderPage(pages[0], 8).save(QString::fromLocal8Bit(dir) + "/enrol_receipt.png");
     }
-}
-
-TEST_F(EnrolWindow, Screenshots) {
-    const QByteArray dir = qgetenv("VELMO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "set VELMO_SHOTS to a folder to save pictures";
-    const QString photo = writePicture("p.png", "PNG", {240, 300});
-    ThyxxlrForm::setPhotoChooser([photo](QWidget*, const QString&) { return photo; });
-    onDialog([&](ThyxxlrForm& f) {
-        fillRequired(f);
-        f.Edit13->setText("李四");
-        f.N1Click();
-        f.show();
-        QApplication::processEvents();
-        f.grab().save(QString::fromLocal8Bit(dir) + "/hyxxlr_add.png");
-        f.BitBtn2->click();
-    });
-    form->addMember(Caller::MainWindow);
-    modal->on("TphotoForm", [&](QDialog& d) {
-        d.show();
-        QApplication::processEvents();
-        d.grab().save(QString::fromLocal8Bit(dir) + "/photo.png");
-        return 0;
-    });
-    form->photoForm().enlarge(photo, nullptr);
-    addMember(conn(), "E1", {{"会员姓名", "旧名"}, {"会员类型", "次卡"}});
-    onDialog([&](ThyxxlrForm& f) {
-        f.show();
-        QApplication::processEvents();
-        f.grab().save(QString::fromLocal8Bit(dir) + "/hyxxlr_edit.png");
-        f.BitBtn2->click();
-    });
-    form->editMember("E1");
 }
 
 } // namespace

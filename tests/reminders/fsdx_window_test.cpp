@@ -7,7 +7,7 @@
 #include "platform/ime/ime.h"
 #include "platform/net/gbk.h"
 #include "reminders/fsdx.h"
-#include "support/fakegateway.h"
+#include "support/frontdesk.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -26,22 +26,16 @@ using ui::Icon;
 const QString kOk = QStringLiteral("操作成功");
 const QString kPassword = QStringLiteral("s3cret&pw");
 
-class SmsWindow : public DbTest {
+class SmsWindow : public FrontDeskTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        fake = std::make_unique<FakeGateway>();
-        QSettings ini(data::AppPaths::iniFile(), QSettings::IniFormat);
-        ini.setValue("qelvo/url", fake->url());
-        ini.sync();
-        sms = std::make_unique<SmsService>(*dm);
+        smsSignature.clear();  // no signature in the settings file
+        FrontDeskTest::SetUp();
         form = std::make_unique<TfsdxForm>(*session, *sms);
     }
     void TearDown() override {
         form.reset();
-        sms.reset();
-        fake.reset();
-        DbTest::TearDown();
+        FrontDeskTest::TearDown();
     }
     // Opens the window from the tool panel and runs `body` while it shows.
     void withWindow(const std::function<void(TfsdxForm&)>& body) {
@@ -78,8 +72,6 @@ protected:
         return t;
     }
 
-    std::unique_ptr<FakeGateway> fake;
-    std::unique_ptr<SmsService> sms;
     std::unique_ptr<TfsdxForm> form;
 };
 
@@ -438,26 +430,6 @@ TEST(SmsWindowProgram, ToolButtonOpensTheWindow) {
     }
     ime::apply(QString());
     Clock::release();
-}
-
-// Pictures of the three pages for a person to look at; run with
-// --gtest_also_run_disabled_tests (files go to $VELMO_SHOTS or /tmp/velmo_shots).
-TEST_F(SmsWindow, DISABLED_Screenshots) {
-    const QString dir = qEnvironmentVariable("VELMO_SHOTS", "/tmp/velmo_shots");
-    QDir().mkpath(dir);
-    addMember(conn(), "A1", {{"会员姓名", "张三"}, {"移动电话", "13800000001"}});
-    addMember(conn(), "A2", {{"会员姓名", "李四"}, {"移动电话", "13800000002"}});
-    withWindow([&](TfsdxForm& f) {
-        logInThroughWindow(f, "100");
-        f.CheckBox1->setChecked(true);
-        const QWidget* pages[3] = {f.TabSheet1, f.TabSheet2, f.TabSheet3};
-        f.Memo1->setPlainText("13800000001\n13800000002");
-        for (int i = 0; i < 3; ++i) {
-            f.PageControl1->setCurrentWidget(const_cast<QWidget*>(pages[i]));
-            QApplication::processEvents();
-            EXPECT_TRUE(f.grab().save(dir + QStringLiteral("/fsdx_page%1.png").arg(i + 1)));
-        }
-    });
 }
 
 } // namespace

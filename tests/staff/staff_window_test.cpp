@@ -292,29 +292,5 @@ TEST_F(StaffWindows, ManyEmployeesRunOverPages) {
     EXPECT_EQ(rows, 80);
 }
 
-TEST_F(StaffWindows, Screenshots) {
-    if (!qEnvironmentVariableIsSet("VELMO_SHOTS")) GTEST_SKIP() << "set VELMO_SHOTS to write /tmp/staff*.png";
-    conn().execScript("update [员工设置] set [联系电话]='13800001111',[联系地址]='幸福路1号',[备注]='早班'");
-    modal->on("yglrForm", [](QDialog& d) {
-        d.grab().save("/tmp/staff_yglr.png");
-        static_cast<TyglrForm&>(d).SpeedButton1->click();
-        return int(QDialog::Rejected);
-    });
-    modal->on("zwlrForm", [](QDialog& d) {
-        d.grab().save("/tmp/staff_zwlr.png");
-        static_cast<TzwlrForm&>(d).BitBtn1->click();
-        return int(QDialog::Rejected);
-    });
-    modal->on("zwlrsForm", [](QDialog& d) {
-        d.grab().save("/tmp/staff_zwlrs.png");
-        return int(QDialog::Rejected);
-    });
-    withList([](TyuangszForm& f) {
-        f.grab().save("/tmp/staff_yuangsz.png");
-        f.DBGrid1->setCurrentIndex(f.ADODS_ygxx.index(0, 1));
-        f.SpeedButton2->click();
-    });
-}
-
 } // namespace
 } // namespace velmo::test
