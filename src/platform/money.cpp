@@ -1,18 +1,12 @@
 #include "platform/money.h"
 
+#include "platform/checked.h"
+
 #include <cmath>
+#include <limits>
 
 namespace velmo {
 
-int64_t divRoundHalfEven(__int128 num, __int128 den) {
-    bool neg = (num < 0) != (den < 0);
-    if (num < 0) num = -num;
-    if (den < 0) den = -den;
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (2 * r > den || (2 * r == den && (q & 1))) ++q;
-    return static_cast<int64_t>(neg ? -q : q);
-}
 
 int64_t toMicros(double v) { return static_cast<int64_t>(std::llround(v * 1e6)); }
 
@@ -30,16 +24,17 @@ std::optional<Money> Money::parse(const QString& text) {
     for (QChar c : whole) if (!c.isDigit() || c.unicode() > 127) return std::nullopt;
     for (QChar c : frac) if (!c.isDigit() || c.unicode() > 127) return std::nullopt;
     if (whole.size() > 15) return std::nullopt;
-    __int128 units = whole.isEmpty() ? 0 : whole.toLongLong();
-    // Keep every typed decimal, then round once to the cent.
-    __int128 scale = 1;
-    __int128 fracVal = 0;
+    const int64_t units = whole.isEmpty() ? 0 : whole.toLongLong();
+    // Keep every typed decimal, then round once to the cent. The whole units
+    // give an even number of cents, so rounding the fraction alone half to
+    // even rounds the whole amount the same way.
+    int64_t scale = 1;
+    int64_t fracVal = 0;
     for (int i = 0; i < frac.size() && i < 18; ++i) {
         fracVal = fracVal * 10 + (frac[i].unicode() - '0');
         scale *= 10;
     }
-    __int128 num = units * scale * 100 + fracVal * 100;
-    int64_t cents = divRoundHalfEven(num, scale);
+    const int64_t cents = units * 100 + checked::mulDivRoundHalfEven(fracVal, 100, scale).value_or(0);
     return fromCents(neg ? -cents : cents);
 }
 
@@ -52,12 +47,14 @@ QString Money::toString() const {
 }
 
 Money Money::times(double factor) const {
-    return fromCents(divRoundHalfEven(static_cast<__int128>(cents_) * toMicros(factor), 1000000));
+    // A product past the range keeps the largest amount rather than wrapping.
+    return fromCents(checked::mulDivRoundHalfEven(cents_, toMicros(factor), 1000000)
+                         .value_or(std::numeric_limits<int64_t>::max()));
 }
 
 Money Money::times(double a, double b) const {
-    __int128 num = static_cast<__int128>(cents_) * toMicros(a) * toMicros(b);
-    return fromCents(divRoundHalfEven(num, static_cast<__int128>(1000000) * 1000000));
+    return fromCents(checked::mulDivRoundHalfEven(cents_, toMicros(a), toMicros(b), 1'000'000'000'000)
+                         .value_or(std::numeric_limits<int64_t>::max()));
 }
 
 int64_t Money::floorDiv(Money unit) const {

@@ -42,8 +42,7 @@ private:
     int64_t cents_ = 0;
 };
 
-// Half-even division of a 128-bit numerator by a positive denominator.
-int64_t divRoundHalfEven(__int128 num, __int128 den);
+// Half-even division: checked::divRoundHalfEven and checked::mulDivRoundHalfEven.
 // A double to micro-units (exact for values typed with up to six decimals).
 int64_t toMicros(double v);
 

@@ -1,5 +1,7 @@
 #include "platform/quantity.h"
 
+#include "platform/checked.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -69,7 +71,7 @@ Quantity Quantity::rounded(int decimals) const {
     if (decimals >= 6) return *this;
     if (decimals < 0) decimals = 0;
     const int64_t step = pow10(6 - decimals);
-    return fromMicros(divRoundHalfEven(micros_, step) * step);
+    return fromMicros(checked::divRoundHalfEven(micros_, step) * step);
 }
 
 QString Quantity::toFixed(int decimals) const {
@@ -86,31 +88,23 @@ QString Quantity::toFixed(int decimals) const {
 }
 
 std::optional<Quantity> Quantity::add(Quantity a, Quantity b) {
-    int64_t r;
-    if (__builtin_add_overflow(a.micros_, b.micros_, &r)) return std::nullopt;
-    return fromMicros(r);
+    const auto r = checked::add(a.micros_, b.micros_);
+    if (!r) return std::nullopt;
+    return fromMicros(*r);
 }
 
 std::optional<Quantity> Quantity::sub(Quantity a, Quantity b) {
-    int64_t r;
-    if (__builtin_sub_overflow(a.micros_, b.micros_, &r)) return std::nullopt;
-    return fromMicros(r);
+    const auto r = checked::sub(a.micros_, b.micros_);
+    if (!r) return std::nullopt;
+    return fromMicros(*r);
 }
 
 std::optional<Money> lineAmount(Money price, Quantity quantity, Quantity rate) {
-    // cents × micros × micros fits in 128 bits only while each factor keeps
-    // to 64 bits; the 10^12 divisor then brings it back to cents.
-    const __int128 a = static_cast<__int128>(price.cents()) * quantity.micros();
-    const __int128 limit = static_cast<__int128>(1) << 126;
-    const __int128 absA = a < 0 ? -a : a;
-    const __int128 absR = rate.micros() < 0 ? -static_cast<__int128>(rate.micros()) : rate.micros();
-    if (absR != 0 && absA > limit / absR) return std::nullopt;
-    const __int128 num = a * rate.micros();
-    const __int128 den = static_cast<__int128>(Quantity::kUnit) * Quantity::kUnit;
-    // Quotient range check before narrowing.
-    const __int128 q = num / den;
-    if (q > kMax - 1 || q < kMin + 1) return std::nullopt;
-    return Money::fromCents(divRoundHalfEven(num, den));
+    // cents × micros × micros in 128 bits; the 10^12 divisor brings it back to cents.
+    const auto cents = checked::mulDivRoundHalfEven(price.cents(), quantity.micros(), rate.micros(),
+                                                    Quantity::kUnit * Quantity::kUnit);
+    if (!cents) return std::nullopt;
+    return Money::fromCents(*cents);
 }
 
 int64_t pointsOf(Money total, Money rate) {
