@@ -1,6 +1,7 @@
 #include "lockers/yggl.h"
 
 #include "data/words.h"
+#include "lockers/lockerlists.h"
 #include "lockers/lockerreports.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
@@ -33,9 +34,8 @@ QDateEdit* dateBox(const char* name, QWidget* parent) {
 TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew, ThytgForm* giveBack,
                      QWidget* parent)
     : QDialog(parent),
-      ADODS_ygzt(session.dm().mainADOC(), "select * from [衣柜设置] order by [衣柜编号]", this),
-      ADOQ_ygcz(session.dm().mainADOC(),
-                "select * from [衣柜出租] where [登记日期]>=:rq1 and [登记日期]<:rq2 order by [衣柜编号]", this),
+      ADODS_ygzt(session.dm().mainADOC(), kLockerStateSql, this),
+      ADOQ_ygcz(session.dm().mainADOC(), kRentalLedgerSql, this),
       session_(session), rent_(rent), renew_(renew), return_(giveBack) {
     setObjectName("ygglForm");
     setWindowTitle(QStringLiteral("衣柜管理"));
