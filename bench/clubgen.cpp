@@ -20,7 +20,7 @@ namespace velmo::bench {
 
 namespace {
 
-constexpr const char* kVersion = "clubgen-3";
+constexpr const char* kVersion = "clubgen-4";
 
 // splitmix64: the same numbers everywhere, unlike the std distributions.
 class Rng {
@@ -357,6 +357,20 @@ void generate(const QString& path, const ClubSize& z) {
                     .t("").t("").null().t("").n(0).n(0).go();
             }
         }
+        // The ledger's history: earlier rentals of any locker, each with its return.
+        for (int64_t k = 0; k + 1 < z.rentals; k += 2) {
+            const Member& m = members[anyMember()];
+            const QByteArray no = "G" + QByteArray::number(1000 + rng.below(z.lockers));
+            const QDate from = kFirstDay.addDays(rng.below(days - 1));
+            const QDate until = from.addDays(rng.between(0, 90));
+            const QDate back = until > kToday.addDays(-1) ? kToday.addDays(-1) : until;
+            const bool day = rng.chance(30);
+            rent.t(m.card).t(m.name).t(m.type).t(no).t(dateTimeText(from, 36000 + rng.below(30000))).t("租用")
+                .t(dateText(from)).t(dateText(day ? from : until)).n(day ? 0 : 3000 * rng.between(1, 3)).n(5000)
+                .t("").go();
+            rent.t(m.card).t(m.name).t(m.type).t(no).t(dateTimeText(day ? from : back, 72000)).t("退柜").null()
+                .null().n(0).n(-5000).t("").go();
+        }
     }
     exec(db, "COMMIT");
     for (const QString& ix : indexes) exec(db, ix);
@@ -371,10 +385,10 @@ QString ensureClub(const QString& cacheDir, const ClubSize& size) {
     QDir().mkpath(cacheDir);
     const QString file = QDir(cacheDir).filePath("club.xqd");
     const QString stampFile = QDir(cacheDir).filePath("club.stamp");
-    const QString stamp = QStringLiteral("%1 m%2 v%3 s%4 p%5 k%6 l%7 e%8 q%9 r%10 g%11/%12")
+    const QString stamp = QStringLiteral("%1 m%2 v%3 s%4 p%5 k%6 l%7 e%8 q%9 r%10 g%11/%12 h%13")
                               .arg(kVersion).arg(size.members).arg(size.visits).arg(size.sales).arg(size.payments)
                               .arg(size.packages).arg(size.lessons).arg(size.exchanges).arg(size.leaves)
-                              .arg(size.events).arg(size.lockers).arg(size.rentedLockers);
+                              .arg(size.events).arg(size.lockers).arg(size.rentedLockers).arg(size.rentals);
     QFile sf(stampFile);
     if (QFileInfo::exists(file) && sf.open(QIODevice::ReadOnly) && QString::fromUtf8(sf.readAll()) == stamp)
         return file;

@@ -13,10 +13,12 @@ struct ClubSize {
     int packages = 30000;
     int lessons = 150000;
     int exchanges = 20000;
-    int leaves = 20000;
+    int leaves = 200000;
     int events = 50000;
     int lockers = 3000;
     int rentedLockers = 1500;
+    // Past rentals in the ledger, half of them 租用 rows and half their 退柜 rows.
+    int rentals = 300000;
 };
 
 // The password the benchmark database is keyed with.

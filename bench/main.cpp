@@ -3,6 +3,7 @@
 // where the floor is the same reads as bare SQL statements on the same file,
 // measured in the same run.
 #include "bench/clubgen.h"
+#include "bench/lockerleave.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
 #include "platform/clock.h"
@@ -235,6 +236,8 @@ int main(int argc, char** argv) {
         auto dm = data::TqelvoDMForm::open(file, bench::kBenchPassword);
         benchLookup(*dm, size.members);
         benchQuickSearch(*dm, size.members);
+        bench::benchLockerList(*dm);
+        bench::benchLeaveList(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;
