@@ -21,9 +21,12 @@
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "maintenance/ysgc.h"
+#include "goods/jhcx.h"
+#include "goods/kccx.h"
 #include "goods/spjh.h"
 #include "goods/spth.h"
 #include "goods/spxx.h"
+#include "goods/xfcx.h"
 #include "leave/hyqj.h"
 #include "leave/leavedesk.h"
 #include "lockers/czyg.h"
@@ -192,6 +195,12 @@ void Program::plugWindows() {
     m.setAction("N20", [purchase] { purchase->run(); });
     auto* supplierReturn = new goods::TspthForm(*session_, &m);
     m.setAction("N21", [supplierReturn] { supplierReturn->run(); });
+    auto* stockQuery = new goods::TkccxForm(*session_, &m);
+    m.setAction("N19", [stockQuery] { stockQuery->run(); });
+    auto* purchaseQuery = new goods::TjhcxForm(*session_, &m);
+    m.setAction("N22", [purchaseQuery] { purchaseQuery->run(); });
+    auto* salesQuery = new goods::TxfcxForm(*session_, &m);
+    m.setAction("N23", [salesQuery] { salesQuery->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
 }

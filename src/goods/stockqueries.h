@@ -1,0 +1,30 @@
+#pragma once
+// The statements of the stock, purchase and sales queries. Periods are bound
+// through DayRange: `>= :rq1` and `< :rq2` (the day after the last), so a row
+// with or without a time of day on either end day counts exactly once.
+#include <QString>
+
+namespace velmo::goods::sql {
+
+inline const QString kStock = QStringLiteral(
+    "select [商品类别],[商品编号],[商品名称],[单位],[数量] as [库存量],[销售总数],[预售单价],[备注] "
+    "from [商品信息] where [是否计库存]<>0 order by [商品编号]");
+inline const QString kMovements = QStringLiteral(
+    "select [日期],[状态说明],[单价],[数量],[折扣率],[总金额],[操作员] from [商品进退单] "
+    "where [商品编号]=:spbh and [日期]>=:rq1 and [日期]<:rq2 order by [日期]");
+inline const QString kPurchaseDetail = QStringLiteral(
+    "select [日期],[商品编号],[商品名称],[单位],[单价],[数量],[折扣率],[总金额],[操作员] from [商品进退单] "
+    "where [日期]>=:rq1 and [日期]<:rq2 and ([状态说明]='采购进货' or [状态说明]='采购退货') "
+    "order by [日期] DESC");
+inline const QString kPurchaseSummary = QStringLiteral(
+    "select [商品编号],[商品名称],[单位],sum([数量]) as [进货数量],sum([总金额]) as [总金额] from [商品进退单] "
+    "where [日期]>=:rq1 and [日期]<:rq2 and ([状态说明]='采购进货' or [状态说明]='采购退货') "
+    "group by [商品编号],[商品名称],[单位] order by [商品编号]");
+inline const QString kSalesDetail = QStringLiteral(
+    "select [消费日期],[商品编号],[商品名称],[单位],[单价],[数量],[折扣率],[总金额],[操作员] from [会员消费] "
+    "where [消费日期]>=:rq1 and [消费日期]<:rq2 order by [消费日期] DESC");
+inline const QString kSalesSummary = QStringLiteral(
+    "select [商品编号],[商品名称],[单位],sum([数量]) as [销售数量],sum([总金额]) as [总金额] from [会员消费] "
+    "where [消费日期]>=:rq1 and [消费日期]<:rq2 group by [商品编号],[商品名称],[单位] order by [商品编号]");
+
+} // namespace velmo::goods::sql
