@@ -23,6 +23,7 @@ StockLineForm::StockLineForm(db::Connection& c, StockKind kind, QWidget* parent)
     setFixedSize(460, 420);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     showQuantities(ADOQ_history, {"数量"});
+    ADOQ_history.setFieldKind("上次价格", db::FieldKind::Money);
     auto* g = new QGridLayout();
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);

@@ -45,9 +45,12 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     const bool buy = kind == StockKind::Purchase;
     setObjectName(buy ? "spjhForm" : "spthForm");
     setWindowTitle(buy ? QStringLiteral("商品进货") : QStringLiteral("采购退货"));
-    setFixedSize(780, 500);
+    setFixedSize(900, 500);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    for (db::Dataset* d : {&ADODS_spqd, &ADODS_spqdlb}) showQuantities(*d, {"库存数"});
+    for (db::Dataset* d : {&ADODS_spqd, &ADODS_spqdlb}) {
+        showQuantities(*d, {"库存数"});
+        d->setFieldKind("参考进价", db::FieldKind::Money);
+    }
     showQuantities(ADODS_xzsp, {"数量"});
 
     auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
