@@ -178,6 +178,8 @@ CREATE INDEX [ix兑换商品_日期] ON [兑换商品]([兑换日期]);
 CREATE INDEX [ix事件提醒_卡号] ON [事件提醒]([会员卡号]);
 CREATE INDEX [ix商品信息_编号] ON [商品信息]([商品编号]);
 CREATE INDEX [ix商品进退单_日期] ON [商品进退单]([日期]);
+CREATE INDEX [ix商品进退单_商品] ON [商品进退单]([商品编号],[状态说明],[日期]);
+CREATE INDEX [ix商品进退单_状态] ON [商品进退单]([状态说明],[日期]);
 CREATE INDEX [ix费用支出_日期] ON [费用支出]([日期]);
 CREATE UNIQUE INDEX [ix操作人员_名称] ON [操作人员]([操作人员]);
 CREATE INDEX [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);
