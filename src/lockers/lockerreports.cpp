@@ -40,9 +40,9 @@ report::ReportDocument TygczjlreportForm::document(const db::Dataset& ledger, co
     r.name = r.title = QStringLiteral("衣柜出租记录");
     r.left = QStringLiteral("登记日期：") + fetched.firstText() + QStringLiteral(" 至 ") + fetched.lastText();
     r.right = printTime();
-    r.columns = {col("会员卡号", 20), col("会员姓名", 18), col("衣柜编号", 16), col("登记日期", 34),
-                 col("出租状态", 16), col("起始日期", 21), col("截止日期", 21), col("租金", 17, C::Sum),
-                 col("押金", 17, C::Sum)};
+    r.columns = {col("会员卡号", 18), col("会员姓名", 16), col("衣柜编号", 15), col("登记日期", 40),
+                 col("出租状态", 15), col("起始日期", 21), col("截止日期", 21), col("租金", 16, C::Sum),
+                 col("押金", 16, C::Sum)};
     return report::buildListReport(ledger, r);
 }
 

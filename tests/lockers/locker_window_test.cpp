@@ -9,6 +9,7 @@
 #include "lockers/yggl.h"
 #include "lockers/ygsz.h"
 #include "lockers/ygxf.h"
+#include "platform/report/render.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
 #include "support/frontdesk.h"
@@ -26,10 +27,15 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// Offscreen pictures of the windows when VELMO_SCREENSHOTS names a folder.
+// Offscreen pictures of the windows, and PDFs of the reports, when
+// VELMO_SCREENSHOTS names a folder.
 void shoot(QWidget& w, const char* name) {
     const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS");
     if (!dir.isEmpty()) w.grab().save(dir + '/' + QString::fromUtf8(name) + ".png");
+}
+void keepPdf(const report::PreparedPages& pages, const char* name) {
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS");
+    if (!dir.isEmpty()) report::exportPdf(pages, dir + '/' + QString::fromUtf8(name) + ".pdf");
 }
 
 class LockerWindows : public FrontDeskTest {
@@ -363,6 +369,7 @@ TEST_F(LockerWindows, ManagementWindowActsOnItsCurrentLocker) {
         w.BitBtn1Click();
         EXPECT_EQ(shown(w.ADODS_ygzt, "衣柜编号"), QStringList({"A3"}));
         w.SpeedButton4Click();
+        keepPdf(openPreviews().back()->pages(), "ygzttj");
         const QStringList page = lastSlip();
         EXPECT_TRUE(page.contains("衣柜状态统计"));
         EXPECT_TRUE(page.contains("衣柜状态：已租"));
@@ -378,6 +385,7 @@ TEST_F(LockerWindows, ManagementWindowActsOnItsCurrentLocker) {
         EXPECT_EQ(w.ADOQ_ygcz.recordCount(), 2);
         w.DateEdit2->setDate(QDate(2026, 12, 31));   // not fetched yet
         w.SpeedButton4Click();
+        keepPdf(openPreviews().back()->pages(), "ygczjl");
         const QStringList ledger = lastSlip();
         EXPECT_TRUE(ledger.contains("登记日期：2026-12-01 至 2026-12-05"));
         EXPECT_TRUE(ledger.contains("记录数：2"));
@@ -413,6 +421,7 @@ TEST_F(LockerWindows, ReceiptPaperAndLayouts) {
     EXPECT_DOUBLE_EQ(doc.setup().margins.right(), 5);
     const auto pages = doc.layout();
     ASSERT_EQ(pages.size(), 1u);
+    keepPdf(pages, "czygreport");
     EXPECT_EQ(pages[0].textList().size(), 10);
     EXPECT_EQ(pages[0].textList().value(9), "地址:人民路1号");
 }
