@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QFile>
 #include <QProcess>
 
@@ -82,6 +83,32 @@ TEST_F(StaffWindows, OpeningAndSearching) {
     });
     EXPECT_FALSE(form->ADODS_ygxx.isOpen());
     EXPECT_FALSE(form->ADODS_ygxx.filtered());
+}
+
+TEST_F(StaffWindows, FilteredListShowsACurrentRowAndEditOpensIt) {
+    QStringList opened;
+    modal->on("yglrForm", [&](QDialog& d) {
+        opened << static_cast<TyglrForm&>(d).Edit1->text();
+        return int(QDialog::Rejected);
+    }, true);
+    withList([&](TyuangszForm& f) {
+        // The cursor on the last row, then a search that leaves another record.
+        f.DBGrid1->setCurrentIndex(f.ADODS_ygxx.index(2, f.ADODS_ygxx.fieldIndex("姓名")));
+        f.Edit1->setText("顾问");
+        f.BitBtn1->click();
+        ASSERT_EQ(shown(f), QStringList({"张顾问"}));
+        ASSERT_TRUE(f.DBGrid1->currentIndex().isValid()) << "no current row on show";
+        EXPECT_EQ(f.DBGrid1->currentIndex().row(), 0);
+        EXPECT_TRUE(f.DBGrid1->selectionModel()->isRowSelected(0, {}));
+        f.SpeedButton2->click();
+        // Moved with the keys on a wider list: the row shown is the one edited.
+        f.SpeedButton4->click();
+        f.DBGrid1->setFocus();
+        QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+        const QString shownNow = f.ADODS_ygxx.text(f.DBGrid1->currentIndex().row(), "姓名");
+        f.SpeedButton2->click();
+        EXPECT_EQ(opened, QStringList({"张顾问", shownNow}));
+    });
 }
 
 TEST_F(StaffWindows, AddingWithRefusals) {
