@@ -1,0 +1,206 @@
+#include "reminders/eventreminders.h"
+
+#include "data/member.h"
+#include "platform/checked.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QTime>
+
+namespace velmo::reminders {
+
+using namespace event_text;
+
+namespace detail {
+
+void fillMonthDays(db::Connection& c, const QDate& today, qint64 lead) {
+    db::Query::run(c, "create temp table if not exists [临时月日] ([月日] TEXT PRIMARY KEY)");
+    db::Query::run(c, "delete from [临时月日]");
+    if (lead < 0) return;
+    db::Query ins(c, "insert into [临时月日] ([月日]) values(:yr)");
+    const QDate last(today.year(), 12, 31);
+    const qint64 span = std::min<qint64>(lead, today.daysTo(last));
+    for (qint64 i = 0; i <= span; ++i) {
+        ins.bind("yr", today.addDays(i).toString("MM-dd"));
+        ins.exec();
+    }
+}
+
+QString upperBound(const QDate& today, qint64 lead) {
+    if (lead < 0) return Clock::dateText(today.addDays(lead + 1));
+    const auto d = checked::addDays(today, lead);
+    if (!d || *d == checked::lastDate()) return QStringLiteral("9999-12-32");
+    return Clock::dateText(d->addDays(1));
+}
+
+} // namespace detail
+
+QString eventTimeText(const EventInput& in) {
+    const QString t = in.time.trimmed();
+    switch (in.type) {
+    case Once: return Clock::dateText(in.date) + ' ' + t;
+    case Daily: return t;
+    case Monthly: return in.day.trimmed() + ' ' + t;
+    case Yearly: return in.month.trimmed() + '-' + in.day.trimmed() + ' ' + t;
+    default: return t;
+    }
+}
+
+namespace {
+bool twoDigits(const QString& s, int lo, int hi, int* out) {
+    if (s.size() != 2 || !s[0].isDigit() || !s[1].isDigit()) return false;
+    *out = s.toInt();
+    return *out >= lo && *out <= hi;
+}
+} // namespace
+
+Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& in, bool rebuildMemberList,
+                                      const QDate& today) {
+    using O = Outcome<qint64, EventField>;
+    const QString content = in.content.trimmed();
+    if (content.isEmpty()) return O::refused(kContentEmpty, Icon::Error, EventField::Content);
+    if (in.type < Once || in.type > Yearly) return O::refused(kTimeBad, Icon::Error, EventField::Time);
+    if (!QTime::fromString(in.time.trimmed(), "hh:mm:ss").isValid())
+        return O::refused(kTimeBad, Icon::Error, EventField::Time);
+    int month = 0, day = 0;
+    if (in.type == Once && !in.date.isValid()) return O::refused(kDateBad, Icon::Error, EventField::Date);
+    if ((in.type == Monthly || in.type == Yearly) && !twoDigits(in.day.trimmed(), 1, 31, &day))
+        return O::refused(kDateBad, Icon::Error, EventField::Day);
+    if (in.type == Yearly) {
+        if (!twoDigits(in.month.trimmed(), 1, 12, &month))
+            return O::refused(kDateBad, Icon::Error, EventField::Month);
+        // A leap year has every day a yearly reminder may name.
+        if (!QDate(2000, month, day).isValid()) return O::refused(kNoSuchDay, Icon::Error, EventField::Day);
+    }
+
+    db::Transaction t(c);
+    const QVariantMap p{{"hykh", in.card}, {"hyxm", in.name}, {"hylx", in.memberType}, {"txlx", in.type},
+                        {"txsj", eventTimeText(in)}, {"txnr", content}};
+    qint64 id = in.id;
+    if (in.adding) {
+        db::Query::run(c,
+                       "insert into [事件提醒] ([会员卡号],[会员姓名],[会员类型],[提醒类型],[提醒时间],[提醒内容]) "
+                       "values(:hykh,:hyxm,:hylx,:txlx,:txsj,:txnr)",
+                       p);
+        id = c.lastInsertId();
+    } else {
+        QVariantMap u = p;
+        u.insert("bh", in.id);
+        const int n = db::Query::run(c,
+                                     "update [事件提醒] set [会员卡号]=:hykh,[会员姓名]=:hyxm,[会员类型]=:hylx,"
+                                     "[提醒类型]=:txlx,[提醒时间]=:txsj,[提醒内容]=:txnr where [编号]=:bh",
+                                     u);
+        if (n == 0) return O::refused(kEventGone);
+    }
+    if (rebuildMemberList) rebuildMemberReminders(c, in.card, today);
+    t.commit();
+    return O::ok(id);
+}
+
+int deleteEvent(db::Connection& c, qint64 id) {
+    return db::Query::run(c, "delete from [事件提醒] where [编号]=:bh", {{"bh", id}});
+}
+
+void rebuildMemberReminders(db::Connection& c, const QString& card, const QDate& today) {
+    db::Transaction t(c);
+    std::vector<ReminderRow> rows;
+    if (const auto m = data::readMember(c, card))
+        rows = memberReminderRows(c, MemberFacts{m->card, m->birthday, m->expiresText, m->state}, today,
+                                  readReminderLeads(c));
+    writeMemberReminders(c, rows);
+    t.commit();
+}
+
+Outcome<Done> deleteMemberReminder(db::Connection& c, const QString& card, const ReminderRow& row) {
+    if (row.type.contains(QStringLiteral("到期提醒"))) return Outcome<Done>::refused(kCannotDelete);
+    db::Transaction t(c);
+    db::Query::run(c, "delete from [事件提醒] where [会员卡号]=:hykh and [提醒时间]=:txsj and [提醒内容]=:txnr",
+                   {{"hykh", card}, {"txsj", row.time}, {"txnr", row.content}});
+    db::Query::run(c, "delete from [会员提醒] where [提醒类型]=:txlx and [提醒时间]=:txsj and [提醒内容]=:txnr",
+                   {{"txlx", row.type}, {"txsj", row.time}, {"txnr", row.content}});
+    t.commit();
+    return Outcome<Done>::ok(Done{});
+}
+
+QString queryKindText(QueryKind k) {
+    static const char* names[] = {"所有提醒", "生日提醒", "会员到期", "衣柜到期", "一次性", "每天", "每月", "每年"};
+    return QString::fromUtf8(names[static_cast<int>(k)]);
+}
+
+namespace {
+const char* kInsertTmp = "insert into [临时事件提醒] ([会员卡号],[会员姓名],[会员类型],[提醒类型],[提醒时间],[提醒内容]) ";
+// The label of a stored type, in SQL.
+const char* kTypeLabel = "case e.[提醒类型] when 0 then '一次性提醒' when 1 then '每天提醒' "
+                         "when 2 then '每月提醒' when 3 then '每年提醒' else '' end";
+
+int birthdays(db::Connection& c, const QDate& today, qint64 lead) {
+    detail::fillMonthDays(c, today, lead);
+    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
+                                 "select m.[会员卡号],m.[会员姓名],m.[会员类型],'生日提醒',m.[会员生日],'会员生日提醒' "
+                                 "from [会员信息] m where m.[会员生日] in (select [月日] from [临时月日]) "
+                                 "order by m.[会员卡号]");
+}
+int memberships(db::Connection& c, const QDate& today, qint64 lead) {
+    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
+                                 "select m.[会员卡号],m.[会员姓名],m.[会员类型],'会员到期提醒',substr(m.[到期日期],1,10),"
+                                 "'会员到期提醒' from [会员信息] m where m.[会员状态]='可用' and m.[到期日期] is not null "
+                                 "and m.[到期日期]<>'' and m.[到期日期]<:upper order by m.[会员卡号]",
+                          {{"upper", detail::upperBound(today, lead)}});
+}
+int lockers(db::Connection& c, const QDate& today, qint64 lead) {
+    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
+                                 "select l.[会员卡号],l.[会员姓名],l.[会员类型],'衣柜到期提醒',substr(l.[到期日期],1,10),"
+                                 "'衣柜到期提醒' from [衣柜设置] l where l.[状态]='已租' and l.[临时出租]=0 "
+                                 "and l.[到期日期] is not null and l.[到期日期]<>'' and l.[到期日期]<:upper "
+                                 "order by l.[编号]",
+                          {{"upper", detail::upperBound(today, lead)}});
+}
+int events(db::Connection& c, const QString& where, const QVariantMap& p) {
+    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
+                                 "select e.[会员卡号],e.[会员姓名],e.[会员类型]," + QString::fromUtf8(kTypeLabel) +
+                                 ",e.[提醒时间],e.[提醒内容] from [事件提醒] e where " + where +
+                                 " order by e.[提醒类型],e.[编号]",
+                          p);
+}
+} // namespace
+
+int runReminderQuery(db::Connection& c, QueryKind kind, const QueryLimits& l, const QDate& today) {
+    db::Transaction t(c);
+    db::Query::run(c, "delete from [临时事件提醒]");
+    int n = 0;
+    switch (kind) {
+    case QueryKind::All: {
+        const ReminderLeads leads = readReminderLeads(c);
+        n += birthdays(c, today, leads.birthday);
+        n += memberships(c, today, leads.member);
+        n += lockers(c, today, leads.locker);
+        n += events(c, "1=1", {});
+        break;
+    }
+    case QueryKind::Birthday: n = birthdays(c, today, l.birthdayDays); break;
+    case QueryKind::Member: n = memberships(c, today, l.memberDays); break;
+    case QueryKind::Locker: n = lockers(c, today, l.lockerDays); break;
+    case QueryKind::Once:
+        if (l.from.isValid() && l.to.isValid() && l.from <= l.to)
+            n = events(c, "e.[提醒类型]=0 and e.[提醒时间]>=:a and e.[提醒时间]<:b",
+                       {{"a", Clock::dateText(l.from)}, {"b", detail::upperBound(l.to, 0)}});
+        break;
+    case QueryKind::Daily:
+        n = events(c, "e.[提醒类型]=1 and e.[提醒时间]>=:a and e.[提醒时间]<=:b",
+                   {{"a", l.timeFrom.trimmed()}, {"b", l.timeTo.trimmed()}});
+        break;
+    case QueryKind::Monthly:
+        n = events(c, "e.[提醒类型]=2 and substr(e.[提醒时间],1,2)>=:a and substr(e.[提醒时间],1,2)<=:b",
+                   {{"a", l.dayFrom.trimmed()}, {"b", l.dayTo.trimmed()}});
+        break;
+    case QueryKind::Yearly:
+        n = events(c, "e.[提醒类型]=3 and substr(e.[提醒时间],1,5)>=:a and substr(e.[提醒时间],1,5)<=:b",
+                   {{"a", l.monthDayFrom.trimmed()}, {"b", l.monthDayTo.trimmed()}});
+        break;
+    }
+    t.commit();
+    return n;
+}
+
+} // namespace velmo::reminders
