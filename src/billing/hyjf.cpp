@@ -307,14 +307,9 @@ bool ThyjfForm::runFromMainWindow() {
         ui::Msg::warning(kNoMember);
         return false;
     }
-    try {
-        if (!prepare(panel_->card(), PaymentCaller::MainWindow)) {
-            ui::Msg::warning(kUnknownCard);
-            panel_->clear();
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+    if (!prepare(panel_->card(), PaymentCaller::MainWindow)) {
+        ui::Msg::warning(kUnknownCard);
+        panel_->clear();
         return false;
     }
     return run(PaymentCaller::MainWindow, {});
@@ -322,25 +317,15 @@ bool ThyjfForm::runFromMainWindow() {
 
 bool ThyjfForm::runForRegister(const QString& card, std::function<void()> reopenList) {
     if (card.isEmpty()) return false;
-    try {
-        if (!prepare(card, PaymentCaller::Register)) {
-            ui::Msg::warning(kUnknownCard);
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+    if (!prepare(card, PaymentCaller::Register)) {
+        ui::Msg::warning(kUnknownCard);
         return false;
     }
     return run(PaymentCaller::Register, std::move(reopenList));
 }
 
 bool ThyjfForm::runFromStatistics(std::function<void()> reopenList) {
-    try {
-        prepareEmpty(PaymentCaller::Statistics);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return false;
-    }
+    prepareEmpty(PaymentCaller::Statistics);
     return run(PaymentCaller::Statistics, std::move(reopenList));
 }
 
@@ -429,11 +414,7 @@ void ThyjfForm::renewalChanged(bool opening) {
 }
 
 void ThyjfForm::ComboBox1Change() {
-    try {
-        renewalChanged(false);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    renewalChanged(false);
 }
 
 void ThyjfForm::CheckBox1Click() { ComboBox1Change(); }
@@ -479,15 +460,11 @@ void ThyjfForm::Edit5Change() {
 void ThyjfForm::SpeedButton2Click() {
     const auto picked = picker_->pick(frontdesk::TxzjsrForm::Mode::Payment);
     if (!picked) return;
-    try {
-        // Filled as the register fills it: the member's own price is the base.
-        const PaymentCaller keep = caller_;
-        if (!prepare(picked->card, PaymentCaller::Register)) ui::Msg::warning(kUnknownCard);
-        caller_ = keep;
-        SpeedButton2->setVisible(keep == PaymentCaller::Statistics);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    // Filled as the register fills it: the member's own price is the base.
+    const PaymentCaller keep = caller_;
+    if (!prepare(picked->card, PaymentCaller::Register)) ui::Msg::warning(kUnknownCard);
+    caller_ = keep;
+    SpeedButton2->setVisible(keep == PaymentCaller::Statistics);
 }
 
 // ------------------------------------------------------------------ saving
@@ -530,60 +507,54 @@ bool ThyjfForm::BitBtn1Click() {
         ui::Msg::warning(reminders::SmsService::kLoginFirst);
         return false;
     }
-    try {
-        Payments logic(session_.dm(), session_.operatorName());
-        // The member as stored now decides whether the card has expired.
-        if (auto fresh = logic.load(member_->card)) member_ = fresh;
-        PaymentOutcome outcome;
-        switch (PageControl1->currentIndex()) {
-        case 0: {
-            const auto amount = moneyOf(CurrencyEdit1);
-            if (!amount) return false;
-            RenewalRequest r{member_->card, ComboBox1->currentText(), CheckBox1->isChecked(), *amount,
-                             ComboBox2->currentText(), Edit2->text()};
-            ExpiryChoice choice = ExpiryChoice::None;
-            if (logic.renewalNeedsPrompt(r)) {
-                const auto type = data::findCardType(session_.dm().mainADOC(), r.type);
-                if (!askPrompt(r.type, r.amount, type ? type->days : 0, choice)) return false;
-            }
-            outcome = logic.renew(r, choice);
-            break;
+    Payments logic(session_.dm(), session_.operatorName());
+    // The member as stored now decides whether the card has expired.
+    if (auto fresh = logic.load(member_->card)) member_ = fresh;
+    PaymentOutcome outcome;
+    switch (PageControl1->currentIndex()) {
+    case 0: {
+        const auto amount = moneyOf(CurrencyEdit1);
+        if (!amount) return false;
+        RenewalRequest r{member_->card, ComboBox1->currentText(), CheckBox1->isChecked(), *amount,
+                         ComboBox2->currentText(), Edit2->text()};
+        ExpiryChoice choice = ExpiryChoice::None;
+        if (logic.renewalNeedsPrompt(r)) {
+            const auto type = data::findCardType(session_.dm().mainADOC(), r.type);
+            if (!askPrompt(r.type, r.amount, type ? type->days : 0, choice)) return false;
         }
-        case 1: {
-            const auto amount = moneyOf(CurrencyEdit4);
-            if (!amount) return false;
-            CustomRenewalRequest r{member_->card, Edit4->text(), Edit5->text(), *amount, ComboBox4->currentText(),
-                                   Edit6->text()};
-            ExpiryChoice choice = ExpiryChoice::None;
-            if (logic.customNeedsPrompt(r)) {
-                if (!askPrompt(member_->type, r.amount, typedCount(Edit4), choice)) return false;
-            }
-            outcome = logic.customRenew(r, choice);
-            break;
+        outcome = logic.renew(r, choice);
+        break;
+    }
+    case 1: {
+        const auto amount = moneyOf(CurrencyEdit4);
+        if (!amount) return false;
+        CustomRenewalRequest r{member_->card, Edit4->text(), Edit5->text(), *amount, ComboBox4->currentText(),
+                               Edit6->text()};
+        ExpiryChoice choice = ExpiryChoice::None;
+        if (logic.customNeedsPrompt(r)) {
+            if (!askPrompt(member_->type, r.amount, typedCount(Edit4), choice)) return false;
         }
-        default: {
-            const auto credited = moneyOf(CurrencyEdit2);
-            if (!credited) return false;
-            const auto paid = moneyOf(CurrencyEdit3);
-            if (!paid) return false;
-            outcome = logic.topUp({member_->card, *credited, *paid, ComboBox3->currentText(), Edit3->text()});
-            break;
+        outcome = logic.customRenew(r, choice);
+        break;
+    }
+    default: {
+        const auto credited = moneyOf(CurrencyEdit2);
+        if (!credited) return false;
+        const auto paid = moneyOf(CurrencyEdit3);
+        if (!paid) return false;
+        outcome = logic.topUp({member_->card, *credited, *paid, ComboBox3->currentText(), Edit3->text()});
+        break;
+    }
+    }
+    if (!outcome) {
+        ui::Msg::show(outcome.refusal.icon, ui::kCaption, outcome.refusal.text);
+        if (outcome.refusal.memberGone) {
+            if (caller_ == PaymentCaller::MainWindow && panel_) panel_->clear();
+            reject();
         }
-        }
-        if (!outcome) {
-            ui::Msg::show(outcome.refusal.icon, ui::kCaption, outcome.refusal.text);
-            if (outcome.refusal.memberGone) {
-                if (caller_ == PaymentCaller::MainWindow && panel_) panel_->clear();
-                reject();
-            }
-            return false;
-        }
-        last_ = *outcome.value;
-    } catch (const db::DbError& e) {
-        // Rolled back: nothing of the payment stays.
-        ui::Msg::error(e.text());
         return false;
     }
+    last_ = *outcome.value;
     afterCommit(*last_);
     accept();
     return true;

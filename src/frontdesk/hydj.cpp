@@ -116,57 +116,47 @@ bool CheckInDesk::BitBtn5Click() {
         ui::Msg::warning(kNoMember);
         return false;
     }
-    try {
-        CheckIn logic(session_.dm(), session_.operatorName());
-        const QString card = panel_.card();
-        const auto member = logic.load(card);
-        if (!member) {
-            showRefusal(Refusal::gone(kUnknownCard));
-            return false;
-        }
-        const auto refusal = logic.check(*member, Clock::now());
-        hydj_->prepare(member->photo, logic.notice(*member));
-        if (!hydj_->confirm()) return false;
-        if (refusal) {
-            showRefusal(*refusal);
-            return false;
-        }
-        // The checks run again on the row as it stands at "确定".
-        const auto visit = logic.record(card);
-        if (!visit) {
-            showRefusal(visit.refusal);
-            return false;
-        }
-        showVisit(*visit);
-        ui::Msg::warning(kSuccess);
-        sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile, Money(),
-                    reminders::SmsFeedback::Show);
-        return true;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+    CheckIn logic(session_.dm(), session_.operatorName());
+    const QString card = panel_.card();
+    const auto member = logic.load(card);
+    if (!member) {
+        showRefusal(Refusal::gone(kUnknownCard));
         return false;
     }
+    const auto refusal = logic.check(*member, Clock::now());
+    hydj_->prepare(member->photo, logic.notice(*member));
+    if (!hydj_->confirm()) return false;
+    if (refusal) {
+        showRefusal(*refusal);
+        return false;
+    }
+    // The checks run again on the row as it stands at "确定".
+    const auto visit = logic.record(card);
+    if (!visit) {
+        showRefusal(visit.refusal);
+        return false;
+    }
+    showVisit(*visit);
+    ui::Msg::warning(kSuccess);
+    sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile, Money(),
+                reminders::SmsFeedback::Show);
+    return true;
 }
 
 bool CheckInDesk::unattendedCheckIn(const QString& card) {
     askedForSmsLogin_ = false;
     if (!session_.check(kPermission)) return false;
-    try {
-        CheckIn logic(session_.dm(), session_.operatorName());
-        const auto visit = logic.record(card);
-        if (!visit) {
-            showRefusal(visit.refusal);
-            return false;
-        }
-        showVisit(*visit);
-        const auto sent = sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile,
-                                      Money(), reminders::SmsFeedback::Silent);
-        askedForSmsLogin_ = sent.kind == reminders::SmsOutcome::Kind::NotLoggedIn;
-        return true;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+    CheckIn logic(session_.dm(), session_.operatorName());
+    const auto visit = logic.record(card);
+    if (!visit) {
+        showRefusal(visit.refusal);
         return false;
     }
+    showVisit(*visit);
+    const auto sent = sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile,
+                                  Money(), reminders::SmsFeedback::Silent);
+    askedForSmsLogin_ = sent.kind == reminders::SmsOutcome::Kind::NotLoggedIn;
+    return true;
 }
 
 bool CheckInDesk::N42Click() {
@@ -180,20 +170,15 @@ bool CheckInDesk::N42Click() {
     int row = panel_.DBGrid1->currentIndex().row();
     if (row < 0 || row >= list.recordCount()) row = std::max(list.currentRow(), 0);
     const qint64 visitId = list.integer(row, QStringLiteral("编号"));
-    try {
-        CheckIn logic(session_.dm(), session_.operatorName());
-        const auto deleted = logic.deleteVisit(visitId);
-        if (!deleted) {
-            showRefusal(deleted.refusal);
-            return false;
-        }
-        list.reopen();
-        session_.dm().notifyMemberChanged(deleted->card);
-        return true;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+    CheckIn logic(session_.dm(), session_.operatorName());
+    const auto deleted = logic.deleteVisit(visitId);
+    if (!deleted) {
+        showRefusal(deleted.refusal);
         return false;
     }
+    list.reopen();
+    session_.dm().notifyMemberChanged(deleted->card);
+    return true;
 }
 
 void CheckInDesk::showVisit(const RecordedVisit& v) {

@@ -1,5 +1,6 @@
 #include "members/hyxxlr.h"
 
+#include "access/passwordedit.h"
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/xzjsr.h"
 #include "data/cardtype.h"
@@ -7,6 +8,7 @@
 #include "members/hyczdjreport.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
+#include "platform/ime/ime.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -87,7 +89,9 @@ QToolButton* pickerButton(const char* name, QWidget* parent) {
     b->setText(QStringLiteral("…"));
     b->setToolTip(kPickHint);
     b->setFixedSize(22, 22);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Its field is read-only: the button is the keyboard's way to choose
+    // (Tab to it, Enter or Space opens the picker).
+    b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
 
@@ -139,7 +143,7 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     CurrencyEdit1->setObjectName("CurrencyEdit1");
     Edit7 = edit("Edit7", GroupBox1);
     Edit8 = edit("Edit8", GroupBox1);
-    for (QLineEdit* e : {Edit7, Edit8}) e->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {Edit7, Edit8}) access::maskWithStars(e);
     Edit9 = edit("Edit9", GroupBox1);
     Edit10 = edit("Edit10", GroupBox1);
     Edit15 = count("Edit15", GroupBox1);
@@ -316,8 +320,8 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     // Enter and Tab follow the order of the boxes on the form.
     const QList<QWidget*> order = {Edit1, Edit2, ComboBox1, Edit3, Edit4, DateEdit1, Edit5, Edit6,
                                    CurrencyEdit1, Edit7, Edit8, Edit9, Edit10, Edit15, ComboBox6, Edit16,
-                                   ComboBox7, Edit17, ComboBox2, ComboBox3, Edit11, ComboBox4, Edit12,
-                                   Edit13, Memo1, CheckBox1, CheckBox2, BitBtn1, BitBtn2};
+                                   ComboBox7, Edit17, ComboBox2, ComboBox3, Edit11, SpeedButton1, ComboBox4,
+                                   Edit12, Edit13, SpeedButton2, Memo1, CheckBox1, CheckBox2, BitBtn1, BitBtn2};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     connect(BitBtn1, &QPushButton::clicked, this, &ThyxxlrForm::BitBtn1Click);
@@ -329,6 +333,9 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     connect(N2, &QAction::triggered, this, &ThyxxlrForm::N2Click);
     connect(N3, &QAction::triggered, this, &ThyxxlrForm::N3Click);
     ui::enterAsTab(this);
+    // The free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10",
+                        "Edit11", "Edit12", "Edit13", "Edit16", "Edit17", "Memo1"});
 
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
 }
@@ -462,12 +469,7 @@ bool ThyxxlrForm::prepareForEditing(const QString& card, Caller caller) {
 }
 
 bool ThyxxlrForm::addMember(Caller caller) {
-    try {
-        prepareForAdding(caller);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return false;
-    }
+    prepareForAdding(caller);
     return ui::execModal(*this) == QDialog::Accepted;
 }
 
@@ -480,12 +482,7 @@ bool ThyxxlrForm::editFromMainWindow() {
 }
 
 bool ThyxxlrForm::editMember(const QString& card, Caller caller) {
-    try {
-        if (!prepareForEditing(card, caller)) return false;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return false;
-    }
+    if (!prepareForEditing(card, caller)) return false;
     return ui::execModal(*this) == QDialog::Accepted;
 }
 
@@ -525,16 +522,12 @@ MemberForm ThyxxlrForm::form() const {
 // ---------------------------------------------------------------- handlers
 
 void ThyxxlrForm::ComboBox1Change() {
-    try {
-        const auto t = data::findCardType(session_.dm().mainADOC(), ComboBox1->currentText());
-        if (!t) return;
-        Edit5->setText(QString::number(t->visits));
-        Edit6->setText(QString::number(t->days));
-        CurrencyEdit1->setText(t->price.toString());
-        showListPrice(t->price);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    const auto t = data::findCardType(session_.dm().mainADOC(), ComboBox1->currentText());
+    if (!t) return;
+    Edit5->setText(QString::number(t->visits));
+    Edit6->setText(QString::number(t->days));
+    CurrencyEdit1->setText(t->price.toString());
+    showListPrice(t->price);
 }
 
 void ThyxxlrForm::SpeedButton1Click() {
@@ -641,13 +634,7 @@ void ThyxxlrForm::saveNew() {
     const MemberForm f = form();
     data::TqelvoDMForm& dm = session_.dm();
     MemberOutcome<Enrolment> r;
-    try {
-        r = enrolMember(dm, f, session_.operatorName(), sms_.needsLogin(reminders::SmsEvent::TopUp));
-    } catch (const db::DbError& e) {
-        // Nothing was kept; the dialog stays open with what was typed.
-        ui::Msg::error(e.text());
-        return;
-    }
+    r = enrolMember(dm, f, session_.operatorName(), sms_.needsLogin(reminders::SmsEvent::TopUp));
     if (!r) {
         showRefusal(r.refusal);
         return;
@@ -657,6 +644,9 @@ void ThyxxlrForm::saveNew() {
         if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
 
     const Enrolment& e = *r;
+    // Committed: the panel re-reads whichever member on display changed.
+    dm.notifyMemberChanged(e.card);
+    if (!e.referrerCard.isEmpty()) dm.notifyMemberChanged(e.referrerCard);
     if (CheckBox2->isChecked()) {
         try {
             ThyczdjreportForm receipt(dm);
@@ -668,8 +658,6 @@ void ThyxxlrForm::saveNew() {
     }
     if (e.paid && !e.mobile.isEmpty())
         sms_.notify(reminders::SmsEvent::TopUp, e.name, e.card, e.mobile, e.amount);
-    dm.notifyMemberChanged(e.card);
-    if (!e.referrerCard.isEmpty()) dm.notifyMemberChanged(e.referrerCard);
     emit saved(e.card, caller_);
     accept();
 }
@@ -678,12 +666,7 @@ void ThyxxlrForm::saveEdited() {
     const MemberForm f = form();
     data::TqelvoDMForm& dm = session_.dm();
     MemberOutcome<MemberEdit> r;
-    try {
-        r = members::editMember(dm, f);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    r = members::editMember(dm, f);
     if (!r) {
         showRefusal(r.refusal);
         if (r.refusal.memberGone) {

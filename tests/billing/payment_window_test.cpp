@@ -406,7 +406,8 @@ TEST_F(PaymentWindowTest, DatabaseErrorShowsTheEngineTextAndWritesNothing) {
     conn().setFaultHook([](const QString& sql) {
         if (sql.contains("insert into [会员充值]")) throw db::DbError("database or disk is full");
     });
-    EXPECT_FALSE(form->BitBtn1Click());
+    // Clicked: through the application's guard, which shows the engine's text.
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     conn().setFaultHook({});
     EXPECT_EQ(msgs->lastText(), "database or disk is full");
     EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
