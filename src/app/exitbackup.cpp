@@ -44,7 +44,7 @@ bool runExitBackup(const QString& databaseFile, const QString& dir, const QStrin
     const QString dest = QDir(dir).filePath(backupFileName(today));
     // Keyed, verified, then renamed over the day's earlier copy in one step.
     const bool copied = db::writeVerifiedCopy(databaseFile, dest, password, maintenance::permanentTables(),
-                                              db::CopyKind::Pages)
+                                              db::CopyKind::Bytes)
                             .isEmpty();
     pruneOldBackups(dir, today);
     return copied;

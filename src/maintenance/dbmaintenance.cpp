@@ -72,7 +72,7 @@ Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QStr
         return O::refused(QStringLiteral("备份路径中已有名为 %1 的文件夹，无法备份。").arg(kBackupFileName),
                           Icon::Warning, BackupField::Folder);
     const QString err =
-        db::writeVerifiedCopy(liveFile, target, password, permanentTables(), db::CopyKind::Pages, progress);
+        db::writeVerifiedCopy(liveFile, target, password, permanentTables(), db::CopyKind::Bytes, progress);
     if (!err.isEmpty())
         return O::refused(QStringLiteral("备份失败，原有的备份文件保持不变。\n%1").arg(err), Icon::Warning,
                           BackupField::Folder);

@@ -48,11 +48,11 @@ TEST_F(DbFiles, PlaintextCopyIsImpossible) {
     EXPECT_TRUE(db::verifyDatabaseFile(plain, kTestPassword, tables(), db::Check::Quick).contains("没有加密"));
     // ... a copy without a password is refused before anything is written ...
     const QString dest = dir.filePath("copy.xqb");
-    EXPECT_FALSE(db::writeVerifiedCopy(live, dest, QString(), tables(), db::CopyKind::Pages).isEmpty());
+    EXPECT_FALSE(db::writeVerifiedCopy(live, dest, QString(), tables(), db::CopyKind::Bytes).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dest));
     EXPECT_FALSE(QFileInfo::exists(db::temporaryCopyName(dest)));
     // ... and both ways of copying write keyed files holding the rows.
-    for (auto kind : {db::CopyKind::Pages, db::CopyKind::Compacted}) {
+    for (auto kind : {db::CopyKind::Bytes, db::CopyKind::Compacted}) {
         QFile::remove(dest);
         ASSERT_EQ(db::writeVerifiedCopy(live, dest, kTestPassword, tables(), kind), QString());
         EXPECT_FALSE(startsPlain(dest));
@@ -99,12 +99,20 @@ TEST_F(DbFiles, VerifyRefusesEveryUnfitFile) {
 
 TEST_F(DbFiles, FailedCopyLeavesTheEarlierFile) {
     const QString dest = dir.filePath("day.xqb");
-    ASSERT_EQ(db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Pages), QString());
+    ASSERT_EQ(db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Bytes), QString());
     const QByteArray before = fileHash(dest);
     // Wrong password, a source that is not ours, a missing source.
-    EXPECT_FALSE(db::writeVerifiedCopy(live, dest, "wrong", tables(), db::CopyKind::Pages).isEmpty());
+    EXPECT_FALSE(db::writeVerifiedCopy(live, dest, "wrong", tables(), db::CopyKind::Bytes).isEmpty());
     EXPECT_FALSE(db::writeVerifiedCopy(live, dest, kTestPassword, {"没有的表"}, db::CopyKind::Compacted).isEmpty());
-    EXPECT_FALSE(db::writeVerifiedCopy(dir.filePath("none.xqd"), dest, kTestPassword, tables(), db::CopyKind::Pages).isEmpty());
+    EXPECT_FALSE(db::writeVerifiedCopy(dir.filePath("none.xqd"), dest, kTestPassword, tables(), db::CopyKind::Bytes).isEmpty());
+    // A damaged source fails its check, whichever way it is copied.
+    QByteArray damaged = fileBytes(live);
+    for (int i = 4096 * 3; i < 4096 * 3 + 64; ++i) damaged[i] = char(damaged[i] ^ 0x5a);
+    writeBytes(dir.filePath("damaged.xqd"), damaged);
+    for (auto kind : {db::CopyKind::Bytes, db::CopyKind::Compacted}) {
+        const QString why = db::writeVerifiedCopy(dir.filePath("damaged.xqd"), dest, kTestPassword, tables(), kind);
+        EXPECT_TRUE(why.contains("损坏")) << int(kind) << why.toStdString();
+    }
     EXPECT_EQ(fileHash(dest), before);
     EXPECT_FALSE(QFileInfo::exists(db::temporaryCopyName(dest)));
 }
@@ -134,11 +142,11 @@ TEST_F(DbFiles, FullDiskSaysSoAndLeavesNothingHalfWritten) {
     SmallDisk disk(size * 3 / 2);
     if (!disk.mounted()) GTEST_SKIP() << "a small file system needs mount rights (CI runs as root)";
     const QString dest = disk.file("day.xqb");
-    ASSERT_EQ(db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Pages), QString());
+    ASSERT_EQ(db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Bytes), QString());
     const QByteArray before = fileHash(dest);
     const QString bytes = disk.file("bytes.xqb");
     const QString reasons[] = {
-        db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Pages),
+        db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Bytes),
         db::writeVerifiedCopy(live, dest, kTestPassword, tables(), db::CopyKind::Compacted),
         db::copyFileFlushed(live, bytes),
     };

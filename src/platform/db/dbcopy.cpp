@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <future>
 #include <sqlcipher/sqlite3.h>
-#include <thread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -126,39 +125,109 @@ QString engineFailure(sqlite3* db, int rc, const QString& text, int lastErrno = 
     return engineText(rc, text);
 }
 
-// Page by page through the engine: the destination is keyed before the
-// first page goes in (a destination without a key would get plaintext pages).
-QString copyPages(const QString& source, const QString& tmp, const QString& password,
-                  const std::function<void(double)>& report) {
-    std::unique_ptr<Connection> dst;
+enum class Depth { Tables, Quick, Full };
+
+// Opens `path` read-only with the key, looks for every table and runs the
+// page check of `depth`; through the engine only (no file handle of our own,
+// whose closing would drop the engine's locks on the file).
+QString checkDatabase(const QString& path, const QString& password, const QStringList& tables, Depth depth) {
+    std::unique_ptr<Connection> c;
     try {
-        auto src = Connection::open(source, password, Connection::Mode::ReadOnly);
-        // An empty file is a new database: opening it keys it.
-        dst = Connection::open(tmp, password, Connection::Mode::MustExist);
-        // The copy is verified and renamed afterwards; a journal would only cost time.
-        dst->execScript(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"));
-        sqlite3_backup* b = sqlite3_backup_init(dst->handle(), "main", src->handle(), "main");
-        if (!b) return cannotWrite(tmp, dst->lastErrorText());
-        int rc;
-        int busy = 0;
-        int stepErrno = 0;
-        do {
-            errno = 0;
-            rc = sqlite3_backup_step(b, 512);
-            stepErrno = errno;
-            const int total = sqlite3_backup_pagecount(b);
-            if (total > 0) report(1.0 - double(sqlite3_backup_remaining(b)) / total);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (++busy > 500) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(b);
-        if (rc != SQLITE_DONE)
-            return cannotWrite(tmp, engineFailure(dst->handle(), rc, QString::fromUtf8(sqlite3_errstr(rc)), stepErrno));
+        c = Connection::open(path, password, Connection::Mode::ReadOnly);
+    } catch (const DbError& e) {
+        if ((e.code() & 0xff) == SQLITE_CORRUPT) return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
+        return QStringLiteral("无法用数据库密码打开（密码不同，或不是数据库文件）：%1").arg(e.text());
+    }
+    try {
+        QStringList missing;
+        for (const QString& t : tables) {
+            const int n = Query::scalar(*c, QStringLiteral("select count(*) from sqlite_master "
+                                                           "where type='table' and name=:n"),
+                                        {{"n", t}}).toInt();
+            if (n == 0) missing << t;
+        }
+        if (!missing.isEmpty())
+            return QStringLiteral("不是本系统的数据库，缺少数据表：%1").arg(missing.join(QStringLiteral("、")));
+        if (depth == Depth::Tables) return {};
+        Query q(*c, depth == Depth::Full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"));
+        QStringList rows;
+        while (q.next() && rows.size() < 5) rows << q.value(0).toString();
+        if (rows != QStringList{QStringLiteral("ok")})
+            return QStringLiteral("数据库文件已损坏：%1").arg(rows.join(QStringLiteral("；")));
         return {};
     } catch (const DbError& e) {
-        return cannotWrite(tmp, engineFailure(dst && dst->isOpen() ? dst->handle() : nullptr, e.code(), e.text()));
+        return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
+    }
+}
+
+// True when the two open files hold the same bytes.
+bool sameBytes(QFile& a, QFile& b) {
+    if (a.size() != b.size() || !a.seek(0) || !b.seek(0)) return false;
+    QByteArray x(1 << 20, Qt::Uninitialized), y(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = a.read(x.data(), x.size());
+        const qint64 m = b.read(y.data(), y.size());
+        if (n != m || n < 0) return false;
+        if (n == 0) return true;
+        if (memcmp(x.constData(), y.constData(), size_t(n)) != 0) return false;
+    }
+}
+
+// The bytes of an open file into the existing file `dest`, flushed.
+QString copyOpenFile(QFile& in, const QString& source, const QString& dest, const std::function<void(double)>& report) {
+    QFile out(dest);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite(dest, out.errorString());
+    const qint64 total = in.size();
+    qint64 done = 0;
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buf.data(), buf.size());
+        if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+        if (n == 0) break;
+        errno = 0;
+        if (out.write(buf.constData(), n) != n || !out.flush())
+            return cannotWrite(dest, errno ? errnoText(errno) : out.errorString());
+        done += n;
+        if (total > 0) report(double(done) / total);
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) return cannotWrite(dest, out.errorString());
+    return flushFile(dest);
+}
+
+// The file's own bytes, already encrypted with its key, copied while a read
+// transaction holds the file still (no writer can commit meanwhile). The page
+// check runs on the source beside the copy, under the same lock; the copy is
+// then compared with the source byte for byte, so it passes the same check.
+QString copyBytes(const QString& source, const QString& tmp, const QString& password, const QStringList& tables,
+                  const std::function<void(double)>& report) {
+    try {
+        // Read-write, so that a journal left by a crash is rolled back first.
+        auto lock = Connection::open(source, password, Connection::Mode::MustExist);
+        lock->execScript(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+        auto checked = std::async(std::launch::async, [&] {
+            return checkDatabase(source, password, tables, Depth::Quick);
+        });
+        QString err;
+        {
+            QFile in(source);
+            if (!in.open(QIODevice::ReadOnly))
+                err = QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+            if (err.isEmpty()) err = copyOpenFile(in, source, tmp, report);
+            const QString check = checked.get();
+            if (err.isEmpty() && !check.isEmpty()) err = QStringLiteral("数据库文件检查未通过：%1").arg(check);
+            if (err.isEmpty()) {
+                report(-1);
+                QFile out(tmp);
+                if (!out.open(QIODevice::ReadOnly) || !sameBytes(in, out))
+                    err = QStringLiteral("写出的副本与数据库文件不一致：%1").arg(native(tmp));
+            }
+            // Ended before `in` closes: closing a file drops every lock this process holds on it.
+            lock->execScript(QStringLiteral("COMMIT;"));
+        }
+        return err;
+    } catch (const DbError& e) {
+        return QStringLiteral("无法读取数据库文件 %1：%2").arg(native(source), e.text());
     }
 }
 
@@ -189,6 +258,10 @@ QString copyCompacted(const QString& source, const QString& tmp, const QString& 
         } catch (const DbError& e) {
             const int exportErrno = errno;
             sqlite3_progress_handler(src->handle(), 0, nullptr, nullptr);
+            // A page of the source that cannot be read is the source's fault, not the copy's.
+            for (int rc : {SQLITE_CORRUPT, SQLITE_NOTADB})
+                if ((e.code() & 0xff) == rc || e.text().contains(QString::fromUtf8(sqlite3_errstr(rc))))
+                    return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
             return cannotWrite(tmp, engineFailure(src->handle(), e.code(), e.text(), exportErrno));
         }
         sqlite3_progress_handler(src->handle(), 0, nullptr, nullptr);
@@ -218,35 +291,9 @@ QString verifyDatabaseFile(const QString& path, const QString& password, const Q
     if (!fi.exists()) return QStringLiteral("文件不存在：%1").arg(native(path));
     if (!fi.isFile()) return QStringLiteral("不是文件：%1").arg(native(path));
     if (isPlaintextDatabase(path)) return QStringLiteral("文件没有加密，不是本系统的数据库文件");
-    return runWithProgress([&](const std::function<void(double)>& report) -> QString {
+    return runWithProgress([&](const std::function<void(double)>& report) {
         report(-1);
-        std::unique_ptr<Connection> c;
-        try {
-            c = Connection::open(path, password, Connection::Mode::ReadOnly);
-        } catch (const DbError& e) {
-            if ((e.code() & 0xff) == SQLITE_CORRUPT) return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
-            return QStringLiteral("无法用数据库密码打开（密码不同，或不是数据库文件）：%1").arg(e.text());
-        }
-        try {
-            QStringList missing;
-            for (const QString& t : tables) {
-                const int n = Query::scalar(*c, QStringLiteral("select count(*) from sqlite_master "
-                                                               "where type='table' and name=:n"),
-                                            {{"n", t}}).toInt();
-                if (n == 0) missing << t;
-            }
-            if (!missing.isEmpty())
-                return QStringLiteral("不是本系统的数据库，缺少数据表：%1").arg(missing.join(QStringLiteral("、")));
-            Query q(*c, check == Check::Full ? QStringLiteral("PRAGMA integrity_check")
-                                             : QStringLiteral("PRAGMA quick_check"));
-            QStringList rows;
-            while (q.next() && rows.size() < 5) rows << q.value(0).toString();
-            if (rows != QStringList{QStringLiteral("ok")})
-                return QStringLiteral("数据库文件已损坏：%1").arg(rows.join(QStringLiteral("；")));
-            return {};
-        } catch (const DbError& e) {
-            return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
-        }
+        return checkDatabase(path, password, tables, check == Check::Full ? Depth::Full : Depth::Quick);
     }, progress);
 }
 
@@ -268,12 +315,14 @@ QString writeVerifiedCopy(const QString& source, const QString& dest, const QStr
     QString err = createOwnerOnly(tmp);
     if (!err.isEmpty()) return err;
     err = runWithProgress([&](const std::function<void(double)>& report) -> QString {
-        QString e = kind == CopyKind::Pages ? copyPages(source, tmp, password, report)
+        QString e = kind == CopyKind::Bytes ? copyBytes(source, tmp, password, tables, report)
                                             : copyCompacted(source, tmp, password, report);
         if (!e.isEmpty()) return e;
         e = flushFile(tmp);
         if (!e.isEmpty()) return e;
-        e = verifyDatabaseFile(tmp, password, tables, Check::Quick);
+        // A byte copy was checked beside its source and compared with it.
+        if (isPlaintextDatabase(tmp)) return QStringLiteral("写出的副本没有加密");
+        e = checkDatabase(tmp, password, tables, kind == CopyKind::Bytes ? Depth::Tables : Depth::Quick);
         if (!e.isEmpty()) return QStringLiteral("写出的副本校验失败：%1").arg(e);
         return {};
     }, progress);
@@ -288,25 +337,8 @@ QString copyFileFlushed(const QString& source, const QString& dest, const Progre
         return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
     QString err = createOwnerOnly(dest);
     if (!err.isEmpty()) return err;
-    err = runWithProgress([&](const std::function<void(double)>& report) -> QString {
-        QFile out(dest);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite(dest, out.errorString());
-        const qint64 total = in.size();
-        qint64 done = 0;
-        QByteArray buf(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = in.read(buf.data(), buf.size());
-            if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
-            if (n == 0) break;
-            errno = 0;
-            if (out.write(buf.constData(), n) != n || !out.flush())
-                return cannotWrite(dest, errno ? errnoText(errno) : out.errorString());
-            done += n;
-            if (total > 0) report(double(done) / total);
-        }
-        out.close();
-        if (out.error() != QFileDevice::NoError) return cannotWrite(dest, out.errorString());
-        return flushFile(dest);
+    err = runWithProgress([&](const std::function<void(double)>& report) {
+        return copyOpenFile(in, source, dest, report);
     }, progress);
     if (!err.isEmpty()) QFile::remove(dest);
     return err;

@@ -30,14 +30,15 @@ QString verifyDatabaseFile(const QString& path, const QString& password, const Q
                            Check check, const Progress& progress = {});
 
 enum class CopyKind {
-    Pages,      // page by page through the engine into a keyed file (a backup)
+    Bytes,      // the file's own encrypted bytes, copied under a read lock (a backup)
     Compacted,  // every row exported into a fresh keyed file (free pages left behind)
 };
 
 // Writes a keyed copy of the database file `source` to `dest`: made under
 // `temporary` (temporaryCopyName(dest) when empty; a stale one and its journal
-// are removed first), owner-only from its creation, flushed, verified
-// with Check::Quick, then renamed over `dest` in one step. Any failure removes
+// are removed first), owner-only from its creation, flushed, verified (not
+// plaintext, opens with the key, every table of `tables`, passes the quick
+// check), then renamed over `dest` in one step. Any failure removes
 // the temporary file and leaves an earlier `dest` as it was. An empty password
 // is refused, since the copy would then be plaintext. Returns the reason of a
 // failure, or an empty string.
