@@ -20,7 +20,7 @@ namespace velmo::bench {
 
 namespace {
 
-constexpr const char* kVersion = "clubgen-4";
+constexpr const char* kVersion = "clubgen-5";
 
 // splitmix64: the same numbers everywhere, unlike the std distributions.
 class Rng {
@@ -102,6 +102,59 @@ QStringList indexStatements() {
 QString indexName(const QString& create) {
     const int a = create.indexOf(" INDEX ") + 7;
     return create.mid(a, create.indexOf(" ON ") - a).trimmed();
+}
+
+// The goods side: a three-level category tree with the catalogue grown to
+// `z.products`, one "商品销售" movement for every sale line of a stock-tracked
+// product, and `z.stockMoves` purchases and supplier returns. Its own seed, so
+// the rows generated before it stay as they were.
+void generateGoods(sqlite3* db, const ClubSize& z) {
+    Rng rng(12122026);
+    std::vector<int> leaves;
+    {
+        Ins cat(db, "insert into [商品类别] ([类别名称],[父结点]) values(?,?)");
+        int id = 0;
+        for (int a = 0; a < 10; ++a) {
+            cat.t("大类" + QByteArray::number(a)).n(0).go();
+            const int top = ++id;
+            for (int b = 0; b < 5; ++b) {
+                cat.t("中类" + QByteArray::number(a) + "-" + QByteArray::number(b)).n(top).go();
+                const int mid = ++id;
+                for (int c = 0; c < 4; ++c) {
+                    cat.t("小类" + QByteArray::number(a) + "-" + QByteArray::number(b) + "-" + QByteArray::number(c))
+                        .n(mid).go();
+                    leaves.push_back(++id);
+                }
+            }
+        }
+    }
+    exec(db, "update [商品信息] set [父结点]=1 where [商品编号] like 'SP%'");
+    {
+        Ins ins(db, "insert into [商品信息] ([商品编号],[商品名称],[商品类别],[单位],[是否计库存],[预设进价],[预售单价],"
+                    "[数量],[销售总数],[是否兑换],[兑换积分],[人工服务],[备注],[父结点]) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 50; i < z.products; ++i) {
+            const int price = 300 + rng.below(20000);
+            ins.t("SP" + QByteArray::number(1000 + i)).t("商品" + QByteArray::number(i)).t("小类").t("个").n(1)
+                .n(price / 2).n(price).f(500).f(0).n(0).n(0).n(0).t("").n(leaves[rng.below(int(leaves.size()))]).go();
+        }
+    }
+    exec(db, "insert into [商品进退单] ([日期],[状态说明],[商品编号],[商品名称],[单位],[单价],[数量],[折扣率],[总金额],[操作员]) "
+             "select substr(x.[消费日期],1,10),'商品销售',x.[商品编号],x.[商品名称],x.[单位],x.[单价],-x.[数量],x.[折扣率],"
+             "-x.[总金额],x.[操作员] from [会员消费] x, [商品信息] p where p.[商品编号]=x.[商品编号] and p.[是否计库存]<>0");
+    {
+        Ins ins(db, "insert into [商品进退单] ([日期],[状态说明],[商品编号],[商品名称],[单位],[单价],[数量],[折扣率],"
+                    "[总金额],[操作员]) values(?,?,?,?,?,?,?,?,?,?)");
+        const int days = int(kFirstDay.daysTo(kToday)) + 1;
+        for (int k = 0; k < z.stockMoves; ++k) {
+            const int i = rng.below(z.products);
+            const bool ret = rng.chance(10);
+            const int qty = rng.between(1, 50);
+            const int price = 150 + rng.below(10000);
+            ins.t(dateText(kFirstDay.addDays(rng.below(days)))).t(ret ? "采购退货" : "采购进货")
+                .t("SP" + QByteArray::number(1000 + i)).t(QByteArray("商品") + QByteArray::number(i)).t("个")
+                .n(price).f(ret ? -qty : qty).f(1.0).n(int64_t(price) * (ret ? -qty : qty)).t("超级用户").go();
+        }
+    }
 }
 
 void generate(const QString& path, const ClubSize& z) {
@@ -372,6 +425,7 @@ void generate(const QString& path, const ClubSize& z) {
                 .null().n(0).n(-5000).t("").go();
         }
     }
+    generateGoods(db, z);
     exec(db, "COMMIT");
     for (const QString& ix : indexes) exec(db, ix);
     conn->close();
@@ -388,7 +442,8 @@ QString ensureClub(const QString& cacheDir, const ClubSize& size) {
     const QString stamp = QStringLiteral("%1 m%2 v%3 s%4 p%5 k%6 l%7 e%8 q%9 r%10 g%11/%12 h%13")
                               .arg(kVersion).arg(size.members).arg(size.visits).arg(size.sales).arg(size.payments)
                               .arg(size.packages).arg(size.lessons).arg(size.exchanges).arg(size.leaves)
-                              .arg(size.events).arg(size.lockers).arg(size.rentedLockers).arg(size.rentals);
+                              .arg(size.events).arg(size.lockers).arg(size.rentedLockers).arg(size.rentals)
+                              + QStringLiteral(" g%1 m%2").arg(size.products).arg(size.stockMoves);
     QFile sf(stampFile);
     if (QFileInfo::exists(file) && sf.open(QIODevice::ReadOnly) && QString::fromUtf8(sf.readAll()) == stamp)
         return file;

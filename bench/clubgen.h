@@ -19,6 +19,9 @@ struct ClubSize {
     int rentedLockers = 1500;
     // Past rentals in the ledger, half of them 租用 rows and half their 退柜 rows.
     int rentals = 300000;
+    // Goods: the catalogue (three-level tree) and the purchase and return movements.
+    int products = 2000;
+    int stockMoves = 50000;
 };
 
 // The password the benchmark database is keyed with.

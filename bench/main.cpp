@@ -3,6 +3,7 @@
 // where the floor is the same reads as bare SQL statements on the same file,
 // measured in the same run.
 #include "bench/clubgen.h"
+#include "bench/goods.h"
 #include "bench/lockerleave.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
         benchQuickSearch(*dm, size.members);
         bench::benchLockerList(*dm);
         bench::benchLeaveList(*dm);
+        bench::benchGoods(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;
