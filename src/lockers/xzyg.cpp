@@ -202,6 +202,13 @@ void TxzygForm::Edit1Change() {
     if (ADODS_ygsz.found()) {
         DBGrid1->setCurrentIndex(ADODS_ygsz.index(0, ADODS_ygsz.fieldIndex("衣柜编号")));
         fillFrom(0);
+    } else {
+        // Nothing listed: nothing chosen, so "保存" cannot rent a locker the
+        // operator no longer sees.
+        chosen_.clear();
+        deposit_ = Money();
+        for (QLabel* l : {Label15, Label17, Label19, Label10, Label11, Label12}) l->clear();
+        CurrencyEdit1Change();
     }
 }
 

@@ -282,6 +282,15 @@ TEST_F(LockerWindows, NoFreeLockerMeansNothingToSave) {
         auto& w = static_cast<TxzygForm&>(d);
         EXPECT_EQ(w.ADODS_ygsz.recordCount(), 0);
         w.BitBtn1->click();
+        EXPECT_EQ(msgs->lastText(), rt::kNoLocker);
+        // A search that lists nothing leaves nothing chosen either.
+        db::Query::run(conn(), "update [衣柜设置] set [状态]='可用'");
+        w.ADODS_ygsz.reopen();
+        w.Edit1->setText("A");
+        EXPECT_EQ(w.Label15->text(), "A1");
+        w.Edit1->setText("Z");
+        EXPECT_EQ(w.Label15->text(), "");
+        w.BitBtn1->click();
         return d.result();
     });
     desk->pickLocker();
