@@ -9,6 +9,12 @@
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
 #include "billing/hyxf.h"
+#include "coaching/coachdesk.h"
+#include "coaching/gmsj.h"
+#include "coaching/sjgl.h"
+#include "coaching/sjxf.h"
+#include "coaching/sjxmgl.h"
+#include "coaching/xzjl.h"
 #include "data/qelvoDM.h"
 #include "data/settings.h"
 #include "frontdesk/hydj.h"
@@ -126,6 +132,25 @@ bool Program::start() {
 }
 
 namespace {
+// Private coaching: the member panel's package, lesson and coach entries and
+// the management window with its item list.
+void plugCoaching(TmainForm& m, access::Session& session) {
+    auto* buy = new coaching::TgmsjForm(session, &m);
+    auto* lesson = new coaching::TsjxfForm(session, &m);
+    auto* coach = new coaching::TxzjlForm(session, &m);
+    auto* desk = new coaching::CoachDesk(session, *m.memberPanel, buy, lesson, coach, &m);
+    m.setAction("BitBtn13", [desk] { desk->BitBtn13Click(); });
+    m.setAction("BitBtn15", [desk] { desk->BitBtn15Click(); });
+    m.setAction("coachPicker", [desk] { desk->N43Click(); });
+    m.setAction("N43", [desk] { desk->N43Click(); });
+    m.setAction("N44", [desk] { desk->N44Click(); });
+    auto* items = new coaching::TsjxmglForm(session, &m);
+    auto* management = new coaching::TsjglForm(session, buy, lesson, items, &m);
+    m.setAction("N35", [management] { management->run(); });
+}
+} // namespace
+
+namespace {
 // Backup, restore, compaction, cleanup and the database password. After the
 // file was replaced (or released and opened again) the front desk shows no
 // member and re-reads what it keeps from the file: lists, club name, switches.
@@ -188,6 +213,7 @@ void Program::plugWindows() {
     auto* smsWindow = new reminders::TfsdxForm(*session_, m.sms(), &m);
     m.setAction("SpeedButton6", [smsWindow] { smsWindow->run(); });
     plugMaintenance(m, *session_);
+    plugCoaching(m, *session_);
     plugLockersAndLeave(enrol);
     auto* catalogue = new goods::TspxxForm(*session_, &m);
     m.setAction("N5", [catalogue] { catalogue->run(); });

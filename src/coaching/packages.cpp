@@ -102,7 +102,7 @@ Outcome<Lesson, LessonField> takeLesson(db::Connection& c, const LessonRequest& 
     // A package without an end never expires; one ending today is still good.
     if (!until.isEmpty()) {
         const QDate end = Clock::parseDate(until);
-        if (end.isValid() && end < Clock::today()) return R::refused(kExpired, Icon::Warning, LessonField::Package);
+        if (end.isValid() && end < Clock::today()) return R::refused(kExpired, Icon::Warning, LessonField::None);
     }
     if (r.quantity > left) return R::refused(kMoreThanLeft, Icon::Warning, LessonField::Quantity);
     const auto total = packageTotal(r.quantity, l.price);

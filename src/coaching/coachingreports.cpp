@@ -1,0 +1,77 @@
+#include "coaching/coachingreports.h"
+
+#include "platform/clock.h"
+#include "platform/report/listreport.h"
+#include "platform/report/mypreview.h"
+
+#include <algorithm>
+
+namespace velmo::coaching {
+
+namespace {
+using C = report::ListColumn;
+QString printTime() { return QStringLiteral("打印时间：") + Clock::nowText(); }
+C col(const char* field, double width, C::Total total = C::NoTotal, const QString& caption = {}) {
+    C c;
+    c.field = QString::fromUtf8(field);
+    c.caption = caption;
+    c.width = width;
+    c.total = total;
+    return c;
+}
+} // namespace
+
+report::ReportDocument TgmsjhzbreportForm::document(const db::Dataset& summary) {
+    report::ListReport r;
+    r.name = r.title = QStringLiteral("购买私教汇总表");
+    r.right = printTime();
+    r.columns = {col("会员卡号", 25), col("会员姓名", 25), col("教练姓名", 25), col("项目名称", 30),
+                 col("数量", 18, C::Sum)};
+    r.totalsLabel = QStringLiteral("数量合计：");
+    report::ReportDocument doc = report::buildListReport(summary, r);
+    // This summary states the sum only, no record count.
+    auto& items = doc.summaryBand().items();
+    const QString count = r.countLabel + QString::number(summary.recordCount());
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const report::Item& i) { return i.text == count; }),
+                items.end());
+    return doc;
+}
+
+void TgmsjhzbreportForm::QuickRep1Preview(const db::Dataset& summary) {
+    report::TMorvPreview::preview(document(summary));
+}
+
+report::ReportDocument ThysjmxbreportForm::document(const db::Dataset& packages, const DayRange& fetched) {
+    report::ListReport r;
+    r.name = QStringLiteral("会员私教明细表");
+    r.title = QStringLiteral("会员购买私教明细记录");
+    r.left = fetched.caption();
+    r.right = printTime();
+    r.columns = {col("购买日期", 22), col("会员卡号", 20), col("会员姓名", 18), col("教练姓名", 18),
+                 col("数量", 12, C::Sum), col("单价", 16), col("总金额", 20, C::Sum), col("状态", 12),
+                 col("操作员", 16)};
+    return report::buildListReport(packages, r);
+}
+
+void ThysjmxbreportForm::QuickRep1Preview(const db::Dataset& packages, const DayRange& fetched) {
+    report::TMorvPreview::preview(document(packages, fetched));
+}
+
+report::ReportDocument TsjxfjlreportForm::document(const db::Dataset& lessons, const DayRange& fetched) {
+    report::ListReport r;
+    r.name = QStringLiteral("私教消费记录");
+    r.title = QStringLiteral("会员消费私教记录");
+    r.left = fetched.caption();
+    r.right = printTime();
+    r.columns = {col("消费日期", 22), col("会员卡号", 20), col("会员姓名", 18), col("消费数量", 14, C::Sum),
+                 col("教练", 18, C::NoTotal, QStringLiteral("教练姓名")), col("项目名称", 20),
+                 col("备注", 28, C::NoTotal, QStringLiteral("备    注")), col("操作员", 16)};
+    r.totalsLabel = QStringLiteral("消费合计：");
+    return report::buildListReport(lessons, r);
+}
+
+void TsjxfjlreportForm::QuickRep1Preview(const db::Dataset& lessons, const DayRange& fetched) {
+    report::TMorvPreview::preview(document(lessons, fetched));
+}
+
+} // namespace velmo::coaching

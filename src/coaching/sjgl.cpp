@@ -1,0 +1,408 @@
+#include "coaching/sjgl.h"
+
+#include "coaching/coachingitems.h"
+#include "coaching/coachingreports.h"
+#include "coaching/gmsj.h"
+#include "coaching/packages.h"
+#include "coaching/sjxf.h"
+#include "coaching/sjxmgl.h"
+#include "data/words.h"
+#include "platform/clock.h"
+#include "platform/ui/confirm.h"
+#include "platform/ui/csv.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/listeditor.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "staff/staffpicks.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace velmo::coaching {
+
+using namespace coaching_text;
+
+namespace {
+QDateEdit* dateBox(const char* name, QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat("yyyy-MM-dd");
+    d->setCalendarPopup(true);
+    return d;
+}
+template <class W>
+W* named(const char* name, QWidget* parent) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+QPushButton* queryButton(const char* name, QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("查询"), parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+void addLabelled(QHBoxLayout* row, const QString& caption, QWidget* w, QWidget* parent) {
+    row->addWidget(new QLabel(caption, parent));
+    row->addWidget(w);
+    row->addSpacing(8);
+}
+QTableView* grid(const char* name, db::Dataset& ds, QWidget* parent) {
+    auto* g = new QTableView(parent);
+    g->setObjectName(name);
+    g->setModel(&ds);
+    ui::setupGrid(g);
+    return g;
+}
+} // namespace
+
+TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson, TsjxmglForm* items,
+                     QWidget* parent)
+    : QDialog(parent),
+      ADODS_hysjhz(session.dm().mainADOC(), lists::summarySql(), this),
+      ADOQ_hysjmx(session.dm().mainADOC(), lists::memberPackagesSql(), this),
+      ADOQ_gmsj(session.dm().mainADOC(), lists::periodPackagesSql(), this),
+      ADOQ_sjxf(session.dm().mainADOC(), lists::periodLessonsSql(), this),
+      session_(session), buy_(buy), lesson_(lesson), items_(items) {
+    setObjectName("sjglForm");
+    setWindowTitle(QStringLiteral("私教管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    resize(960, 620);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    TabSheet1 = named<QWidget>("TabSheet1", nullptr);
+    TabSheet2 = named<QWidget>("TabSheet2", nullptr);
+    PageControl1->addTab(TabSheet1, QStringLiteral("私教购买"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("私教消费"));
+
+    // --- page 私教购买 ---
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("购买私教"), QStyle::SP_FileDialogNewFolder, TabSheet1);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("删除记录"), QStyle::SP_TrashIcon, TabSheet1);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, TabSheet1);
+    SpeedButton9 = ui::makeToolButton("SpeedButton9", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, TabSheet1);
+    SpeedButton8 = ui::makeToolButton("SpeedButton8", QStringLiteral("项目管理"), QStyle::SP_FileDialogDetailedView, TabSheet1);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, TabSheet1);
+    RadioButton1 = new QRadioButton(QStringLiteral("汇总记录"), TabSheet1);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton2 = new QRadioButton(QStringLiteral("明细记录"), TabSheet1);
+    RadioButton2->setObjectName("RadioButton2");
+    auto* strip1 = new QHBoxLayout();
+    strip1->setSpacing(2);
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton9, SpeedButton8, SpeedButton4})
+        strip1->addWidget(b);
+    strip1->addSpacing(24);
+    strip1->addWidget(RadioButton1);
+    strip1->addSpacing(8);
+    strip1->addWidget(RadioButton2);
+    strip1->addStretch();
+
+    PageControl2 = new QTabWidget(TabSheet1);
+    PageControl2->setObjectName("PageControl2");
+    PageControl2->tabBar()->hide();
+    TabSheet3 = named<QWidget>("TabSheet3", nullptr);
+    TabSheet4 = named<QWidget>("TabSheet4", nullptr);
+    PageControl2->addTab(TabSheet3, QStringLiteral("汇总记录"));
+    PageControl2->addTab(TabSheet4, QStringLiteral("明细记录"));
+
+    Edit1 = named<QLineEdit>("Edit1", TabSheet3);
+    ComboBox1 = named<QComboBox>("ComboBox1", TabSheet3);
+    ComboBox4 = named<QComboBox>("ComboBox4", TabSheet3);
+    BitBtn1 = queryButton("BitBtn1", TabSheet3);
+    auto* f1 = new QHBoxLayout();
+    addLabelled(f1, QStringLiteral("会员卡号："), Edit1, TabSheet3);
+    addLabelled(f1, QStringLiteral("教练姓名："), ComboBox1, TabSheet3);
+    addLabelled(f1, QStringLiteral("项目名称："), ComboBox4, TabSheet3);
+    f1->addWidget(BitBtn1);
+    f1->addStretch();
+    auto* left = new QGroupBox(QStringLiteral("会员私教汇总"), TabSheet3);
+    left->setObjectName("Panel2");
+    DBGrid1 = grid("DBGrid1", ADODS_hysjhz, left);
+    (new QVBoxLayout(left))->addWidget(DBGrid1);
+    Panel3 = new QGroupBox(QStringLiteral("购买消费私教明细"), TabSheet3);
+    Panel3->setObjectName("Panel3");
+    DBGrid2 = grid("DBGrid2", ADOQ_hysjmx, Panel3);
+    (new QVBoxLayout(Panel3))->addWidget(DBGrid2);
+    auto* lists1 = new QHBoxLayout();
+    lists1->addWidget(left, 2);
+    lists1->addWidget(Panel3, 3);
+    auto* p3 = new QVBoxLayout(TabSheet3);
+    p3->addLayout(f1);
+    p3->addLayout(lists1, 1);
+
+    Edit2 = named<QLineEdit>("Edit2", TabSheet4);
+    DateEdit1 = dateBox("DateEdit1", TabSheet4);
+    DateEdit2 = dateBox("DateEdit2", TabSheet4);
+    ComboBox2 = named<QComboBox>("ComboBox2", TabSheet4);
+    ComboBox5 = named<QComboBox>("ComboBox5", TabSheet4);
+    BitBtn2 = queryButton("BitBtn2", TabSheet4);
+    auto* f2 = new QHBoxLayout();
+    addLabelled(f2, QStringLiteral("会员卡号："), Edit2, TabSheet4);
+    f2->addWidget(new QLabel(QStringLiteral("查询日期："), TabSheet4));
+    f2->addWidget(DateEdit1);
+    addLabelled(f2, QStringLiteral("至"), DateEdit2, TabSheet4);
+    addLabelled(f2, QStringLiteral("教练姓名："), ComboBox2, TabSheet4);
+    addLabelled(f2, QStringLiteral("项目名称："), ComboBox5, TabSheet4);
+    f2->addWidget(BitBtn2);
+    f2->addStretch();
+    auto* detail = new QGroupBox(QStringLiteral("会员购买私教明细记录"), TabSheet4);
+    detail->setObjectName("Panel4");
+    DBGrid3 = grid("DBGrid3", ADOQ_gmsj, detail);
+    (new QVBoxLayout(detail))->addWidget(DBGrid3);
+    auto* p4 = new QVBoxLayout(TabSheet4);
+    p4->addLayout(f2);
+    p4->addWidget(detail, 1);
+
+    auto* p1 = new QVBoxLayout(TabSheet1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->addLayout(strip1);
+    p1->addWidget(PageControl2, 1);
+
+    // --- page 私教消费 ---
+    SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("增加消费"), QStyle::SP_FileDialogNewFolder, TabSheet2);
+    SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, TabSheet2);
+    SpeedButton10 = ui::makeToolButton("SpeedButton10", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, TabSheet2);
+    SpeedButton7 = ui::makeToolButton("SpeedButton7", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, TabSheet2);
+    auto* strip2 = new QHBoxLayout();
+    strip2->setSpacing(2);
+    for (QToolButton* b : {SpeedButton5, SpeedButton6, SpeedButton10, SpeedButton7}) strip2->addWidget(b);
+    strip2->addStretch();
+    DateEdit3 = dateBox("DateEdit3", TabSheet2);
+    DateEdit4 = dateBox("DateEdit4", TabSheet2);
+    Edit3 = named<QLineEdit>("Edit3", TabSheet2);
+    ComboBox3 = named<QComboBox>("ComboBox3", TabSheet2);
+    ComboBox6 = named<QComboBox>("ComboBox6", TabSheet2);
+    BitBtn3 = queryButton("BitBtn3", TabSheet2);
+    auto* f3 = new QHBoxLayout();
+    f3->addWidget(new QLabel(QStringLiteral("消费日期："), TabSheet2));
+    f3->addWidget(DateEdit3);
+    addLabelled(f3, QStringLiteral("至"), DateEdit4, TabSheet2);
+    addLabelled(f3, QStringLiteral("会员卡号："), Edit3, TabSheet2);
+    addLabelled(f3, QStringLiteral("教练姓名："), ComboBox3, TabSheet2);
+    addLabelled(f3, QStringLiteral("项目名称："), ComboBox6, TabSheet2);
+    f3->addWidget(BitBtn3);
+    f3->addStretch();
+    DBGrid4 = grid("DBGrid4", ADOQ_sjxf, TabSheet2);
+    auto* p2 = new QVBoxLayout(TabSheet2);
+    p2->setContentsMargins(0, 0, 0, 0);
+    p2->addLayout(strip2);
+    p2->addLayout(f3);
+    p2->addWidget(DBGrid4, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(PageControl1);
+    for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) b->setMinimumWidth(110);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TsjglForm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TsjglForm::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TsjglForm::SpeedButton3Click);
+    connect(SpeedButton8, &QToolButton::clicked, this, &TsjglForm::SpeedButton8Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TsjglForm::SpeedButton4Click);
+    connect(SpeedButton9, &QToolButton::clicked, this, &TsjglForm::SpeedButton9Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TsjglForm::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TsjglForm::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &TsjglForm::SpeedButton7Click);
+    connect(SpeedButton10, &QToolButton::clicked, this, &TsjglForm::SpeedButton10Click);
+    connect(RadioButton1, &QRadioButton::clicked, this, &TsjglForm::RadioButton1Click);
+    connect(RadioButton2, &QRadioButton::clicked, this, &TsjglForm::RadioButton2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TsjglForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TsjglForm::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TsjglForm::BitBtn3Click);
+    // A summary row chosen by mouse or keyboard shows that member's packages.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { showMemberPackages(i.row()); });
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+void TsjglForm::layoutGrids() {
+    ui::layoutColumns(DBGrid1, {{"会员卡号", 65}, {"会员姓名", 65}, {"教练姓名", 65}, {"项目名称", 65}, {"数量", 45}});
+    ui::layoutColumns(DBGrid2, {{"购买日期", 80}, {"教练姓名", 65}, {"项目名称", 65}, {"单价", 55}, {"数量", 45},
+                                {"剩余数量", 60}, {"总金额", 65}, {"有效日期", 80}, {"状态", 45}},
+                      {"编号", "会员卡号", "会员姓名"});
+    ui::layoutColumns(DBGrid3, {{"购买日期", 80}, {"会员卡号", 70}, {"会员姓名", 65}, {"教练姓名", 65},
+                                {"项目名称", 65}, {"单价", 55}, {"数量", 45}, {"剩余数量", 60}, {"总金额", 65},
+                                {"有效日期", 80}, {"状态", 45}},
+                      {"编号"});
+    ui::layoutColumns(DBGrid4, {{"消费日期", 80}, {"会员卡号", 70}, {"会员姓名", 65}, {"消费数量", 60},
+                                {"购买单价", 60}, {"总金额", 65}, {"教练", 65}, {"项目名称", 65}, {"备注", 120}},
+                      {"编号"});
+}
+
+QString TsjglForm::coachOf(const QComboBox* box) const {
+    return box->currentIndex() > 0 ? box->currentText() : QString();
+}
+QString TsjglForm::itemOf(const QComboBox* box) const {
+    return box->currentIndex() > 0 ? box->currentText() : QString();
+}
+
+void TsjglForm::showMemberPackages(int summaryRow) {
+    const bool any = summaryRow >= 0 && summaryRow < ADODS_hysjhz.recordCount();
+    ADOQ_hysjmx.close();
+    ADOQ_hysjmx.setParam("hykh", any ? ADODS_hysjhz.text(summaryRow, "会员卡号") : data::kNobody);
+    ADOQ_hysjmx.open();
+    Panel3->setTitle(any ? QStringLiteral("（") + ADODS_hysjhz.text(summaryRow, "会员姓名") +
+                               QStringLiteral("）购买消费私教明细")
+                         : QStringLiteral("购买消费私教明细"));
+    layoutGrids();
+}
+
+void TsjglForm::reopenSummary() {
+    ADODS_hysjhz.reopen();
+    layoutGrids();
+    if (ADODS_hysjhz.found()) DBGrid1->setCurrentIndex(ADODS_hysjhz.index(0, 0));
+    showMemberPackages(ADODS_hysjhz.found() ? 0 : -1);
+}
+
+void TsjglForm::openPackagesPeriod(const DayRange& range) {
+    ADOQ_gmsj.close();
+    range.bind(ADOQ_gmsj);
+    ADOQ_gmsj.open();
+    packagesFetched_ = range;
+    layoutGrids();
+}
+
+void TsjglForm::openLessonsPeriod(const DayRange& range) {
+    ADOQ_sjxf.close();
+    range.bind(ADOQ_sjxf);
+    ADOQ_sjxf.open();
+    lessonsFetched_ = range;
+    layoutGrids();
+}
+
+void TsjglForm::run() {
+    db::Connection& c = session_.dm().mainADOC();
+    const QStringList coaches = staff::coaches(c);
+    const QStringList items = itemNames(c);
+    for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3}) {
+        b->clear();
+        b->addItem(kAllCoaches);
+        b->addItems(coaches);
+        b->setCurrentIndex(0);
+    }
+    for (QComboBox* b : {ComboBox4, ComboBox5, ComboBox6}) {
+        b->clear();
+        b->addItem(kAllItems);
+        b->addItems(items);
+        b->setCurrentIndex(0);
+    }
+    for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->clear();
+    const QDate today = Clock::today();
+    const QDate from = today.addDays(-30);
+    for (QDateEdit* d : {DateEdit1, DateEdit3}) d->setDate(from);
+    for (QDateEdit* d : {DateEdit2, DateEdit4}) d->setDate(today);
+    for (db::Dataset* d : {&ADODS_hysjhz, &ADOQ_hysjmx, &ADOQ_gmsj, &ADOQ_sjxf}) d->clearFilter();
+    RadioButton1->setChecked(true);
+    PageControl2->setCurrentIndex(0);
+    PageControl1->setCurrentIndex(0);
+    reopenSummary();
+    openPackagesPeriod(DayRange(from, today));
+    openLessonsPeriod(DayRange(from, today));
+    ui::execModal(*this);
+    closeLists();
+}
+
+void TsjglForm::RadioButton1Click() {
+    RadioButton1->setChecked(true);
+    PageControl2->setCurrentIndex(0);
+}
+
+void TsjglForm::RadioButton2Click() {
+    RadioButton2->setChecked(true);
+    PageControl2->setCurrentIndex(1);
+}
+
+void TsjglForm::BitBtn1Click() {
+    lists::narrow(ADODS_hysjhz, Edit1->text(), "教练姓名", coachOf(ComboBox1), itemOf(ComboBox4));
+    layoutGrids();
+    if (ADODS_hysjhz.found()) DBGrid1->setCurrentIndex(ADODS_hysjhz.index(0, 0));
+    showMemberPackages(ADODS_hysjhz.found() ? 0 : -1);
+}
+
+void TsjglForm::BitBtn2Click() {
+    openPackagesPeriod(DayRange(DateEdit1->date(), DateEdit2->date()));
+    lists::narrow(ADOQ_gmsj, Edit2->text(), "教练姓名", coachOf(ComboBox2), itemOf(ComboBox5));
+    layoutGrids();
+}
+
+void TsjglForm::BitBtn3Click() {
+    openLessonsPeriod(DayRange(DateEdit3->date(), DateEdit4->date()));
+    lists::narrow(ADOQ_sjxf, Edit3->text(), "教练", coachOf(ComboBox3), itemOf(ComboBox6));
+    layoutGrids();
+}
+
+void TsjglForm::SpeedButton1Click() {
+    if (!buy_->runFromManagement()) return;
+    reopenSummary();
+    openPackagesPeriod(DayRange(DateEdit1->date(), DateEdit2->date()));
+}
+
+void TsjglForm::SpeedButton5Click() {
+    if (!lesson_->runFromManagement()) return;
+    reopenSummary();
+    openLessonsPeriod(DayRange(DateEdit3->date(), DateEdit4->date()));
+}
+
+void TsjglForm::SpeedButton8Click() { items_->run(); }
+
+void TsjglForm::SpeedButton2Click() {
+    if (RadioButton1->isChecked()) {
+        ui::Msg::warning(kDeleteInDetail);
+        RadioButton2Click();
+        return;
+    }
+    const int r = ui::currentRecord(DBGrid3, ADOQ_gmsj);
+    if (r < 0) return;
+    if (!ui::confirmDelete()) return;
+    deletePackage(session_.dm().mainADOC(), ADOQ_gmsj.integer(r, "编号"));
+    const QString card = ADOQ_gmsj.text(r, "会员卡号");
+    reopenSummary();
+    openPackagesPeriod(packagesFetched_);
+    if (ADOQ_gmsj.found())
+        DBGrid3->setCurrentIndex(ADOQ_gmsj.index(std::min(r, ADOQ_gmsj.recordCount() - 1), 1));
+    session_.dm().notifyMemberChanged(card);
+}
+
+void TsjglForm::SpeedButton3Click() {
+    if (RadioButton1->isChecked()) {
+        if (ADODS_hysjhz.isOpen()) TgmsjhzbreportForm::QuickRep1Preview(ADODS_hysjhz);
+    } else if (ADOQ_gmsj.isOpen()) {
+        ThysjmxbreportForm::QuickRep1Preview(ADOQ_gmsj, packagesFetched_);
+    }
+}
+
+void TsjglForm::SpeedButton6Click() {
+    if (ADOQ_sjxf.isOpen()) TsjxfjlreportForm::QuickRep1Preview(ADOQ_sjxf, lessonsFetched_);
+}
+
+void TsjglForm::SpeedButton9Click() {
+    if (RadioButton1->isChecked()) ui::exportGridToCsv(DBGrid1, QStringLiteral("购买私教汇总表"), this);
+    else ui::exportGridToCsv(DBGrid3, QStringLiteral("会员私教明细表"), this);
+}
+
+void TsjglForm::SpeedButton10Click() { ui::exportGridToCsv(DBGrid4, QStringLiteral("私教消费记录"), this); }
+
+void TsjglForm::closeLists() {
+    for (db::Dataset* d : {&ADODS_hysjhz, &ADOQ_hysjmx, &ADOQ_gmsj, &ADOQ_sjxf}) {
+        d->clearFilter();
+        d->close();
+    }
+}
+
+void TsjglForm::SpeedButton4Click() {
+    closeLists();
+    reject();
+}
+
+void TsjglForm::closeEvent(QCloseEvent* e) {
+    closeLists();
+    QDialog::closeEvent(e);
+}
+
+} // namespace velmo::coaching

@@ -1,0 +1,241 @@
+#include "coaching/sjxf.h"
+
+#include "data/member.h"
+#include "data/words.h"
+#include "frontdesk/xzjsr.h"
+#include "platform/clock.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/input.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::coaching {
+
+using namespace coaching_text;
+
+namespace {
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+    return l;
+}
+} // namespace
+
+TsjxfForm::TsjxfForm(access::Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), dm_(session.dm()),
+      picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
+    setObjectName("sjxfForm");
+    setWindowTitle(QStringLiteral("私教消费"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* member = new QGroupBox(QStringLiteral("会员信息"), this);
+    member->setObjectName("GroupBox1");
+    Edit1 = new QLineEdit(member);
+    Edit1->setObjectName("Edit1");
+    Edit1->setEnabled(false);
+    SpeedButton1 = new QToolButton(member);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("…"));
+    SpeedButton1->setToolTip(QStringLiteral("请点击按钮查询会员"));
+    Label12 = valueLabel("Label12", member);
+    Label13 = valueLabel("Label13", member);
+    Label14 = valueLabel("Label14", member);
+    Label15 = valueLabel("Label15", member);
+    Label16 = valueLabel("Label16", member);
+    auto* g1 = new QGridLayout(member);
+    auto* cardRow = new QHBoxLayout();
+    cardRow->addWidget(Edit1);
+    cardRow->addWidget(SpeedButton1);
+    g1->addWidget(new QLabel(QStringLiteral("会员卡号："), member), 0, 0);
+    g1->addLayout(cardRow, 0, 1);
+    g1->addWidget(new QLabel(QStringLiteral("会员姓名："), member), 0, 2);
+    g1->addWidget(Label12, 0, 3);
+    g1->addWidget(new QLabel(QStringLiteral("会员类型："), member), 1, 0);
+    g1->addWidget(Label13, 1, 1);
+    g1->addWidget(new QLabel(QStringLiteral("到期日期："), member), 1, 2);
+    g1->addWidget(Label14, 1, 3);
+    g1->addWidget(new QLabel(QStringLiteral("私教次数："), member), 2, 0);
+    g1->addWidget(Label15, 2, 1);
+    g1->addWidget(new QLabel(QStringLiteral("会员状态："), member), 2, 2);
+    g1->addWidget(Label16, 2, 3);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
+
+    auto* lesson = new QGroupBox(QStringLiteral("消费信息"), this);
+    lesson->setObjectName("GroupBox2");
+    Label11 = valueLabel("Label11", lesson);
+    Label18 = valueLabel("Label18", lesson);
+    Label19 = valueLabel("Label19", lesson);
+    Edit2 = new ui::CountEdit(lesson);
+    Edit2->setObjectName("Edit2");
+    DateEdit1 = new QDateEdit(lesson);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit1->setDisplayFormat("yyyy-MM-dd");
+    DateEdit1->setCalendarPopup(true);
+    Edit3 = new QLineEdit(lesson);
+    Edit3->setObjectName("Edit3");
+    auto* g2 = new QGridLayout(lesson);
+    g2->addWidget(new QLabel(QStringLiteral("教练姓名："), lesson), 0, 0);
+    g2->addWidget(Label11, 0, 1);
+    g2->addWidget(new QLabel(QStringLiteral("项目名称："), lesson), 0, 2);
+    g2->addWidget(Label18, 0, 3);
+    g2->addWidget(new QLabel(QStringLiteral("剩余数量："), lesson), 1, 0);
+    g2->addWidget(Label19, 1, 1);
+    g2->addWidget(new QLabel(QStringLiteral("消费数量："), lesson), 1, 2);
+    g2->addWidget(Edit2, 1, 3);
+    g2->addWidget(new QLabel(QStringLiteral("消费日期："), lesson), 2, 0);
+    g2->addWidget(DateEdit1, 2, 1);
+    g2->addWidget(new QLabel(QStringLiteral("备注信息："), lesson), 2, 2);
+    g2->addWidget(Edit3, 2, 3);
+    g2->setColumnStretch(1, 1);
+    g2->setColumnStretch(3, 1);
+
+    auto* list = new QGroupBox(QStringLiteral("会员购买消费私教明细"), this);
+    list->setObjectName("Panel1");
+    DBGrid1 = new QTableView(list);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setModel(&dm_.ADOQ_gmmx);
+    ui::setupGrid(DBGrid1);
+    auto* lv = new QVBoxLayout(list);
+    lv->addWidget(DBGrid1);
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* row = new QHBoxLayout();
+    row->addStretch();
+    row->addWidget(BitBtn1);
+    row->addSpacing(16);
+    row->addWidget(BitBtn2);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(member);
+    v->addWidget(lesson);
+    v->addWidget(list, 1);
+    v->addLayout(row);
+    setFixedSize(600, 560);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TsjxfForm::SpeedButton1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TsjxfForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TsjxfForm::BitBtn2Click);
+    // The current row, by mouse or keyboard, is the package drawn from.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) { selectRow(i.row()); });
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+TsjxfForm::~TsjxfForm() = default;
+
+void TsjxfForm::selectRow(int row) {
+    db::Dataset& ds = dm_.ADOQ_gmmx;
+    if (row < 0 || row >= ds.recordCount()) {
+        packageId_ = 0;
+        packagePrice_ = Money();
+        Label11->clear();
+        Label18->clear();
+        Label19->setText("0");
+        return;
+    }
+    ds.setCurrentRow(row);
+    packageId_ = ds.integer(row, "编号");
+    packagePrice_ = ds.money(row, "单价");
+    Label11->setText(ds.text(row, "私教姓名"));
+    Label18->setText(ds.text(row, "项目名称"));
+    Label19->setText(QString::number(ds.integer(row, "剩余数量")));
+}
+
+void TsjxfForm::openPackages(const QString& card) {
+    db::Dataset& ds = dm_.ADOQ_gmmx;
+    ds.close();
+    ds.setParam("hykh", card.isEmpty() ? data::kNobody : card);
+    ds.open();
+    ui::layoutColumns(DBGrid1, {{"购买日期", 65}, {"私教姓名", 60}, {"项目名称", 60}, {"剩余数量", 55},
+                                {"有效日期", 65}, {"状态", 40}, {"备注", 65}, {"操作员", 60}},
+                      {"编号", "单价"});
+    if (ds.found()) DBGrid1->setCurrentIndex(ds.index(0, ds.fieldIndex("购买日期")));
+    selectRow(ds.found() ? 0 : -1);
+}
+
+void TsjxfForm::showMember(const QString& card) {
+    Edit1->setText(card);
+    const auto m = card.isEmpty() ? std::nullopt : data::readMember(dm_.mainADOC(), card);
+    Label12->setText(m ? m->name : QString());
+    Label13->setText(m ? m->type : QString());
+    Label14->setText(m && m->hasExpiry() ? Clock::dateText(m->expires) : QString());
+    Label15->setText(QString::number(card.isEmpty() ? 0 : lessonsLeft(dm_.mainADOC(), card)) + QStringLiteral("次"));
+    Label16->setText(m ? m->state : QString());
+    openPackages(card);
+}
+
+bool TsjxfForm::open(Mode mode, const QString& card) {
+    Edit2->setValue(1);
+    Edit3->clear();
+    DateEdit1->setDate(Clock::today());
+    showMember(card);
+    SpeedButton1->setVisible(mode == Mode::Management);
+    mode_ = mode;
+    saved_ = false;
+    lesson_.reset();
+    Edit2->setFocus();
+    Edit2->selectAll();
+    ui::execModal(*this);
+    dm_.ADOQ_gmmx.close();
+    return saved_;
+}
+
+bool TsjxfForm::runFromPanel(const QString& card) { return open(Mode::MemberPanel, card); }
+bool TsjxfForm::runFromManagement() { return open(Mode::Management, QString()); }
+
+void TsjxfForm::SpeedButton1Click() {
+    const auto picked = picker_->pick(frontdesk::TxzjsrForm::Mode::CoachingLesson);
+    if (picked) showMember(picked->card);
+}
+
+void TsjxfForm::BitBtn1Click() {
+    if (!Edit2->check()) return;
+    LessonRequest r;
+    r.card = Edit1->text();
+    r.packageId = dm_.ADOQ_gmmx.isOpen() && dm_.ADOQ_gmmx.found() ? packageId_ : 0;
+    r.quantity = Edit2->value();
+    r.date = DateEdit1->date();
+    r.remark = Edit3->text();
+    r.operatorName = session_.operatorName();
+    const auto o = takeLesson(dm_.mainADOC(), r);
+    if (!o) {
+        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        if (o.refusal.memberGone) {
+            dm_.notifyMemberChanged(r.card.trimmed());
+            showMember(QString());
+        } else if (o.refusal.field == LessonField::Package && !r.card.trimmed().isEmpty()) {
+            // Deleted or used up meanwhile: the list as it is now.
+            showMember(r.card.trimmed());
+        } else if (o.refusal.field == LessonField::Quantity) {
+            Edit2->setFocus();
+        }
+        return;
+    }
+    saved_ = true;
+    lesson_ = *o;
+    dm_.notifyMemberChanged(o->card);
+    accept();
+}
+
+void TsjxfForm::BitBtn2Click() {
+    dm_.ADOQ_gmmx.close();
+    reject();
+}
+
+} // namespace velmo::coaching

@@ -1,0 +1,82 @@
+#include "coaching/sjxm.h"
+
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/numberedit.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::coaching {
+
+TsjxmForm::TsjxmForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("sjxmForm");
+    setWindowTitle(QStringLiteral("私教项目"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName("Edit2");
+    CurrencyEdit1 = new ui::MoneyEdit(this);
+    CurrencyEdit1->setObjectName("CurrencyEdit1");
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* form = new QFormLayout();
+    form->addRow(QStringLiteral("项目编号："), Edit1);
+    form->addRow(QStringLiteral("项目名称："), Edit2);
+    form->addRow(QStringLiteral("项目单价："), CurrencyEdit1);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addSpacing(8);
+    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
+    setFixedSize(300, 170);
+    connect(BitBtn1, &QPushButton::clicked, this, &TsjxmForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+void TsjxmForm::prepareForAdding() {
+    Edit1->clear();
+    Edit2->clear();
+    CurrencyEdit1->setValue(Money());
+    Edit1->setEnabled(true);
+    mode_ = Mode::Adding;
+    Edit1->setFocus();
+}
+
+void TsjxmForm::prepareForEditing(const CoachingItem& item) {
+    Edit1->setText(item.number);
+    Edit2->setText(item.name);
+    CurrencyEdit1->setValue(item.price);
+    Edit1->setEnabled(false);
+    mode_ = Mode::Editing;
+    Edit2->setFocus();
+}
+
+void TsjxmForm::BitBtn1Click() {
+    if (!CurrencyEdit1->check()) return;
+    db::Connection& c = session_.dm().mainADOC();
+    const auto o = mode_ == Mode::Adding ? addItem(c, Edit1->text(), Edit2->text(), CurrencyEdit1->value())
+                                         : editItem(c, Edit1->text(), Edit2->text(), CurrencyEdit1->value());
+    if (!o) {
+        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        switch (o.refusal.field) {
+        case ItemField::Number: Edit1->setFocus(); break;
+        case ItemField::Name: Edit2->setFocus(); break;
+        case ItemField::Price: CurrencyEdit1->setFocus(); break;
+        case ItemField::None: reject(); break;   // deleted meanwhile: back to the list
+        }
+        return;
+    }
+    emit saved(o->number);
+    accept();
+}
+
+} // namespace velmo::coaching

@@ -1,0 +1,64 @@
+#include "coaching/xzjl.h"
+
+#include "coaching/packages.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+#include "staff/staffpicks.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace velmo::coaching {
+
+TxzjlForm::TxzjlForm(access::Session& session, QWidget* parent)
+    : QDialog(parent), ADODS_jlxx(session.dm().mainADOC(), staff::pickSql(staff::Pick::Coaches), this),
+      session_(session) {
+    setObjectName("xzjlForm");
+    setWindowTitle(QStringLiteral("选择教练"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setModel(&ADODS_jlxx);
+    ui::setupGrid(DBGrid1);
+    BitBtn1 = new QPushButton(QStringLiteral("选中"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(DBGrid1, 1);
+    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
+    setFixedSize(540, 340);
+    connect(BitBtn1, &QPushButton::clicked, this, &TxzjlForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TxzjlForm::DBGrid1DblClick);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+bool TxzjlForm::run(const QString& card) {
+    card_ = card;
+    saved_ = false;
+    ADODS_jlxx.reopen();
+    ui::layoutColumns(DBGrid1, {{"姓名", 100}, {"职务", 100}, {"状态", 100}, {"备注", 180}});
+    if (ADODS_jlxx.found()) DBGrid1->setCurrentIndex(ADODS_jlxx.index(0, 0));
+    ui::execModal(*this);
+    ADODS_jlxx.close();
+    return saved_;
+}
+
+void TxzjlForm::BitBtn1Click() {
+    const int r = ui::currentRecord(DBGrid1, ADODS_jlxx);
+    if (r < 0) return;
+    const auto o = setMemberCoach(session_.dm().mainADOC(), card_, ADODS_jlxx.text(r, "姓名"));
+    if (!o) ui::Msg::warning(o.refusal.text);
+    else saved_ = true;
+    // Either way the panel re-reads the member (a member gone is cleared).
+    session_.dm().notifyMemberChanged(card_);
+    ADODS_jlxx.close();
+    accept();
+}
+
+} // namespace velmo::coaching
