@@ -7,6 +7,7 @@
 #include "platform/password.h"
 #include "platform/quantity.h"
 #include "reminders/smsservice.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -231,6 +232,28 @@ TEST_F(SaleTest, AFaultAtAnyStatementLeavesEveryTableAsBefore) {
     EXPECT_NE(snapshot(), before);
 }
 
+TEST_F(SaleTest, AFailingWriteOfAnyTableTheCheckoutTouchesRollsItAllBack) {
+    SaleBasket b(conn());
+    ASSERT_TRUE(b.add("D1", "2", "0.85"));
+    ASSERT_TRUE(b.add("S1", "1", "1"));
+    const QString before = snapshot();
+    for (const char* table : {"会员信息", "金额记录", "会员消费", "商品信息", "商品进退单"}) {
+        QString shown;
+        {
+            FailingWrites fail(conn(), QString::fromUtf8(table));
+            try {
+                pay(PayMethod::StoredValue);
+                ADD_FAILURE() << "no failure for " << table;
+            } catch (const db::DbError& e) {
+                shown = e.text();
+            }
+            EXPECT_EQ(shown, fail.text()) << table;
+        }
+        EXPECT_EQ(snapshot(), before) << table;
+    }
+    ASSERT_TRUE(pay(PayMethod::StoredValue));
+}
+
 class SaleWindowTest : public SaleTest {
 protected:
     void SetUp() override {
@@ -324,12 +347,11 @@ TEST_F(SaleWindowTest, NoMemberOrNoBalanceAndAFaultKeepTheBasketAndTheWindowOpen
     EXPECT_EQ(msgs->lastText(), txt::kEmptyBasket);
     addLine("D1", "1");
     form->RadioButton3->setChecked(true);
-    conn().setFaultHook([](const QString& sql) {
-        if (sql.startsWith("insert into [会员消费]")) throw db::DbError("磁盘已满");
-    });
-    EXPECT_FALSE(form->BitBtn4Click());
-    conn().setFaultHook({});
-    EXPECT_EQ(msgs->lastText(), "磁盘已满");
+    {
+        FailingWrites fail(conn(), "会员消费");
+        EXPECT_FALSE(form->BitBtn4Click());
+        EXPECT_EQ(msgs->lastText(), fail.text());
+    }
     EXPECT_EQ(form->ADODS_tmphyxf.recordCount(), 1);
     EXPECT_EQ(count("金额记录"), 0);
     EXPECT_TRUE(form->BitBtn4Click());

@@ -2,6 +2,7 @@
 #include "goods/spjh.h"
 #include "goods/spth.h"
 #include "platform/db/error.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -124,11 +125,11 @@ TEST_F(PurchaseTest, TheWindowListsTrackedGoodsAndConfirmsItsBasket) {
     form.BitBtn1Click();
     EXPECT_EQ(msgs->texts(), QStringList{"进货数量不能为空！"});
     ASSERT_EQ(form.ADODS_xzsp.recordCount(), 1);
-    conn().setFaultHook([](const QString& sql) {
-        if (sql.startsWith("update [商品信息]")) throw db::DbError("磁盘已满");
-    });
-    EXPECT_FALSE(form.BitBtn4Click());
-    conn().setFaultHook({});
+    {
+        FailingWrites fail(conn(), "商品信息", FailingWrites::Update);
+        EXPECT_FALSE(form.BitBtn4Click());
+        EXPECT_EQ(msgs->lastText(), fail.text());
+    }
     EXPECT_EQ(count("商品进退单"), 0);
     EXPECT_EQ(count("选择商品"), 1);
     EXPECT_TRUE(form.BitBtn4Click());
