@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <future>
