@@ -42,6 +42,13 @@
 #include "members/hydjsz.h"
 #include "members/hyxxlr.h"
 #include "reminders/fsdx.h"
+#include "reminders/mrtx.h"
+#include "reminders/sjtx.h"
+#include "reminders/zjtx.h"
+#include "maintenance/qtsz.h"
+#include "maintenance/srf.h"
+#include "points/dhsp.h"
+#include "points/dhsptj.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -183,6 +190,45 @@ void plugMaintenance(TmainForm& m, access::Session& session) {
 }
 } // namespace
 
+namespace {
+// Points exchange, event and daily reminders, the other settings and the
+// input method. The settings window also opens from the points-for-membership
+// dialog's link, after the same permission check as its menu item.
+void plugPointsAndReminders(TmainForm& m, access::Session& session, reminders::TfsdxForm* smsWindow) {
+    auto* settings = new maintenance::TqtszForm(session, &m);
+    settings->setOnSaved([&m](const data::OtherSettings& s) { m.memberPanel->setUnattended(s.unattended); });
+    m.setAction("N39", [settings] { settings->run(); });
+    auto* inputMethod = new maintenance::TsrfForm(&m);
+    m.setAction("N8", [inputMethod] { inputMethod->run(); });
+
+    auto* exchange = new points::TdhspForm(session, &m);
+    exchange->membershipForm().setSettingsOpener([&session, settings]() -> std::optional<points::Rate> {
+        if (!session.check(TmainForm::permissionOf("N39"))) return std::nullopt;
+        const auto s = settings->run();
+        if (!s) return std::nullopt;
+        return points::Rate{s->exchangePoints, s->exchangeDays};
+    });
+    auto* exchangeDesk = new points::ExchangeDesk(session, *m.memberPanel, exchange, &m);
+    m.setAction("BitBtn11", [exchangeDesk] { exchangeDesk->BitBtn11Click(); });
+    m.setAction("BitBtn12", [exchangeDesk] { exchangeDesk->BitBtn12Click(); });
+    auto* exchangeList = new points::TdhsptjForm(session, &m);
+    m.setAction("N29", [exchangeList] { exchangeList->run(); });
+
+    auto* editor = new reminders::TzjtxForm(session, &m);
+    auto* events = new reminders::TsjtxForm(session, editor, &m);
+    m.setAction("N33", [events] { events->run(); });
+    auto* reminderDesk = new reminders::ReminderDesk(session, editor, &m);
+    m.setAction("BitBtn9", [reminderDesk, &m] { reminderDesk->BitBtn9Click(m.memberPanel->card()); });
+    m.setAction("BitBtn10", [reminderDesk, &m] {
+        reminderDesk->BitBtn10Click(m.memberPanel->card(), m.memberPanel->DBGrid4);
+    });
+    auto* daily = new reminders::TmrtxForm(
+        session, [smsWindow](const QStringList& numbers) { smsWindow->runToNumbers(numbers); }, &m);
+    m.setAction("SpeedButton5", [daily] { daily->run(reminders::TmrtxForm::Origin::ToolButton); });
+    m.setAction("dailyReminderAtLogin", [daily] { daily->run(reminders::TmrtxForm::Origin::Login); });
+}
+} // namespace
+
 void Program::plugWindows() {
     // Owned by the main window; each entry has passed its permission check.
     TmainForm& m = *main_;
@@ -229,6 +275,7 @@ void Program::plugWindows() {
     m.setAction("N23", [salesQuery] { salesQuery->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
+    plugPointsAndReminders(m, *session_, smsWindow);
 }
 
 void Program::plugLockersAndLeave(members::ThyxxlrForm* enrol) {
