@@ -10,8 +10,8 @@ struct ClubSize {
     int visits = 5000000;
     int sales = 1000000;
     int payments = 300000;
-    int packages = 30000;
-    int lessons = 150000;
+    int packages = 200000;
+    int lessons = 1000000;
     int exchanges = 20000;
     int leaves = 200000;
     int events = 50000;

@@ -3,6 +3,8 @@
 // where the floor is the same reads as bare SQL statements on the same file,
 // measured in the same run.
 #include "bench/clubgen.h"
+#include "bench/filework.h"
+#include "bench/coaching.h"
 #include "bench/goods.h"
 #include "bench/lockerleave.h"
 #include "data/qelvoDM.h"
@@ -239,7 +241,9 @@ int main(int argc, char** argv) {
         benchQuickSearch(*dm, size.members);
         bench::benchLockerList(*dm);
         bench::benchLeaveList(*dm);
+        bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
         bench::benchGoods(*dm);
+        bench::benchCoachingYear(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;

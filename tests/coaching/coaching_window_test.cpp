@@ -523,6 +523,37 @@ TEST_F(CoachingWindows, ReceiptAndReportsRenderToPdf) {
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     const QString out = qEnvironmentVariable("VELMO_SCREENSHOTS");
     if (!out.isEmpty()) QFile::copy(pdf, out + "/sjdj.pdf");
+
+    // The three lists of the management window as A4 pages.
+    addMember(conn(), "002", {{"会员姓名", "李四"}});
+    insertRow(conn(), "购买私教", {{"购买日期", "2026-12-20"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
+                                   {"教练姓名", "李教练"}, {"项目名称", "增肌"}, {"单价", 3000}, {"数量", 10},
+                                   {"剩余数量", 8}, {"总金额", 30000}, {"状态", "购买"}, {"操作员", "超级用户"}});
+    insertRow(conn(), "私教消费", {{"消费日期", "2026-12-20"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
+                                   {"消费数量", 2}, {"教练", "李教练"}, {"项目名称", "增肌"}, {"备注", "腿"},
+                                   {"操作员", "超级用户"}});
+    const DayRange period(QDate(2026, 11, 20), QDate(2026, 12, 20));
+    db::Dataset summary(conn(), lists::summarySql());
+    summary.open();
+    db::Dataset sold(conn(), lists::periodPackagesSql());
+    period.bind(sold);
+    sold.open();
+    db::Dataset taken(conn(), lists::periodLessonsSql());
+    period.bind(taken);
+    taken.open();
+    const std::pair<const char*, report::ReportDocument> docs[] = {
+        {"gmsjhzb", TgmsjhzbreportForm::document(summary)},
+        {"hysjmxb", ThysjmxbreportForm::document(sold, period)},
+        {"sjxfjl", TsjxfjlreportForm::document(taken, period)},
+    };
+    for (const auto& [name, doc] : docs) {
+        const QString file = dir.filePath(QString::fromUtf8(name) + ".pdf");
+        ASSERT_TRUE(report::exportPdf(doc.layout(), file)) << name;
+        if (!out.isEmpty()) QFile::copy(file, out + '/' + QString::fromUtf8(name) + ".pdf");
+    }
+    const QStringList lessonPage = docs[2].second.layout().at(0).textList();
+    EXPECT_TRUE(lessonPage.contains("记录数：1"));
+    EXPECT_TRUE(lessonPage.contains("2"));
 }
 
 } // namespace
