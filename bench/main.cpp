@@ -4,7 +4,6 @@
 // measured in the same run.
 #include "bench/clubgen.h"
 #include "bench/filework.h"
-#include "bench/filework.h"
 #include "bench/coaching.h"
 #include "bench/goods.h"
 #include "bench/lockerleave.h"
@@ -242,7 +241,6 @@ int main(int argc, char** argv) {
         benchQuickSearch(*dm, size.members);
         bench::benchLockerList(*dm);
         bench::benchLeaveList(*dm);
-        bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
         bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
         bench::benchGoods(*dm);
         bench::benchCoachingYear(*dm);
