@@ -40,7 +40,8 @@ TsrmmForm::TsrmmForm(QWidget* parent) : QDialog(parent) {
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     connect(BitBtn1, &QPushButton::clicked, this, &TsrmmForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TsrmmForm::BitBtn1Click);
+    // Enter in the box confirms through the default button.
+    BitBtn1->setDefault(true);
 }
 
 bool TsrmmForm::ask(const QString& card, const QString& name, const QString& state, const QString& expires,

@@ -51,7 +51,8 @@ TxjjzForm::TxjjzForm(QWidget* parent) : QDialog(parent) {
     connect(CurrencyEdit2, &QLineEdit::textChanged, this, &TxjjzForm::CurrencyEdit2Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TxjjzForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CurrencyEdit2, &QLineEdit::returnPressed, this, &TxjjzForm::BitBtn1Click);
+    // Enter in the box confirms through the default button.
+    BitBtn1->setDefault(true);
 }
 
 bool TxjjzForm::ask(Money due) {

@@ -10,6 +10,8 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 
+#include <QTest>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace velmo::billing;
@@ -278,9 +280,10 @@ protected:
 TEST_F(SaleWindowTest, PasswordThenBasketThenCashCheckoutUpdatesThePanelAndPrintsTheBill) {
     db::Query::run(conn(), "update [会员信息] set [会员密码]=:p where [会员卡号]='001'", {{"p", password::hash("123")}});
     int tries = 0;
-    modal->on("srmmForm", [&](QDialog&) {
+    modal->on("srmmForm", [&](QDialog& d) {
+        d.show();
         form->srmmForm->Edit1->setText("999");
-        form->srmmForm->BitBtn1Click();      // wrong: stays open, box emptied
+        QTest::keyClick(form->srmmForm->Edit1, Qt::Key_Return);   // wrong: one warning, stays open, box emptied
         ++tries;
         EXPECT_TRUE(form->srmmForm->Edit1->text().isEmpty());
         form->srmmForm->Edit1->setText("123");
