@@ -10,6 +10,7 @@
 #include "data/settings.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 #include "reminders/smsservice.h"
 
@@ -20,9 +21,11 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmo::app {
 
@@ -95,6 +98,14 @@ const QHash<QString, QString>& aliases() {
 }
 
 QString resolve(const QString& entry) { return aliases().value(entry, entry); }
+
+// Where a button's pop-up menu opens: at the mouse when the button was
+// clicked, under the button when a key pressed it.
+QPoint popupPlace(const QWidget* button) {
+    const QPoint mouse = QCursor::pos();
+    if (button->rect().contains(button->mapFromGlobal(mouse))) return mouse;
+    return button->mapToGlobal(QPoint(0, button->height()));
+}
 
 // The tool panel paints the banner behind its buttons.
 class BannerPanel : public QWidget {
@@ -239,9 +250,115 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
     memberPanel->CheckBox1->setChecked(false);
     selectPage(0);
     memberPanel->PageControl2->setCurrentIndex(0);
+
+    // The keyboard: the hidden page tabs take no focus (Tab would stop on
+    // them for good), Tab follows the reading order, Enter presses a focused
+    // button, the front desk and the tool panel have keys of their own.
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    setReadingOrder();
+    buildShortcuts();
+    ui::enterPressesButtons(this);
+    // Leaving the quick search puts the focus back in the card box.
+    Panel17->installEventFilter(this);
+    connect(NavBar, &NavigationBar::pageChosen, this, [this](int page) {
+        if (page == 0 && !NavBar->hasFocus()) focusCardBox();
+    });
 }
 
 TmainForm::~TmainForm() = default;
+
+void TmainForm::setReadingOrder() {
+    frontdesk::MemberPanel* p = memberPanel;
+    QList<QWidget*> order = {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7,
+                             SpeedButton8, SpeedButton10, SpeedButton9, SpeedButton11, NavBar,
+                             p->Edit1,     p->BitBtn1,   p->BitBtn2,   p->BitBtn3,   p->BitBtn4,
+                             p->SpeedButton1, p->SpeedButton2};
+    // The quick search, between the member panel and the tabs when shown, in its own order.
+    for (QWidget* w = Panel17->nextInFocusChain(); w != Panel17 && Panel17->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) order << w;
+    // The member tabs stop once, on their tab bar: the tab widget itself
+    // would be a second stop wherever the chain holds it.
+    p->PageControl2->setFocusProxy(nullptr);
+    p->PageControl2->setFocusPolicy(Qt::NoFocus);
+    order << p->PageControl2->tabBar();
+    order << QList<QWidget*>{p->DBGrid1, p->CheckBox1, p->BitBtn5,  p->DBGrid2, p->BitBtn6,  p->BitBtn19,
+                             p->DBGrid3, p->BitBtn7,   p->BitBtn8,  p->DBGrid6, p->BitBtn13, p->DBGrid7,
+                             p->BitBtn15, p->DBGrid4,  p->BitBtn9,  p->BitBtn10, p->DBGrid5, p->BitBtn11,
+                             p->BitBtn12, p->DBGrid8,  p->BitBtn16, p->BitBtn17, p->BitBtn18};
+    for (QWidget* page : {TabSheet2, TabSheet3, TabSheet4, TabSheet5}) {
+        // Launchers row by row, left then right.
+        QList<QToolButton*> launchers = page->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
+        std::sort(launchers.begin(), launchers.end(), [](QToolButton* a, QToolButton* b) {
+            const int ra = a->property("launcherRow").toInt(), rb = b->property("launcherRow").toInt();
+            return ra != rb ? ra < rb : !a->property("launcherRight").toBool();
+        });
+        for (QToolButton* b : launchers) order << b;
+    }
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+QList<TmainForm::Key> TmainForm::keys() {
+    return {
+        {"BitBtn5", QKeySequence(Qt::Key_F2)},         {"BitBtn7", QKeySequence(Qt::Key_F3)},
+        {"BitBtn6", QKeySequence(Qt::Key_F4)},         {"BitBtn2", QKeySequence(Qt::Key_F5)},
+        {"BitBtn3", QKeySequence(Qt::Key_F6)},         {"BitBtn1", QKeySequence(Qt::Key_F7)},
+        {"BitBtn4", QKeySequence(Qt::Key_F8)},         {"N1", QKeySequence(Qt::Key_F1)},
+        {"N8", QKeySequence(Qt::Key_F12)},
+        {"SpeedButton3", QKeySequence(QStringLiteral("Ctrl+1"))},
+        {"SpeedButton4", QKeySequence(QStringLiteral("Ctrl+2"))},
+        {"SpeedButton5", QKeySequence(QStringLiteral("Ctrl+3"))},
+        {"SpeedButton6", QKeySequence(QStringLiteral("Ctrl+4"))},
+        {"SpeedButton7", QKeySequence(QStringLiteral("Ctrl+5"))},
+        {"SpeedButton8", QKeySequence(QStringLiteral("Ctrl+6"))},
+        {"SpeedButton10", QKeySequence(QStringLiteral("Ctrl+7"))},
+        {"SpeedButton9", QKeySequence(QStringLiteral("Ctrl+8"))},
+        {"SpeedButton11", QKeySequence(QStringLiteral("Ctrl+9"))},
+    };
+}
+
+void TmainForm::buildShortcuts() {
+    for (const Key& k : keys()) {
+        const QString entry = QString::fromLatin1(k.entry);
+        if (QAction* item = findChild<QAction*>(entry)) {
+            // A top-level menu item shows no key column: the key works all the same.
+            item->setShortcut(k.keys);
+            addAction(item);
+            continue;
+        }
+        auto* b = findChild<QAbstractButton*>(entry);
+        if (!b) continue;
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("Key") + entry);
+        a->setShortcut(k.keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        b->setToolTip(b->text() + QStringLiteral("（") + k.keys.toString(QKeySequence::NativeText) +
+                      QStringLiteral("）"));
+        const bool frontDesk = memberPanel->isAncestorOf(b);
+        connect(a, &QAction::triggered, this, [this, b, frontDesk] {
+            if (frontDesk) {
+                // The front desk comes to the front, on the tab holding the button.
+                selectPage(0);
+                QTabWidget* tabs = memberPanel->PageControl2;
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(b)) tabs->setCurrentIndex(i);
+            }
+            b->click();
+        });
+    }
+}
+
+void TmainForm::focusCardBox() {
+    // Only with the front desk on show: a launcher page keeps its own focus.
+    if (PageControl1->currentWidget() != TabSheet1) return;
+    memberPanel->Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TmainForm::eventFilter(QObject* o, QEvent* e) {
+    if (o == Panel17 && e->type() == QEvent::Hide) focusCardBox();
+    return QMainWindow::eventFilter(o, e);
+}
 
 void TmainForm::buildMenu() {
     QMenuBar* bar = menuBar();
@@ -258,6 +375,9 @@ void TmainForm::buildMenu() {
                 menu->setObjectName(QStringLiteral("menu") + title);
             }
             a = menu->addAction(QString::fromUtf8(m.text));
+            // Alt + the menu's number, then the item's number: "Alt+1, 2" is
+            // the second item of the first menu (shown beside the caption).
+            a->setShortcut(QKeySequence(QStringLiteral("Alt+%1, %2").arg(menus.size()).arg(menu->actions().size())));
         } else {
             a = bar->addAction(QString::fromUtf8(m.text));
         }
@@ -305,7 +425,8 @@ QWidget* TmainForm::buildToolPanel() {
         b->setFixedSize(66, 66);
         b->setStyleSheet(QStringLiteral("QToolButton{color:white;border:none;border-radius:6px;}"
                                         "QToolButton:hover{background:rgba(255,255,255,45);}"
-                                        "QToolButton:pressed{background:rgba(0,0,0,40);}"));
+                                        "QToolButton:pressed{background:rgba(0,0,0,40);}"
+                                        "QToolButton:focus{border:2px dashed #ffd24a;}"));
         connect(b, &QToolButton::clicked, this, [this, name] { runEntry(name); });
         h->addWidget(b);
         *t.button = b;
@@ -348,7 +469,8 @@ QWidget* TmainForm::buildLauncherPage(const QString& title, const std::vector<st
         b->setAutoRaise(true);
         b->setFixedSize(kLauncherWidth, kLauncherHeight);
         b->setStyleSheet(QStringLiteral("QToolButton{border:none;padding:0;}"
-                                        "QToolButton:hover{background:rgba(255,170,60,70);border-radius:9px;}"));
+                                        "QToolButton:hover{background:rgba(255,170,60,70);border-radius:9px;}"
+                                        "QToolButton:focus{border:2px dashed #ff8c00;border-radius:9px;}"));
         b->setProperty("launcherRow", int(i / 2));
         b->setProperty("launcherRight", i % 2 == 1);
         b->move(0, kLauncherTop + int(i / 2) * kLauncherStep);
@@ -405,6 +527,11 @@ QStringList TmainForm::menuEntries() {
 
 bool TmainForm::runEntry(const QString& entry) {
     const QString e = resolve(entry);
+    // Whatever the entry opened has closed: the next swipe goes to the card
+    // box. The quick search takes the focus itself.
+    const auto back = qScopeGuard([this, e] {
+        if (e != QLatin1String("BitBtn1") || !Panel17->isVisible()) focusCardBox();
+    });
     const QString function = permissionOf(e);
     if (!function.isEmpty() && !session_.check(function)) return false;
     emit entered(e);
@@ -453,6 +580,8 @@ void TmainForm::afterLogin() {
     showMaximized();
     if (data::readOtherSettings(session_.dm().mainADOC()).dailyReminder) runEntry("dailyReminderAtLogin");
     layoutLaunchers();
+    activateWindow();
+    focusCardBox();
 }
 
 void TmainForm::SpeedButton1Click() {
@@ -461,7 +590,7 @@ void TmainForm::SpeedButton1Click() {
         ui::Msg::warning(QStringLiteral("请首先选择会员！"));
         return;
     }
-    if (!p->Label37->text().isEmpty()) p->PopupMenu3->popup(QCursor::pos());
+    if (!p->Label37->text().isEmpty()) p->PopupMenu3->popup(popupPlace(p->SpeedButton1));
     else runEntry("coachPicker");
 }
 
@@ -485,7 +614,7 @@ void TmainForm::SpeedButton2Click() {
         runEntry("N41");
         return;
     }
-    p->PopupMenu1->popup(QCursor::pos());
+    p->PopupMenu1->popup(popupPlace(p->SpeedButton2));
 }
 
 void TmainForm::N1Click() {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -72,6 +73,17 @@ public:
     void layoutLaunchers();
     // Selects page 0–4 and lights its navigation button.
     void selectPage(int page);
+    // The card box takes the focus when the front desk is on show (after
+    // login, a lookup, and every entry's window or message).
+    void focusCardBox();
+
+    // The keys of the front desk, the tool panel and the top-level menu items,
+    // by entry (the items of the drop-down menus carry "Alt+menu, item").
+    struct Key {
+        const char* entry;
+        QKeySequence keys;
+    };
+    static QList<Key> keys();
 
     // The club name (用户信息.用户名称) as the caption and the status bar show it.
     const QString& clubName() const { return clubName_; }
@@ -129,6 +141,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QWidget* buildToolPanel();
@@ -136,6 +149,8 @@ private:
                                QWidget*& page);
     void buildMenu();
     void wirePanel();
+    void setReadingOrder();
+    void buildShortcuts();
     void showOperator();
 
     access::Session& session_;

@@ -18,7 +18,8 @@ struct LauncherColumns {
 LauncherColumns launcherColumns(int pageWidth, int buttonWidth);
 
 // The navigation bar: its picture shows the current page's button lit; a
-// press on a button selects that page.
+// press on a button selects that page. Reached by Tab, it shows a focus mark
+// and Up/Down (Home/End) select the page above or below.
 class NavigationBar : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
     // The picture on show now.
     const QPixmap& picture() const { return pictures_[current_]; }
     const QPixmap& picture(int page) const { return pictures_[page]; }
+    // Where page `page`'s button is on the bar.
+    static QRect buttonRect(int page);
 
 signals:
     void pageChosen(int page);
@@ -37,6 +40,9 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     std::array<QPixmap, 5> pictures_;

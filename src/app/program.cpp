@@ -52,6 +52,7 @@
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 
 #include <QApplication>
@@ -74,6 +75,9 @@ bool Program::start() {
     QApplication::setQuitOnLastWindowClosed(false);
     chooseProgramFont();
     installQtTranslations();
+    // Enter presses a focused button in every window, also in those whose
+    // buttons were built not to take it.
+    ui::enterPressesEveryButton();
 
     // 2. The splash, painted at once so it shows while the rest loads.
     splash_ = new TsplashForm();

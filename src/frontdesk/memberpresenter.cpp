@@ -66,8 +66,11 @@ void MemberPresenter::show(const QString& card, From from) {
 
     bool clearCard = true;
     if (from == From::Typed && panel_.unattended() && checkIn_) clearCard = checkIn_(r.view.Label25);
-    if (clearCard) panel_.Edit1->clear();
     panel_.Edit1->setFocus();
+    // A refused swipe leaves its number on show, selected: the next swipe
+    // replaces it instead of being appended to it.
+    if (clearCard) panel_.Edit1->clear();
+    else panel_.Edit1->selectAll();
 }
 
 } // namespace velmo::frontdesk

@@ -88,6 +88,9 @@ void setupGrid(QTableView* view, GridVariant variant, bool rowSelect) {
     view->setShowGrid(false);
     view->setWordWrap(false);
     view->setCornerButtonEnabled(false);
+    // Tab leaves the grid for the next control (arrows move in it); stepping
+    // through the cells would hold Tab in a grid with rows for good.
+    view->setTabKeyNavigation(false);
     QHeaderView* vh = view->verticalHeader();
     vh->setSectionResizeMode(QHeaderView::Fixed);
     vh->setDefaultSectionSize(view->fontMetrics().height() + 6);

@@ -3,7 +3,9 @@
 #include "platform/db/error.h"
 #include "platform/ui/guard.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace velmo::ui {
 
@@ -28,6 +30,7 @@ int ModalDriver::run(QDialog& d) {
             Handler h = it->h;
             if (!it->repeat) handlers_.erase(it);
             d.setResult(QDialog::Rejected);
+            const QPointer<QWidget> over = QApplication::activeWindow();
             d.show();
             // A script clicks buttons directly, outside the event delivery that
             // guards the running program: a DbError escaping one of the dialog's
@@ -40,6 +43,9 @@ int ModalDriver::run(QDialog& d) {
                 r = d.result();
             }
             d.hide();
+            // As the window system does when a dialog closes: the window it
+            // was opened over is active again, so keys reach it.
+            if (over && over->isVisible() && !QApplication::activeWindow()) over->activateWindow();
             return r;
         }
     }
