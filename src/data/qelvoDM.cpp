@@ -100,8 +100,7 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QStr
     if (!QFileInfo::exists(path)) createDatabase(path, password);
     auto conn = db::Connection::open(path, password, db::Connection::Mode::MustExist);
     // A keyed file without our tables is someone else's database: refuse it.
-    if (db::Query::scalar(*conn, "select count(*) from sqlite_master where type='table' and name=:n",
-                          {{"n", QStringLiteral("会员信息")}}).toInt() == 0)
+    if (!conn->hasTable(QStringLiteral("会员信息")))
         throw db::DbError(QStringLiteral("数据库文件不是本系统的数据库：%1").arg(path));
     return std::unique_ptr<TqelvoDMForm>(new TqelvoDMForm(std::move(conn), path));
 }

@@ -10,11 +10,7 @@ namespace velmo::members {
 namespace {
 
 CardTypeOutcome refuse(const QString& text, CardTypeField f, bool business = false) {
-    CardTypeOutcome o;
-    o.message = text;
-    o.field = f;
-    o.business = business;
-    return o;
+    return CardTypeOutcome::refused(text, business ? Icon::Warning : Icon::Error, f);
 }
 
 // Whole numbers as the boxes hold them: digits only, within the 32-bit range
@@ -121,11 +117,8 @@ CardTypeOutcome saveCardType(db::Connection& c, const CardTypeForm& form, EditMo
     const int changed = adding ? 1 : data::updateCardType(c, t);
     // The row was deleted meanwhile: say so instead of closing as if saved.
     if (mode == EditMode::Modify && changed == 0) return refuse(kTypeGone, CardTypeField::None, true);
-    CardTypeOutcome o;
-    o.ok = true;
-    o.id = adding ? newId : id;
     tx.commit();
-    return o;
+    return CardTypeOutcome::ok(adding ? newId : id);
 }
 
 CardTypeOutcome deleteCardType(db::Connection& c, qint64 id) {
@@ -135,10 +128,7 @@ CardTypeOutcome deleteCardType(db::Connection& c, qint64 id) {
     if (cardTypeInUse(c, t->name)) return refuse(kTypeInUse, CardTypeField::None, true);
     data::removeCardType(c, id);
     tx.commit();
-    CardTypeOutcome o;
-    o.ok = true;
-    o.id = id;
-    return o;
+    return CardTypeOutcome::ok(id);
 }
 
 } // namespace velmo::members

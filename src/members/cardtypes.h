@@ -2,6 +2,7 @@
 #include "data/cardtype.h"
 #include "platform/db/connection.h"
 #include "platform/money.h"
+#include "platform/outcome.h"
 
 #include <QString>
 #include <array>
@@ -37,16 +38,10 @@ struct CardTypeForm {
 
 enum class CardTypeField { None, Code, Name, Visits, Days, Price, Discount, Points };
 
-// Outcome of a save or a delete: ok, or a refusal with its message text, the
-// field to put the focus on and whether it is a business refusal (warning
-// icon) rather than missing or unreadable input (error icon).
-struct CardTypeOutcome {
-    bool ok = false;
-    QString message;
-    CardTypeField field = CardTypeField::None;
-    bool business = false;
-    qint64 id = 0;            // the row written (adding: the new counter)
-};
+// Outcome of a save or a delete: the row's key (adding: the new counter), or a
+// refusal with its text, the field to put the focus on and its icon: warning
+// for a business refusal, error for missing or unreadable input.
+using CardTypeOutcome = velmo::Outcome<qint64, CardTypeField>;
 
 enum class EditMode { Modify = 0, Add = 1 };
 

@@ -68,7 +68,7 @@ ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
     };
     setup.remove = [this](qint64 id) {
         const CardTypeOutcome o = deleteCardType(session_.dm().mainADOC(), id);
-        return o.ok ? QString() : o.message;
+        return o ? QString() : o.refusal.text;
     };
     list_ = new ui::ListEditor(DBGrid1, ADODS_hyklx, std::move(setup), this);
     connect(klxszForm, &TklxszForm::saved, list_, &ui::ListEditor::reloadAt);

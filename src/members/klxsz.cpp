@@ -289,10 +289,9 @@ void TklxszForm::BitBtn1Click() {
         ui::Msg::error(e.text());
         return;
     }
-    if (!r.ok) {
-        if (r.business) ui::Msg::warning(r.message);
-        else ui::Msg::error(r.message);
-        focusField(r.field);
+    if (!r) {
+        ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
+        focusField(r.refusal.field);
         return;
     }
     // The boxes show what was stored.
@@ -300,7 +299,7 @@ void TklxszForm::BitBtn1Click() {
     if (Edit4->text().isEmpty()) Edit4->setText("0");
     if (Edit6->text().isEmpty()) Edit6->setText("0");
     Edit5Exit();
-    emit saved(r.id);
+    emit saved(*r);
     accept();
 }
 

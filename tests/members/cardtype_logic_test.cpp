@@ -27,10 +27,10 @@ class CardTypeLogic : public DbTest {};
 TEST_F(CardTypeLogic, AddingWritesEveryColumn) {
     auto f = form(" K01 ", " 季卡 ");
     const auto r = members::saveCardType(conn(), f, EditMode::Add);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r) << r.refusal.text.toStdString();
     const auto t = members::findCardType(conn(), "季卡");
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->id, r.id);
+    EXPECT_EQ(t->id, *r);
     EXPECT_EQ(t->code, "K01");
     EXPECT_EQ(t->visits, 10);
     EXPECT_EQ(t->days, 90);
@@ -63,14 +63,14 @@ TEST_F(CardTypeLogic, RefusalsWriteNothing) {
     };
     for (const auto& c : cases) {
         const auto r = members::saveCardType(conn(), form(c.code, c.name), EditMode::Add);
-        EXPECT_FALSE(r.ok) << c.code.toStdString() << "/" << c.name.toStdString();
-        EXPECT_EQ(r.message, c.message) << c.code.toStdString() << "/" << c.name.toStdString();
-        EXPECT_EQ(r.field, c.field);
-        EXPECT_EQ(r.business, c.business);
+        EXPECT_FALSE(r) << c.code.toStdString() << "/" << c.name.toStdString();
+        EXPECT_EQ(r.refusal.text, c.message) << c.code.toStdString() << "/" << c.name.toStdString();
+        EXPECT_EQ(r.refusal.field, c.field);
+        EXPECT_EQ(r.refusal.icon == Icon::Warning, c.business);
     }
     EXPECT_EQ(count("会员卡类型"), 1);
     // Exact matches only: another case or a longer name is a different type.
-    EXPECT_TRUE(members::saveCardType(conn(), form("m1", "月卡A"), EditMode::Add).ok);
+    EXPECT_TRUE(bool(members::saveCardType(conn(), form("m1", "月卡A"), EditMode::Add)));
 }
 
 TEST_F(CardTypeLogic, EmptyBoxesAndDiscountAboveOne) {
@@ -80,7 +80,7 @@ TEST_F(CardTypeLogic, EmptyBoxesAndDiscountAboveOne) {
     f.points = "";
     f.price = "";
     f.discount = "";
-    ASSERT_TRUE(members::saveCardType(conn(), f, EditMode::Add).ok);
+    ASSERT_TRUE(bool(members::saveCardType(conn(), f, EditMode::Add)));
     auto t = members::findCardType(conn(), "次卡");
     EXPECT_EQ(t->visits, 0);
     EXPECT_EQ(t->days, 0);
@@ -90,7 +90,7 @@ TEST_F(CardTypeLogic, EmptyBoxesAndDiscountAboveOne) {
 
     f = form("K2", "贵宾卡");
     f.discount = "1.5";
-    ASSERT_TRUE(members::saveCardType(conn(), f, EditMode::Add).ok);
+    ASSERT_TRUE(bool(members::saveCardType(conn(), f, EditMode::Add)));
     EXPECT_DOUBLE_EQ(members::findCardType(conn(), "贵宾卡")->discount, 1.0);
 }
 
@@ -108,10 +108,10 @@ TEST_F(CardTypeLogic, UnreadableNumbersStopBeforeWriting) {
         auto f = form("K", "卡");
         f.*(c.box) = c.text;
         const auto r = members::saveCardType(conn(), f, EditMode::Add);
-        EXPECT_FALSE(r.ok) << c.text.toStdString();
-        EXPECT_EQ(r.message, members::notANumberText(c.text));
-        EXPECT_EQ(r.field, c.field) << c.text.toStdString();
-        EXPECT_FALSE(r.business);
+        EXPECT_FALSE(r) << c.text.toStdString();
+        EXPECT_EQ(r.refusal.text, members::notANumberText(c.text));
+        EXPECT_EQ(r.refusal.field, c.field) << c.text.toStdString();
+        EXPECT_EQ(r.refusal.icon, Icon::Error);
     }
     EXPECT_EQ(count("会员卡类型"), 0);
 }
@@ -132,7 +132,7 @@ TEST_F(CardTypeLogic, TimeWindows) {
         f.useWindow = c.use;
         f.daily = c.daily;
         f.weekdays = c.days;
-        ASSERT_TRUE(members::saveCardType(conn(), f, EditMode::Add).ok);
+        ASSERT_TRUE(bool(members::saveCardType(conn(), f, EditMode::Add)));
         const auto t = members::findCardType(conn(), name);
         EXPECT_EQ(t->hasWindow, c.use) << n;
         EXPECT_EQ(t->windowKind, c.kind) << n;
@@ -152,7 +152,7 @@ TEST_F(CardTypeLogic, ModifyingRewritesTheRowWithoutDuplicateChecks) {
     f.useWindow = true;
     f.daily = true;
     const auto r = members::saveCardType(conn(), f, EditMode::Modify, id);
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_TRUE(r) << r.refusal.text.toStdString();
     EXPECT_EQ(count("会员卡类型"), 2);
     const auto t = members::cardTypeById(conn(), id);
     EXPECT_EQ(t->visits, 10);
@@ -164,8 +164,8 @@ TEST_F(CardTypeLogic, ModifyingRewritesTheRowWithoutDuplicateChecks) {
     // The row went away meanwhile: refused, nothing inserted instead.
     conn().execScript(QString("delete from [会员卡类型] where [编号]=%1").arg(id));
     const auto gone = members::saveCardType(conn(), f, EditMode::Modify, id);
-    EXPECT_FALSE(gone.ok);
-    EXPECT_EQ(gone.message, members::kTypeGone);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(gone.refusal.text, members::kTypeGone);
     EXPECT_EQ(count("会员卡类型"), 1);
 }
 
@@ -177,14 +177,14 @@ TEST_F(CardTypeLogic, DeletingATypeAnyMemberNames) {
     EXPECT_FALSE(members::cardTypeInUse(conn(), "年卡"));
 
     auto r = members::deleteCardType(conn(), used);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, members::kTypeInUse);
-    EXPECT_TRUE(r.business);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.refusal.text, members::kTypeInUse);
+    EXPECT_EQ(r.refusal.icon, Icon::Warning);
     EXPECT_EQ(count("会员卡类型"), 2);
 
-    EXPECT_TRUE(members::deleteCardType(conn(), free).ok);
+    EXPECT_TRUE(bool(members::deleteCardType(conn(), free)));
     EXPECT_FALSE(members::findCardType(conn(), "年卡"));
-    EXPECT_EQ(members::deleteCardType(conn(), free).message, members::kTypeGone);
+    EXPECT_EQ(members::deleteCardType(conn(), free).refusal.text, members::kTypeGone);
 }
 
 TEST(CardTypeBoxes, LeaveRules) {

@@ -111,6 +111,20 @@ void Connection::execScript(const QString& sql) {
 }
 
 qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(handle()); }
+
+bool Connection::hasTable(const QString& name) const {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(handle(), "select count(*) from sqlite_master where type='table' and name=?", -1, &st,
+                                nullptr);
+    if (rc != SQLITE_OK) throw DbError(errText(db_), rc);
+    const QByteArray n = name.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+    const bool found = rc == SQLITE_ROW && sqlite3_column_int64(st, 0) > 0;
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) throw DbError(errText(db_), rc);
+    return found;
+}
 int Connection::changes() const { return sqlite3_changes(handle()); }
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(handle()) == 0; }
 QString Connection::lastErrorText() const { return errText(db_); }

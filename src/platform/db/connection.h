@@ -36,7 +36,10 @@ public:
 
     // Runs statements without parameters (schema, pragmas).
     void execScript(const QString& sql);
+    // The key the last insert on this connection gave its row.
     qint64 lastInsertId() const;
+    // True when the database holds a table of that name (the engine's own catalogue).
+    bool hasTable(const QString& name) const;
     int changes() const;
     bool inTransaction() const;
 
