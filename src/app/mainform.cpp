@@ -590,7 +590,7 @@ void TmainForm::SpeedButton1Click() {
         ui::Msg::warning(QStringLiteral("请首先选择会员！"));
         return;
     }
-    if (!p->Label37->text().isEmpty()) p->PopupMenu3->popup(popupPlace(p->SpeedButton1));
+    if (!p->coach().isEmpty()) p->PopupMenu3->popup(popupPlace(p->SpeedButton1));
     else runEntry("coachPicker");
 }
 
@@ -600,7 +600,7 @@ void TmainForm::SpeedButton2Click() {
         ui::Msg::warning(QStringLiteral("请首先选择会员！"));
         return;
     }
-    const QString locker = p->Label39->text();
+    const QString locker = p->locker();
     if (locker.isEmpty()) {
         runEntry("lockerPicker");
         return;

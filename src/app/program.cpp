@@ -258,7 +258,7 @@ void Program::plugWindows() {
     auto* payment = new billing::ThyjfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn7", [payment] { payment->runFromMainWindow(); });
     m.setAction("BitBtn8", [this, &m] {
-        billing::ThyczjlreportForm(*dm_).QuickRep1Preview(m.memberPanel->card(), m.memberPanel->Label26->text());
+        billing::ThyczjlreportForm(*dm_).QuickRep1Preview(m.memberPanel->card(), m.memberPanel->memberName());
     });
     auto* smsWindow = new reminders::TfsdxForm(*session_, m.sms(), &m);
     m.setAction("SpeedButton6", [smsWindow] { smsWindow->run(); });

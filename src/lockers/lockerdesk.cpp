@@ -26,13 +26,13 @@ void LockerDesk::pickLocker() {
 }
 
 void LockerDesk::N40Click() {
-    if (!panel_.hasMember() || panel_.Label39->text().isEmpty()) return;
-    renew_->runFromPanel(panel_.card(), panel_.Label39->text(), panel_.Label26->text());
+    if (!panel_.hasMember() || panel_.locker().isEmpty()) return;
+    renew_->runFromPanel(panel_.card(), panel_.locker(), panel_.memberName());
 }
 
 void LockerDesk::N41Click() {
-    if (!panel_.hasMember() || panel_.Label39->text().isEmpty()) return;
-    return_->runFromPanel(panel_.card(), panel_.Label39->text(), panel_.Label26->text());
+    if (!panel_.hasMember() || panel_.locker().isEmpty()) return;
+    return_->runFromPanel(panel_.card(), panel_.locker(), panel_.memberName());
 }
 
 } // namespace velmo::lockers
