@@ -468,7 +468,9 @@ QWidget* TmainForm::buildLauncherPage(const QString& title, const std::vector<st
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setAutoRaise(true);
         b->setFixedSize(kLauncherWidth, kLauncherHeight);
-        b->setStyleSheet(QStringLiteral("QToolButton{border:none;padding:0;}"
+        // The border is always there, transparent until the focus mark shows
+        // in it, so the face keeps its size either way.
+        b->setStyleSheet(QStringLiteral("QToolButton{border:2px solid transparent;padding:0;}"
                                         "QToolButton:hover{background:rgba(255,170,60,70);border-radius:9px;}"
                                         "QToolButton:focus{border:2px dashed #ff8c00;border-radius:9px;}"));
         b->setProperty("launcherRow", int(i / 2));
