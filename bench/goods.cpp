@@ -34,7 +34,14 @@ double p95(std::vector<double> v) {
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
 }
 
-// Peak resident memory of the process so far, MB (Linux; 0 elsewhere).
+// Starts a new peak of resident memory (Linux: "5" to clear_refs resets
+// VmHWM), so the figure belongs to the work measured after it.
+void resetPeakRss() {
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// Peak resident memory of the process since the last reset, MB (Linux; 0 elsewhere).
 double peakRssMb() {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly)) return 0;
@@ -112,6 +119,7 @@ void benchRead(const char* name, data::TqelvoDMForm& dm, const QString& sql, con
         if (!code.isEmpty()) ds.setParam("spbh", QString::fromUtf8(code));
         ds.open();
     };
+    if (rss) resetPeakRss();
     open();   // untimed warm pass
     bareRead(h, sql, params);
     std::vector<double> ours, floor;
