@@ -44,7 +44,9 @@ public:
     // Opens every per-member dataset on a card number (kNobody: empty grids).
     void openMemberDatasets(const QString& card);
 
-    // Settings rows, re-read on each call.
+    // Settings rows as datasets, for grids bound to them. Code that reads or
+    // saves a value uses data/settingrows.h, members data/member.h and card
+    // types data/cardtype.h (ADOQ_hykhxx, ADOQ_hyklxxx are the same rows).
     db::Dataset ADODS_qtsz;      // select * from [其它设置]
     db::Dataset ADODS_dxsz;      // select * from [短信设置]
     // Per-member histories (:hykh).
