@@ -134,17 +134,12 @@ bool TdhspForm::run(const QString& card) {
     layoutGrids();
     Edit1->clear();
     ui::execModal(*this);
-    return committed_;
-}
-
-void TdhspForm::done(int r) {
-    data::TqelvoDMForm& dm = session_.dm();
     dm.ADODS_kdhsp.clearFilter();
     dm.ADODS_kdhsp.close();
     // The basket lives only while the window is open.
     clearBasket(dm.mainADOC());
     dm.ADODS_tmpdhsp.close();
-    QDialog::done(r);
+    return committed_;
 }
 
 void TdhspForm::Edit1Change() {

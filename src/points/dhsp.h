@@ -39,9 +39,6 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
 
-protected:
-    void done(int r) override;
-
 private:
     void showAvailable();
     void layoutGrids();

@@ -91,12 +91,8 @@ void TdhsptjForm::run() {
     DateEdit2->setDate(Clock::today());
     Edit1->clear();
     ui::execModal(*this);
-}
-
-void TdhsptjForm::done(int r) {
     session_.dm().ADOQ_dhsptj.clearFilter();
     session_.dm().ADOQ_dhsptj.close();
-    QDialog::done(r);
 }
 
 void TdhsptjForm::BitBtn1Click() {

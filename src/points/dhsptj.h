@@ -30,9 +30,6 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
-protected:
-    void done(int r) override;
-
 private:
     void fetch(const DayRange& range);
     void layoutGrid();

@@ -46,7 +46,8 @@ TjfdhhjForm::TjfdhhjForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     g->addWidget(Label4, 0, 3);
     g->addWidget(new QLabel(QStringLiteral("兑换积分："), this), 1, 0);
     g->addWidget(Edit1, 1, 1);
-    g->addWidget(Label7, 1, 2, 1, 2);
+    g->addWidget(Label7, 2, 0, 1, 4);
+    Edit1->setFixedWidth(120);
     auto* h = new QHBoxLayout();
     h->addWidget(hint);
     h->addWidget(Label6, 0, Qt::AlignBottom);

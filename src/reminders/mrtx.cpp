@@ -106,16 +106,12 @@ void TmrtxForm::run(Origin origin) {
     Image1->setVisible(true);
     Timer1->start();
     ui::execModal(*this);
-}
-
-void TmrtxForm::done(int r) {
     Timer1->stop();
     for (int i = 0; i < 4; ++i) {
-        db::Dataset& d = tabDataset(session_.dm(), i);
+        db::Dataset& d = tabDataset(dm, i);
         d.clearFilter();
         d.close();
     }
-    QDialog::done(r);
 }
 
 void TmrtxForm::Timer1Timer() { Image1->setVisible(!Image1->isVisible()); }

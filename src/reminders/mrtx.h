@@ -36,9 +36,6 @@ public:
     void BitBtn3Click();
     void BitBtn1Click();
 
-protected:
-    void done(int r) override;
-
 private:
     access::Session& session_;
     SendTo sendTo_;

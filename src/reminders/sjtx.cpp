@@ -259,14 +259,10 @@ void TsjtxForm::run() {
     kindQueried_ = ComboBox1->currentText();
     PageControl1->setCurrentWidget(TabSheet2);
     ui::execModal(*this);
-}
-
-void TsjtxForm::done(int r) {
     for (db::Dataset* d : {&ADODS_hyxx, &ADODS_sjtx, &ADODS_tmpsjtx}) {
         d->clearFilter();
         d->close();
     }
-    QDialog::done(r);
 }
 
 void TsjtxForm::TreeView1MouseDown(QTreeWidgetItem* item) {

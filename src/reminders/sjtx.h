@@ -67,9 +67,6 @@ public:
     void BitBtn5Click();
     void BitBtn6Click();
 
-protected:
-    void done(int r) override;
-
 private:
     void buildTree();
     void layoutGrids();
