@@ -7,6 +7,7 @@
 #include "bench/coaching.h"
 #include "bench/goods.h"
 #include "bench/lockerleave.h"
+#include "bench/reminders.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
 #include "platform/clock.h"
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
         bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
         bench::benchGoods(*dm);
         bench::benchCoachingYear(*dm);
+        bench::benchDailyReminders(*dm);
+        bench::benchEventQuery(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;
