@@ -189,6 +189,8 @@ TEST_F(ExchangeWindows, StatisticsListsThePeriodAndPrintsItsSums) {
         shoot(w, "dhsptj");
         const auto doc = TdhsptjreportForm::document(dm->ADOQ_dhsptj, w.fetched());
         const report::PreparedPages pages = doc.layout();
+        if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
+            report::exportPdf(pages, dir + "/dhsptjreport.pdf");
         EXPECT_EQ(pages.size(), 1u);
         if (pages.empty()) return int(QDialog::Rejected);
         const report::PreparedPage& page = pages[0];
