@@ -1,6 +1,7 @@
 #include "platform/ui/input.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -16,6 +17,11 @@
 namespace velmo::ui {
 
 namespace {
+
+bool isTab(const QKeyEvent* k) {
+    return (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+           (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+}
 
 bool isEnter(const QKeyEvent* k) {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
@@ -38,14 +44,29 @@ bool pressButton(QWidget* w, const QKeyEvent* k) {
 // The control Tab would go to from `from`: the next one in the window's tab
 // order that takes Tab focus, is shown and enabled and is not the inner part
 // of another control (a date box's text, a combo box's editor).
-QWidget* nextControl(QWidget* from) {
+QWidget* nextControl(QWidget* from, bool forward = true) {
     QWidget* window = from->window();
-    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+    auto step = [forward](QWidget* w) { return forward ? w->nextInFocusChain() : w->previousInFocusChain(); };
+    for (QWidget* w = step(from); w && w != from; w = step(w)) {
         if (w->window() != window || w->focusProxy()) continue;
         if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) continue;
         if (w->isEnabled() && w->isVisibleTo(window)) return w;
     }
     return nullptr;
+}
+
+// Tab leaves a date or number box at once (its parts are reached with the
+// arrow keys) and a multi-line box (no tab characters in remarks), so no
+// control holds Tab.
+bool tabLeaves(QWidget* w, const QKeyEvent* k) {
+    if (!isTab(k)) return false;
+    const bool box = qobject_cast<QAbstractSpinBox*>(w) != nullptr;
+    auto* plain = qobject_cast<QPlainTextEdit*>(w);
+    auto* rich = qobject_cast<QTextEdit*>(w);
+    if (!box && !plain && !rich) return false;
+    const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    if (QWidget* next = nextControl(w, forward)) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 class EnterAsTab : public QObject {
@@ -55,7 +76,9 @@ public:
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         QWidget* w = qobject_cast<QWidget*>(o);
-        if (!w || !isEnter(k)) return false;
+        if (!w) return false;
+        if (tabLeaves(w, k)) return true;
+        if (!isEnter(k)) return false;
         if (pressButton(w, k)) return true;
         if (qobject_cast<QAbstractButton*>(w)) return false;
         if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return false;  // a new line
@@ -71,7 +94,8 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* w = qobject_cast<QWidget*>(o);
-        return w && pressButton(w, static_cast<QKeyEvent*>(e));
+        auto* k = static_cast<QKeyEvent*>(e);
+        return w && (pressButton(w, k) || tabLeaves(w, k));
     }
 };
 
@@ -88,7 +112,8 @@ void enterAsTab(QWidget* window) {
 
 void enterPressesButtons(QWidget* window) {
     auto* f = new EnterPressesButtons(window);
-    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) b->installEventFilter(f);
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(f);
 }
 
 void enterPressesEveryButton() {
