@@ -264,7 +264,7 @@ bool ThyxfForm::prepare(const QString& card) {
         Label9->setText(m->name);
         Label10->setText(m->type);
         Label11->setText(discountText_);
-        Label12->setText(panel_ && panel_->card() == m->card ? panel_->Label30->text() : m->balance.toYuanText());
+        Label12->setText(m->balance.toYuanText());
         Label13->setText(m->spent.toYuanText());
         CurrencyEdit2->setText(rate_.toString());
         SaleBasket(c).clear();
@@ -484,16 +484,7 @@ bool ThyxfForm::BitBtn4Click() {
 void ThyxfForm::afterCommit(const SaleDone& d) {
     data::TqelvoDMForm& dm = session_.dm();
     try {
-        if (panel_ && panel_->card() == d.card) {
-            panel_->Label30->setText(d.balance.toYuanText());
-            panel_->Label31->setText(QStringLiteral("%1分").arg(d.points));
-            dm.ADOQ_hyxf.close();
-            dm.ADOQ_hyxf.setParam("hykh", d.card);
-            dm.ADOQ_hyxf.open();
-            ui::layoutColumns(panel_->DBGrid2,
-                              {{"消费日期", 65}, {"商品编号", 65}, {"商品名称", 90}, {"单位", 50}, {"数量", 50},
-                               {"折后价", 50}, {"总金额", 50}, {"操作员", 60}});
-        }
+        // The panel re-reads balance, points and the goods tab itself.
         dm.notifyMemberChanged(d.card);
         if (CheckBox1->isChecked()) {
             const auto club = data::readClubDetails(dm.mainADOC());

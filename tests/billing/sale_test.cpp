@@ -2,6 +2,7 @@
 #include "billing/jzdreport.h"
 #include "billing/sale.h"
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/memberpresenter.h"
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/password.h"
@@ -261,8 +262,10 @@ protected:
     void SetUp() override {
         SaleTest::SetUp();
         panel = std::make_unique<frontdesk::MemberPanel>(*dm);
-        panel->Label25->setText("001");
-        panel->Label30->setText("100.00元");
+        // The panel shows the member as the front desk does and re-reads
+        // itself after a checkout through the change signal.
+        presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
+        presenter->showMember("001");
         sms = std::make_unique<reminders::SmsService>(*dm);
         form = std::make_unique<ThyxfForm>(*session, *sms, panel.get());
     }
@@ -273,6 +276,7 @@ protected:
         form->BitBtn6Click();
     }
     std::unique_ptr<frontdesk::MemberPanel> panel;
+    std::unique_ptr<frontdesk::MemberPresenter> presenter;
     std::unique_ptr<reminders::SmsService> sms;
     std::unique_ptr<ThyxfForm> form;
 };
