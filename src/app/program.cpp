@@ -41,6 +41,10 @@
 #include "lockers/ygsz.h"
 #include "members/hydjsz.h"
 #include "members/hyxxlr.h"
+#include "members/hyxx.h"
+#include "members/gjcx.h"
+#include "members/hyhk.h"
+#include "billing/srmm.h"
 #include "reminders/fsdx.h"
 #include "reminders/mrtx.h"
 #include "reminders/sjtx.h"
@@ -49,6 +53,8 @@
 #include "maintenance/srf.h"
 #include "points/dhsp.h"
 #include "points/dhsptj.h"
+#include "reports/hylf.h"
+#include "reports/hyxftj.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -277,9 +283,34 @@ void Program::plugWindows() {
     m.setAction("N22", [purchaseQuery] { purchaseQuery->run(); });
     auto* salesQuery = new goods::TxfcxForm(*session_, &m);
     m.setAction("N23", [salesQuery] { salesQuery->run(); });
+    auto* visits = new reports::ThylfForm(*session_, &m);
+    m.setAction("N30", [visits] { visits->run(); });
+    auto* consumption = new reports::ThyxftjForm(*session_, &m);
+    m.setAction("N25", [consumption] { consumption->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
     plugPointsAndReminders(m, *session_, smsWindow);
+    plugRegister(enrol, payment, smsWindow);
+}
+
+void Program::plugRegister(members::ThyxxlrForm* enrol, billing::ThyjfForm* payment, reminders::TfsdxForm* smsWindow) {
+    // The member register with its payment entry and the sales desk's card
+    // password question; its advanced query also serves the event reminders
+    // and the SMS window.
+    TmainForm& m = *main_;
+    auto* memberRegister = new members::ThyxxForm(*session_, enrol, &m);
+    memberRegister->setPaymentOpener([payment](const QString& card, std::function<void()> reopen) {
+        payment->runForRegister(card, std::move(reopen));
+    });
+    auto* cardPassword = new billing::TsrmmForm(&m);
+    memberRegister->cardChangeForm().setPasswordCheck([cardPassword](const data::Member& mb) {
+        return cardPassword->ask(mb.card, mb.name, mb.state,
+                                 mb.expires.isValid() ? mb.expires.toString("yyyy-MM-dd") : QString(), mb.password);
+    });
+    m.setAction("N31", [memberRegister] { memberRegister->run(); });
+    auto query = [memberRegister](db::Dataset& members) { memberRegister->queryForm().run(members); };
+    smsWindow->setAdvancedQuery(query);
+    if (auto* events = m.findChild<reminders::TsjtxForm*>()) events->setAdvancedQuery(query);
 }
 
 void Program::plugLockersAndLeave(members::ThyxxlrForm* enrol) {

@@ -15,6 +15,12 @@ class TLoginForm;
 namespace velmo::members {
 class ThyxxlrForm;
 }
+namespace velmo::billing {
+class ThyjfForm;
+}
+namespace velmo::reminders {
+class TfsdxForm;
+}
 
 namespace velmo::app {
 
@@ -51,6 +57,7 @@ private:
     void plugWindows();
     // Locker and leave windows; the enrolment dialog gets the locker picker.
     void plugLockersAndLeave(members::ThyxxlrForm* enrol);
+    void plugRegister(members::ThyxxlrForm* enrol, billing::ThyjfForm* payment, reminders::TfsdxForm* smsWindow);
 
     QPointer<TsplashForm> splash_;
     std::unique_ptr<data::TqelvoDMForm> dm_;

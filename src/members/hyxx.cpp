@@ -1,0 +1,307 @@
+#include "members/hyxx.h"
+
+#include "data/words.h"
+#include "members/gjcx.h"
+#include "members/hyhk.h"
+#include "members/hyxxlr.h"
+#include "members/hyxxreport.h"
+#include "members/hyzx.h"
+#include "members/register.h"
+#include "members/tzdqrq.h"
+#include "platform/db/query.h"
+#include "platform/ui/csv.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace velmo::members {
+
+namespace {
+const QString kRoot = QStringLiteral("所有等级");
+}
+
+ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* parent)
+    : QDialog(parent),
+      ADODS_hyxx(session.dm().mainADOC(), QStringLiteral("select * from [会员信息] order by [会员卡号]")),
+      session_(session), enrol_(enrol) {
+    setObjectName("hyxxForm");
+    setWindowTitle(QStringLiteral("会员基本信息"));
+    resize(972, 646);
+    db::Connection& c = session.dm().mainADOC();
+    hyzx_ = new ThyzxForm(c, this);
+    hyhk_ = new ThyhkForm(c, this);
+    tzdqrq_ = new TtzdqrqForm(c, session.operatorName(), this);
+    gjcx_ = new TgjcxForm(c, this);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName("TreeView1");
+    TreeView1->setHeaderLabel(QStringLiteral("会员等级"));
+    auto* right = new QWidget(this);
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("请输入会员卡号："), right));
+    Edit1 = new QLineEdit(right);
+    Edit1->setObjectName("Edit1");
+    search->addWidget(Edit1);
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), right);
+    BitBtn1->setObjectName("BitBtn1");
+    search->addWidget(BitBtn1);
+    BitBtn2 = new QPushButton(QStringLiteral("高级查询"), right);
+    BitBtn2->setObjectName("BitBtn2");
+    search->addWidget(BitBtn2);
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用会员"), right);
+    CheckBox1->setObjectName("CheckBox1");
+    search->addWidget(CheckBox1);
+    search->addStretch();
+    DBGrid1 = new QTableView(right);
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setModel(&ADODS_hyxx);
+    ui::setupGrid(DBGrid1);
+    auto* bar = new QHBoxLayout;
+    auto tool = [&](QToolButton*& b, const char* name, const char* caption) {
+        b = new QToolButton(right);
+        b->setObjectName(name);
+        b->setText(QString::fromUtf8(caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->addWidget(b);
+    };
+    tool(SpeedButton1, "SpeedButton1", "添加会员");
+    tool(SpeedButton2, "SpeedButton2", "修改会员");
+    tool(SpeedButton3, "SpeedButton3", "删除会员");
+    tool(SpeedButton4, "SpeedButton4", "会员交费");
+    tool(SpeedButton5, "SpeedButton5", "打印");
+    tool(SpeedButton6, "SpeedButton6", "导出");
+    tool(SpeedButton9, "SpeedButton9", "导入");
+    tool(SpeedButton7, "SpeedButton7", "其它操作");
+    tool(SpeedButton8, "SpeedButton8", "退出");
+    bar->addStretch();
+    // The import is not offered yet.
+    SpeedButton9->setEnabled(false);
+    auto* rv = new QVBoxLayout(right);
+    rv->addLayout(search);
+    rv->addWidget(DBGrid1);
+    rv->addLayout(bar);
+    auto* split = new QSplitter(this);
+    split->addWidget(TreeView1);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({160, 812});
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(split);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    N1 = PopupMenu1->addAction(QStringLiteral("会员注销"));
+    N1->setObjectName("N1");
+    N2 = PopupMenu1->addAction(QStringLiteral("会员换卡"));
+    N2->setObjectName("N2");
+    N3 = PopupMenu1->addAction(QStringLiteral("调整其它信息"));
+    N3->setObjectName("N3");
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { TreeView1Click(i); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(&session, &access::Session::operatorChanged, this, [this](const QString& n) { tzdqrq_->setOperator(n); });
+}
+
+ThyxxForm::~ThyxxForm() = default;
+
+void ThyxxForm::fillTree() {
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(TreeView1, {kRoot});
+    db::Query q(session_.dm().mainADOC(), "select [类型名称] from [会员卡类型] order by [编号]");
+    while (q.next()) new QTreeWidgetItem(root, {q.value(0).toString()});
+    root->setExpanded(true);
+}
+
+void ThyxxForm::layoutGrid() {
+    // Widths by column position in the table, as the register always laid them out.
+    const QStringList& f = ADODS_hyxx.fieldNames();
+    ui::ColumnWidths widths;
+    QStringList hidden;
+    for (int i = 0; i < f.size(); ++i) {
+        const int pos = i + 1;
+        int w = 70;
+        if (pos == 4) w = 50;
+        else if (pos == 15) w = 90;
+        else if (pos == 16) w = 80;
+        else if (pos == 23) w = 120;
+        else if (pos == 27) w = 100;
+        else if (pos == 30) w = 150;
+        widths.push_back({f[i], w});
+        if (pos == 18 || pos == 20 || pos == 29 || pos == 31 || pos == 32) hidden << f[i];
+    }
+    // The card password never shows, wherever it stands.
+    hidden << QStringLiteral("会员密码");
+    ui::layoutColumns(DBGrid1, widths, hidden);
+}
+
+void ThyxxForm::applyBaseFilter(const QString& type) {
+    typeFilter_ = type;
+    ADODS_hyxx.clearFilter();
+    const bool all = CheckBox1->isChecked();
+    if (all && type.isEmpty()) return;
+    const int st = ADODS_hyxx.fieldIndex(QStringLiteral("会员状态"));
+    const int ty = ADODS_hyxx.fieldIndex(QStringLiteral("会员类型"));
+    ADODS_hyxx.setFilter([all, type, st, ty](const db::Dataset&, const db::Dataset::Row& r) {
+        if (!all && r.value(st).toString() != data::words::kMemberUsable) return false;
+        if (!type.isEmpty() && r.value(ty).toString() != type) return false;
+        return true;
+    });
+}
+
+void ThyxxForm::run() {
+    fillTree();
+    CheckBox1->setChecked(false);
+    Edit1->clear();
+    ADODS_hyxx.close();
+    ADODS_hyxx.open();
+    applyBaseFilter({});
+    layoutGrid();
+    showMaximized();
+    ui::execModal(*this);
+}
+
+QString ThyxxForm::currentCard() const {
+    const int r = ui::currentRecord(DBGrid1, ADODS_hyxx);
+    return r < 0 ? QString() : ADODS_hyxx.text(r, QStringLiteral("会员卡号"));
+}
+
+void ThyxxForm::reopenList() {
+    // Filters survive the reopen, so the list still matches "显示禁用会员".
+    const QString keep = currentCard();
+    ADODS_hyxx.reopen();
+    layoutGrid();
+    for (int r = 0; r < ADODS_hyxx.recordCount(); ++r)
+        if (ADODS_hyxx.text(r, QStringLiteral("会员卡号")) == keep) {
+            DBGrid1->selectRow(r);
+            break;
+        }
+}
+
+void ThyxxForm::CheckBox1Click() {
+    if (CheckBox1->isChecked()) {
+        typeFilter_.clear();
+        ADODS_hyxx.clearFilter();
+    } else {
+        applyBaseFilter({});
+    }
+}
+
+void ThyxxForm::BitBtn1Click() {
+    applyBaseFilter({});
+    const QString t = Edit1->text().trimmed();
+    if (!t.isEmpty()) ADODS_hyxx.setContainsFilter({QStringLiteral("会员卡号")}, t);
+}
+
+void ThyxxForm::BitBtn2Click() {
+    if (gjcx_->run(ADODS_hyxx)) {
+        // The query covers every state: the box says so.
+        CheckBox1->setChecked(true);
+    }
+}
+
+void ThyxxForm::TreeView1Click(QTreeWidgetItem* item) {
+    if (!item) return;
+    applyBaseFilter(item->parent() ? item->text(0) : QString());
+}
+
+void ThyxxForm::SpeedButton1Click() {
+    if (!session_.check(QStringLiteral("添加会员"))) return;
+    if (enrol_ && enrol_->addMember(ThyxxlrForm::Caller::Register)) reopenList();
+}
+
+void ThyxxForm::SpeedButton2Click() {
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    if (!session_.check(QStringLiteral("修改会员"))) return;
+    if (enrol_ && enrol_->editMember(card, ThyxxlrForm::Caller::Register)) reopenList();
+}
+
+void ThyxxForm::SpeedButton3Click() {
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    if (!session_.isSuperUser()) {
+        ui::Msg::error(QStringLiteral("对不起，只有超级用户可以进行删除会员操作！"));
+        return;
+    }
+    if (!ui::Msg::confirm(QStringLiteral("会员的充值记录、消费记录等所有信息会被删除，是否要删除当前会员？"),
+                          QStringLiteral("删除")))
+        return;
+    const auto r = deleteMemberWithRecords(session_.dm().mainADOC(), session_.operatorName(), card);
+    if (!r) ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
+    reopenList();
+    session_.dm().notifyMemberChanged(card);
+}
+
+void ThyxxForm::SpeedButton4Click() {
+    const QString card = currentCard();
+    if (card.isEmpty() || !payment_) return;
+    payment_(card, [this] { reopenList(); });
+}
+
+void ThyxxForm::SpeedButton5Click() { ThyxxreportForm::preview(ADODS_hyxx); }
+
+void ThyxxForm::SpeedButton6Click() { ui::exportGridToCsv(DBGrid1, QStringLiteral("会员基本信息"), this); }
+
+void ThyxxForm::SpeedButton8Click() { close(); }
+
+void ThyxxForm::closeEvent(QCloseEvent* e) {
+    ADODS_hyxx.clearFilter();
+    ADODS_hyxx.close();
+    QDialog::closeEvent(e);
+}
+
+void ThyxxForm::N1Click() {
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    if (hyzx_->run(card)) {
+        reopenList();
+        session_.dm().notifyMemberChanged(card);
+    }
+}
+
+void ThyxxForm::N2Click() {
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    if (!hyhk_->run(card).isEmpty()) {
+        reopenList();
+        session_.dm().notifyMemberChanged(card);
+    }
+}
+
+void ThyxxForm::N3Click() {
+    const QString card = currentCard();
+    if (card.isEmpty()) return;
+    if (tzdqrq_->run(card)) {
+        reopenList();
+        session_.dm().notifyMemberChanged(card);
+    }
+}
+
+} // namespace velmo::members

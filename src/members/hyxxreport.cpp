@@ -1,0 +1,33 @@
+#include "members/hyxxreport.h"
+
+#include "platform/clock.h"
+#include "platform/report/listreport.h"
+#include "platform/report/mypreview.h"
+
+namespace velmo::members {
+
+report::ReportDocument ThyxxreportForm::build(const db::Dataset& shown) {
+    report::ListReport r;
+    r.name = r.title = QStringLiteral("会员情况统计表");
+    r.right = QStringLiteral("打印时间：") + Clock::nowText();
+    r.setup.margins = QMarginsF(9, 10, 9, 10);
+    auto day = [](const QString& field) {
+        return [field](const db::Dataset& d, int row) { return d.text(row, field).left(10); };
+    };
+    r.columns = {{"会员卡号", {}, 22},
+                 {"会员姓名", {}, 20},
+                 {"会员类型", {}, 20},
+                 {"加入时间", {}, 20, report::ListColumn::NoTotal, {}, {}, false, day("加入时间")},
+                 {"开卡日期", {}, 20, report::ListColumn::NoTotal, {}, {}, false, day("开卡日期")},
+                 {"到期日期", {}, 20, report::ListColumn::NoTotal, {}, {}, false, day("到期日期")},
+                 {"有效次数", {}, 16},
+                 {"有效天数", {}, 16},
+                 {"卡内余额", {}, 20, report::ListColumn::Sum, true}};
+    r.countLabel = QStringLiteral("会员人数：");
+    r.totalsLabel = QStringLiteral("余额合计：");
+    return report::buildListReport(shown, r);
+}
+
+void ThyxxreportForm::preview(const db::Dataset& shown) { report::TMorvPreview::preview(build(shown)); }
+
+} // namespace velmo::members

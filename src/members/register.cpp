@@ -1,0 +1,135 @@
+#include "members/register.h"
+
+#include "data/member.h"
+#include "data/schema.h"
+#include "data/words.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+namespace velmo::members {
+
+namespace {
+const QString kGone = QStringLiteral("会员卡号不存在！");
+
+// Digits only, empty = 0; nullopt when not a number or beyond 64 bits.
+std::optional<qint64> parseCount(const QString& typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return 0;
+    for (QChar ch : t)
+        if (!ch.isDigit() || ch.unicode() > 0x7f) return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+} // namespace
+
+const QStringList& cardHistoryTables() {
+    static const QStringList t = {
+        QStringLiteral("兑换商品"), QStringLiteral("购买私教"), QStringLiteral("会员充值"),
+        QStringLiteral("会员登记"), QStringLiteral("会员请假"), QStringLiteral("会员消费"),
+        QStringLiteral("金额记录"), QStringLiteral("事件提醒"), QStringLiteral("私教消费"),
+        QStringLiteral("衣柜出租")};
+    return t;
+}
+
+Outcome<QString> setMemberCancelled(db::Connection& c, const QString& card, bool cancel) {
+    db::Transaction tx(c);
+    if (!data::memberExists(c, card)) return Outcome<QString>::gone(kGone);
+    data::updateMember(c, card, {{QStringLiteral("会员状态"),
+                                  cancel ? data::words::kMemberDisabled : data::words::kMemberUsable}});
+    tx.commit();
+    return Outcome<QString>::ok(cancel ? QStringLiteral("该会员注销成功！") : QStringLiteral("该会员撤销注销成功！"));
+}
+
+Outcome<Done, CardField> changeCard(db::Connection& c, const QString& oldCard, const QString& typedCard) {
+    using O = Outcome<Done, CardField>;
+    const QString newCard = typedCard.trimmed();
+    if (newCard.isEmpty())
+        return O::refused(QStringLiteral("会员卡号不能为空，请重新输入！"), Icon::Warning, CardField::NewCard);
+    db::Transaction tx(c);
+    if (!data::memberExists(c, oldCard)) return O::gone(kGone);
+    if (data::memberExists(c, newCard))
+        return O::refused(QStringLiteral("该会员卡号已存在，请输入其它卡号！"), Icon::Warning, CardField::NewCard);
+    const QVariantMap p{{"newhykh", newCard}, {"oldhykh", oldCard}};
+    for (const QString& table : cardHistoryTables())
+        db::Query::run(c, "update [" + table + "] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
+    db::Query::run(c, "update [衣柜设置] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
+    db::Query::run(c, "update [会员信息] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
+    tx.commit();
+    return O::ok({});
+}
+
+Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operatorName, const QString& card) {
+    using O = Outcome<Done>;
+    if (operatorName != data::kSuperUser)
+        return O::refused(QStringLiteral("对不起，只有超级用户可以进行删除会员操作！"), Icon::Error);
+    db::Transaction tx(c);
+    if (!data::memberExists(c, card)) return O::gone(kGone);
+    const QVariantMap p{{"hykh", card}};
+    for (const QString& table : cardHistoryTables())
+        db::Query::run(c, "delete from [" + table + "] where [会员卡号]=:hykh", p);
+    db::Query::run(c,
+                   "update [衣柜设置] set [状态]=:zt,[会员卡号]='',[会员姓名]='',[会员类型]='',"
+                   "[到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=0 where [会员卡号]=:hykh",
+                   {{"zt", data::words::kLockerFree}, {"dqrq", QVariant()}, {"lscz", false}, {"hykh", card}});
+    data::deleteMember(c, card);
+    tx.commit();
+    return O::ok({});
+}
+
+Outcome<Done> mayCorrect(db::Connection& c, const QString& operatorName, const QString& card) {
+    using O = Outcome<Done>;
+    if (operatorName != data::kSuperUser) return O::refused(QStringLiteral("只有超级用户可以进行此操作！"));
+    const auto m = data::readMember(c, card);
+    if (!m) return O::gone(kGone);
+    if (m->openedText.trimmed().isEmpty()) return O::refused(QStringLiteral("会员开卡后才可以进行调整！"));
+    return O::ok({});
+}
+
+Outcome<QString, CorrectionField> correctMember(db::Connection& c, const QString& operatorName,
+                                                const QString& card, const Correction& k) {
+    using O = Outcome<QString, CorrectionField>;
+    const QString tooBig = QStringLiteral("请输入不超过%1的整数！").arg(std::numeric_limits<qint64>::max());
+    const auto points = parseCount(k.points);
+    if (!points) return O::refused(tooBig, Icon::Warning, CorrectionField::Points);
+    const auto visits = parseCount(k.visits);
+    if (!visits) return O::refused(tooBig, Icon::Warning, CorrectionField::Visits);
+    const QString newExpiry = k.expires.trimmed();
+    QDate expiry;
+    if (!newExpiry.isEmpty()) {
+        expiry = QDate::fromString(newExpiry, QStringLiteral("yyyy-MM-dd"));
+        if (!expiry.isValid())
+            return O::refused(QStringLiteral("到期日期不正确！"), Icon::Warning, CorrectionField::Expires);
+    }
+
+    db::Transaction tx(c);
+    if (operatorName != data::kSuperUser) return O::refused(QStringLiteral("只有超级用户可以进行此操作！"));
+    const auto m = data::readMember(c, card);
+    if (!m) return O::gone(kGone);
+    if (m->openedText.trimmed().isEmpty()) return O::refused(QStringLiteral("会员开卡后才可以进行调整！"));
+
+    data::updateMember(c, card, {{QStringLiteral("到期日期"), expiry.isValid() ? QVariant(expiry) : QVariant()},
+                                 {QStringLiteral("会员积分"), *points},
+                                 {QStringLiteral("有效次数"), *visits}});
+    // The old expiry compared as shown in the date box (its date part).
+    const QString oldExpiry = m->expires.isValid() ? m->expires.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    QString bz;
+    if (newExpiry != oldExpiry) bz += "到期日期:由" + oldExpiry + "修改为" + newExpiry + ".";
+    if (*points != m->points) bz += "会员积分:由" + QString::number(m->points) + "修改为" + QString::number(*points) + ".";
+    if (*visits != m->remaining)
+        bz += "有效次数:由" + QString::number(m->remaining) + "修改为" + QString::number(*visits) + ".";
+    if (!k.remark.trimmed().isEmpty()) bz += k.remark.trimmed() + ".";
+    if (!bz.isEmpty()) {
+        db::Query::run(c,
+                       "insert into [会员充值] ([充值日期],[会员卡号],[会员姓名],[充值金额],[优惠金额],[实际存入金额],"
+                       "[充值说明],[结帐方式],[操作员],[备注]) values(:czrq,:hykh,:hyxm,:czje,:yhje,:crje,:czsm,:jzfs,:czy,:bz)",
+                       {{"czrq", Clock::now()}, {"hykh", card}, {"hyxm", m->name}, {"czje", 0}, {"yhje", 0},
+                        {"crje", 0}, {"czsm", QStringLiteral("自定义修改")}, {"jzfs", QString("")},
+                        {"czy", operatorName}, {"bz", bz}});
+    }
+    tx.commit();
+    return O::ok(bz);
+}
+
+} // namespace velmo::members

@@ -1,0 +1,191 @@
+#include "members/gjcx.h"
+#include "members/hyhk.h"
+#include "members/hyxx.h"
+#include "members/hyxxreport.h"
+#include "members/tzdqrq.h"
+#include "platform/ui/csv.h"
+#include "support/fixtures.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace velmo::test {
+namespace {
+
+void shot(QWidget& w, const char* name) {
+    // VELMO_SCREENSHOTS names a folder.
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS");
+    if (!dir.isEmpty()) w.grab().save(dir + '/' + QString::fromUtf8(name) + ".png");
+}
+
+class RegisterWindow : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        addCardType(conn(), "月卡");
+        addCardType(conn(), "次卡");
+        addMember(conn(), "A1", {{"会员姓名", "张三"}, {"会员密码", "secret-hash"}, {"开卡日期", "2026-01-01"}});
+        addMember(conn(), "A2", {{"会员姓名", "李'四"}, {"会员类型", "次卡"}, {"会员状态", "禁用"}});
+        addMember(conn(), "B%", {{"会员姓名", "王五"}, {"会员类型", "次卡"}});
+        w = std::make_unique<members::ThyxxForm>(*session, nullptr);
+    }
+    // Opens the register; `inside` runs while it is up.
+    void openRegister(std::function<void(members::ThyxxForm&)> inside) {
+        modal->on("hyxxForm", [&, inside](QDialog&) {
+            inside(*w);
+            return int(QDialog::Rejected);
+        });
+        w->run();
+    }
+    QStringList shown() const {
+        QStringList out;
+        for (int r = 0; r < w->ADODS_hyxx.recordCount(); ++r) out << w->ADODS_hyxx.text(r, "会员卡号");
+        return out;
+    }
+    void select(const QString& card) {
+        for (int r = 0; r < w->ADODS_hyxx.recordCount(); ++r)
+            if (w->ADODS_hyxx.text(r, "会员卡号") == card) w->DBGrid1->selectRow(r);
+    }
+    std::unique_ptr<members::ThyxxForm> w;
+};
+
+TEST_F(RegisterWindow, ListsActiveMembersFiltersLiterallyAndHidesThePassword) {
+    openRegister([&](members::ThyxxForm& f) {
+        shot(f, "register");
+        EXPECT_EQ(shown(), QStringList({"A1", "B%"}));
+        EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "所有等级");
+        EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+        const int pw = f.ADODS_hyxx.fieldIndex("会员密码");
+        EXPECT_TRUE(f.DBGrid1->isColumnHidden(pw));
+        EXPECT_TRUE(f.DBGrid1->isColumnHidden(17));   // 衣柜编号, the 18th
+        EXPECT_EQ(f.DBGrid1->columnWidth(3), 50);
+        f.Edit1->setText("%");
+        f.BitBtn1->click();
+        EXPECT_EQ(shown(), QStringList({"B%"}));
+        f.CheckBox1->click();
+        EXPECT_EQ(shown(), QStringList({"A1", "A2", "B%"}));
+        // A type node while cancelled members show lists that type in every state.
+        f.TreeView1Click(f.TreeView1->topLevelItem(0)->child(1));
+        EXPECT_EQ(shown(), QStringList({"A2", "B%"}));
+        f.CheckBox1->click();
+        EXPECT_EQ(shown(), QStringList({"A1", "B%"}));
+    });
+}
+
+TEST_F(RegisterWindow, ExportLeavesOutTheCardPassword) {
+    QTemporaryDir dir;
+    openRegister([&](members::ThyxxForm& f) {
+        f.CheckBox1->click();
+        ASSERT_TRUE(ui::writeCsv(*f.DBGrid1, dir.filePath("m.csv")));
+    });
+    QFile file(dir.filePath("m.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(text.contains("会员密码"));
+    EXPECT_FALSE(text.contains("secret-hash"));
+    EXPECT_TRUE(text.contains("李'四"));
+}
+
+TEST_F(RegisterWindow, CardChangeThroughTheDialogTellsThePanelTheOldCard) {
+    QSignalSpy changed(dm.get(), &data::TqelvoDMForm::memberChanged);
+    // A1 has a card password: without the question wired nothing happens.
+    openRegister([&](members::ThyxxForm& f) {
+        select("B%");
+        modal->on("hyhkForm", [&](QDialog& d) {
+            auto& h = static_cast<members::ThyhkForm&>(d);
+            h.Edit1->setText("A1");
+            h.BitBtn1->click();
+            EXPECT_EQ(msgs->lastText(), "该会员卡号已存在，请输入其它卡号！");
+            h.Edit1->setText("C3");
+            h.BitBtn1->click();
+            return d.result();
+        });
+        f.N2->trigger();
+        EXPECT_EQ(shown(), QStringList({"A1", "C3"}));
+        select("A1");
+        f.N2->trigger();
+    });
+    EXPECT_EQ(modal->opened().size(), 2u);   // the register and one card change
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), "B%");
+}
+
+TEST_F(RegisterWindow, DeletionAndCorrectionAreForTheSuperUser) {
+    session->setOperator("前台甲");
+    openRegister([&](members::ThyxxForm& f) {
+        select("A1");
+        f.SpeedButton3->click();
+        EXPECT_EQ(msgs->last().text, "对不起，只有超级用户可以进行删除会员操作！");
+        EXPECT_EQ(msgs->last().icon, Icon::Error);
+        f.N3->trigger();
+        EXPECT_EQ(msgs->last().text, "只有超级用户可以进行此操作！");
+        f.SpeedButton1->click();
+        EXPECT_EQ(msgs->last().text, "对不起，您无权进行添加会员操作！");
+    });
+    EXPECT_EQ(count("会员信息"), 3);
+    session->setOperator(data::kSuperUser);
+    msgs->answer(ui::Answer::Cancel);
+    openRegister([&](members::ThyxxForm& f) {
+        select("A1");
+        f.SpeedButton3->click();
+        EXPECT_EQ(msgs->last().caption, "删除");
+        EXPECT_EQ(count("会员信息"), 3);
+        f.SpeedButton3->click();
+        EXPECT_EQ(shown(), QStringList({"B%"}));
+    });
+    EXPECT_EQ(count("会员信息"), 2);
+}
+
+TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
+    openRegister([&](members::ThyxxForm& f) {
+        select("A1");
+        modal->on("tzdqrqForm", [&](QDialog& d) {
+            auto& t = static_cast<members::TtzdqrqForm&>(d);
+            EXPECT_TRUE(t.DateEdit1->isEmpty());
+            shot(d, "correction");
+            t.Edit1->setText("7");
+            t.BitBtn1->click();
+            return d.result();
+        });
+        f.N3->trigger();
+    });
+    EXPECT_EQ(scalar("select [备注] from [会员充值] where [充值说明]='自定义修改'").toString(), "会员积分:由0修改为7.");
+}
+
+TEST_F(RegisterWindow, AdvancedQueryFromTheRegisterCoversEveryState) {
+    openRegister([&](members::ThyxxForm& f) {
+        modal->on("gjcxForm", [&](QDialog& d) {
+            auto& q = static_cast<members::TgjcxForm&>(d);
+            for (QCheckBox* b : q.CheckBox) EXPECT_FALSE(b->isChecked());
+            q.Edit2->setText("'");
+            EXPECT_TRUE(q.CheckBox[1]->isChecked());
+            q.Edit5->setText("123");
+            EXPECT_EQ(q.Edit5->text(), "12");
+            q.Edit5->clear();
+            EXPECT_FALSE(q.CheckBox[9]->isChecked());
+            shot(d, "advquery");
+            q.BitBtn1->click();
+            return d.result();
+        });
+        f.BitBtn2->click();
+        EXPECT_EQ(shown(), QStringList({"A2"}));
+        EXPECT_TRUE(f.CheckBox1->isChecked());
+    });
+}
+
+TEST_F(RegisterWindow, ListReportCountsAndSumsTheRowsShown) {
+    db::Query::run(conn(), "update [会员信息] set [卡内余额]=1250");
+    openRegister([&](members::ThyxxForm& f) {
+        const auto doc = members::ThyxxreportForm::build(f.ADODS_hyxx);
+        const QString all = doc.layout().at(0).textList().join("\n");
+        EXPECT_TRUE(all.contains("会员情况统计表"));
+        EXPECT_TRUE(all.contains("会员人数：2"));
+        EXPECT_TRUE(all.contains("25.00"));
+    });
+}
+
+} // namespace
+} // namespace velmo::test
