@@ -141,6 +141,7 @@ TEST_F(RegisterWindow, DeletionAndCorrectionAreForTheSuperUser) {
 
 TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
     openRegister([&](members::ThyxxForm& f) {
+        f.CheckBox1->click();
         select("A1");
         modal->on("tzdqrqForm", [&](QDialog& d) {
             auto& t = static_cast<members::TtzdqrqForm&>(d);
@@ -151,6 +152,9 @@ TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
             return d.result();
         });
         f.N3->trigger();
+        // The list reopened after the save still shows what the box says.
+        EXPECT_TRUE(f.CheckBox1->isChecked());
+        EXPECT_EQ(shown(), QStringList({"A1", "A2", "B%"}));
     });
     EXPECT_EQ(scalar("select [备注] from [会员充值] where [充值说明]='自定义修改'").toString(), "会员积分:由0修改为7.");
 }
