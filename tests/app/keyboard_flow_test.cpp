@@ -245,6 +245,8 @@ TEST_F(KeyboardFlow, ShortcutsRunTheirEntriesAndShowBesideTheCaptions) {
         {Qt::Key_1, Qt::AltModifier, Qt::Key_2, "N32"},    {Qt::Key_2, Qt::AltModifier, Qt::Key_6, "N30"},
         {Qt::Key_5, Qt::AltModifier, Qt::Key_1, "N11"},    {Qt::Key_4, Qt::AltModifier, Qt::Key_3, "N38"},
     };
+    // What the windows behind the entries do is theirs: here each opens nothing.
+    for (const Case& c : cases) main().setAction(c.entry, [] {});
     for (const Case& c : cases) {
         entered.clear();
         press(c.key, c.mods);
