@@ -1,0 +1,222 @@
+#include "platform/db/query.h"
+#include "platform/quantity.h"
+#include "reports/hylf.h"
+#include "reports/hyxftj.h"
+#include "reports/visits.h"
+#include "support/fixtures.h"
+#include "support/previews.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <map>
+
+using namespace velmo;
+using namespace velmo::test;
+using namespace velmo::reports;
+
+namespace {
+
+class VisitsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        fixNow("2027-01-20 10:00:00");
+        member("001", "张三", "年卡", "男");
+        member("002", "李四", "月卡", "");       // an empty sex
+        member("003", "王五", "年卡", "女");      // never seen
+        member("004", "赵六", "次卡", "女");
+        visit("001", "张三", "年卡", "2027-01-05 08:00:00", 1);
+        visit("002", "李四", "月卡", "2027-01-05 08:00:00", 2);   // a tie in time, two lessons
+        visit("001", "张三", "年卡", "2027-01-06", 1);             // a bare date on the first day of a range
+        visit("009", "已删", "年卡", "2027-01-10 23:59:59", 1);    // card no longer a member
+        visit("004", "赵六", "次卡", "2026-12-31 23:00:00", 1);
+        visit("004", "赵六", "次卡", "2027-01-10 15:00:00", 1);   // 10 days before today
+    }
+    void member(const char* card, const char* name, const char* type, const char* sex) {
+        insertRow(conn(), "会员信息", {{"会员卡号", card}, {"会员姓名", name}, {"会员类型", type}, {"性别", sex},
+                                     {"加入时间", "2026-01-01"}});
+    }
+    void visit(const char* card, const char* name, const char* type, const char* at, int lessons) {
+        insertRow(conn(), "会员登记", {{"会员卡号", card}, {"会员姓名", name}, {"会员类型", type},
+                                     {"登记时间", at}, {"上课次数", lessons}});
+    }
+    // The counting as a desk would do it by hand: every check-in of the
+    // period oldest first, the key looked up per row, the count raised.
+    std::vector<TrafficBar> byHand(const DayRange& r, Traffic by) {
+        db::Query q(conn(), "select [编号],[会员卡号],[会员类型],[登记时间] from [会员登记] order by [登记时间],[编号]");
+        std::vector<TrafficBar> out;
+        while (q.next()) {
+            const QString at = q.text("登记时间");
+            const QDate day = QDate::fromString(at.left(10), "yyyy-MM-dd");
+            if (!r.contains(day)) continue;
+            QString key;
+            switch (by) {
+            case Traffic::ByDay: key = at.left(10); break;
+            case Traffic::ByMonth: key = at.mid(5, 2) + "月"; break;
+            case Traffic::ByType: key = q.text("会员类型"); break;
+            case Traffic::BySex: {
+                db::Query m(conn(), "select [性别] from [会员信息] where [会员卡号]=:k");
+                m.bind("k", q.text("会员卡号"));
+                key = m.next() ? m.text("性别") : QString("保密");
+                break;
+            }
+            }
+            auto it = std::find_if(out.begin(), out.end(), [&](const TrafficBar& b) { return b.key == key; });
+            if (it == out.end()) out.push_back({key, 1});
+            else ++it->count;
+        }
+        return out;
+    }
+};
+
+TEST_F(VisitsTest, TrafficCountsEachCheckInOnceByEveryGroupingAsTheRowByRowCountDoes) {
+    const DayRange year(QDate(2026, 12, 1), QDate(2027, 1, 31));
+    const DayRange fromSixth(QDate(2027, 1, 6), QDate(2027, 1, 10));
+    for (const DayRange& r : {year, fromSixth})
+        for (Traffic t : {Traffic::ByDay, Traffic::ByMonth, Traffic::ByType, Traffic::BySex})
+            EXPECT_EQ(traffic(conn(), r, t), byHand(r, t)) << trafficCaption(t).toStdString() << " "
+                                                           << r.caption().toStdString();
+    // The known figures: two check-ins on the 5th count 2 whatever their lessons.
+    const auto days = traffic(conn(), DayRange(QDate(2027, 1, 5), QDate(2027, 1, 6)), Traffic::ByDay);
+    EXPECT_EQ(days, (std::vector<TrafficBar>{{"2027-01-05", 2}, {"2027-01-06", 1}}));
+    EXPECT_EQ(traffic(conn(), year, Traffic::ByMonth),
+              (std::vector<TrafficBar>{{"12月", 1}, {"01月", 5}}));
+    EXPECT_EQ(traffic(conn(), year, Traffic::BySex),
+              (std::vector<TrafficBar>{{"女", 2}, {"男", 2}, {"", 1}, {"保密", 1}}));
+    EXPECT_TRUE(traffic(conn(), DayRange(QDate(2027, 1, 31), QDate(2027, 1, 1)), Traffic::ByDay).empty());
+}
+
+TEST_F(VisitsTest, StayAwayListsMembersWhoseLastVisitIsOlderThanTheDaysGiven) {
+    ThylfForm form(*session);
+    form.prepare();
+    EXPECT_EQ(form.ADODS_hyzjlf.recordCount(), 0);   // empty until asked
+    auto listed = [&](const char* days) {
+        form.Edit3->setText(days);
+        form.BitBtn3Click();
+        QStringList cards;
+        for (int r = 0; r < form.ADODS_hyzjlf.recordCount(); ++r) cards << form.ADODS_hyzjlf.text(r, "会员卡号");
+        return cards;
+    };
+    // 004 was last seen on the 10th, 001 on the 6th, 002 on the 5th; 003 never.
+    EXPECT_EQ(listed("9"), QStringList({"001", "002", "004"}));
+    EXPECT_EQ(listed("10"), QStringList({"001", "002", "004"}));
+    EXPECT_EQ(listed("11"), QStringList({"001", "002"}));
+    EXPECT_EQ(listed("15"), QStringList({"002"}));
+    EXPECT_EQ(listed(""), QStringList({"001", "002", "004"}));   // empty is 0: everyone ever seen
+    EXPECT_EQ(form.Edit3->text(), "0");
+    EXPECT_EQ(form.ADODS_hyzjlf.text(2, "最后一次来访"), "2027-01-10 15:00:00");
+    form.Edit4->setText("赵");
+    form.Edit3->setText("0");
+    form.BitBtn3Click();
+    ASSERT_EQ(form.ADODS_hyzjlf.recordCount(), 1);
+    form.PageControl1->setCurrentIndex(2);
+    const auto pages = form.report()->layout();
+    EXPECT_TRUE(pages[0].hasText("会员最近来访统计"));
+    EXPECT_TRUE(pages[0].hasText("最后一次来访超过0天的会员"));
+    EXPECT_TRUE(pages[0].hasText("记录数：1"));
+}
+
+TEST_F(VisitsTest, DetailAndSummaryTabsCountThePeriodFetchedAndPrintItsCaption) {
+    ThylfForm form(*session);
+    form.prepare();   // this month: 1st to the 20th
+    EXPECT_EQ(form.ADOQ_hylfmx.recordCount(), 5);
+    form.DateTimePicker1->setDate(QDate(2027, 1, 6));
+    form.DateTimePicker2->setDate(QDate(2027, 1, 10));
+    form.BitBtn1Click();
+    EXPECT_EQ(form.ADOQ_hylfmx.recordCount(), 3);   // the bare 6th and 23:59:59 on the 10th each once
+    form.DateTimePicker2->setDate(QDate(2027, 1, 31));   // the boxes move, the caption stays
+    auto pages = form.report()->layout();
+    EXPECT_TRUE(pages[0].hasText("会员登记明细"));
+    EXPECT_TRUE(pages[0].hasText("统计日期：2027-01-06 至 2027-01-10"));
+    EXPECT_TRUE(pages[0].hasText("登记合计：3"));
+
+    // The summary adds the lessons of each member's check-ins.
+    form.PageControl1->setCurrentIndex(1);
+    form.DateTimePicker3->setDate(QDate(2027, 1, 5));
+    form.DateTimePicker4->setDate(QDate(2027, 1, 6));
+    form.BitBtn2Click();
+    ASSERT_EQ(form.ADOQ_hylfhz.recordCount(), 2);
+    EXPECT_EQ(form.ADOQ_hylfhz.integer(0, "登记次数"), 2);
+    EXPECT_EQ(form.ADOQ_hylfhz.integer(1, "登记次数"), 2);
+    pages = form.report()->layout();
+    EXPECT_TRUE(pages[0].hasText("登记合计："));
+    EXPECT_TRUE(pages[0].hasText("4"));
+    EXPECT_FALSE(pages[0].hasText("登记合计：2"));
+    form.Edit2->setText("李");
+    form.BitBtn2Click();
+    EXPECT_EQ(form.ADOQ_hylfhz.recordCount(), 1);
+
+    // An empty detail list prints nothing.
+    form.PageControl1->setCurrentIndex(0);
+    form.Edit1->setText("%");
+    form.BitBtn1Click();
+    EXPECT_EQ(form.ADOQ_hylfmx.recordCount(), 0);
+    EXPECT_FALSE(form.report().has_value());
+    form.SpeedButton1Click();
+    EXPECT_TRUE(openPreviews().empty());
+}
+
+TEST_F(VisitsTest, TrafficTabDrawsTheChartAndPrintsItWithThePeriodFetched) {
+    ThylfForm form(*session);
+    form.prepare();
+    form.PageControl1->setCurrentIndex(3);
+    form.ComboBox1->setCurrentText("按性别分析");
+    form.DateTimePicker5->setDate(QDate(2027, 1, 1));
+    form.DateTimePicker6->setDate(QDate(2027, 1, 10));
+    form.BitBtn4Click();
+    EXPECT_EQ(form.bars().size(), 4u);
+    EXPECT_NE(form.chartPage->findChild<QWidget*>("DBChart1"), nullptr);
+    form.DateTimePicker6->setDate(QDate(2027, 1, 2));
+    const auto pages = form.report()->layout();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].hasText("客户流量分析"));
+    EXPECT_TRUE(pages[0].hasText("统计日期：2027-01-01 至 2027-01-10  按性别分析"));
+    form.SpeedButton1Click();
+    ASSERT_EQ(openPreviews().size(), 1u);
+    closePreviews();
+    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
+        form.resize(820, 520);
+        form.grab().save("/tmp/h13-hylf.png");
+    }
+}
+
+TEST_F(VisitsTest, ConsumptionListCountsEndDaysOnceFiltersByMemberAndTotalsWhatItShows) {
+    auto sale = [&](const char* at, const char* card, const char* name, double qty, qint64 cents) {
+        insertRow(conn(), "会员消费", {{"消费日期", at}, {"会员卡号", card}, {"会员姓名", name}, {"商品名称", "水"},
+                                     {"数量", qty}, {"折扣率", 1.0}, {"总金额", cents}});
+    };
+    sale("2027-01-01", "1001", "张三", 1, 300);
+    sale("2027-01-20 23:30:00", "1002", "李四", 2.5, 750);
+    sale("2027-01-21 00:00:00", "1001", "张三", 1, 300);
+    sale("2026-12-31 23:59:59", "2001", "王五", 1, 300);
+    ThyxftjForm form(*session);
+    form.prepare();
+    EXPECT_EQ(form.ADOQ_hyxftj.recordCount(), 2);
+    form.Edit1->setText("100");
+    form.DateTimePicker1->setDate(QDate(2026, 12, 1));
+    form.DateTimePicker2->setDate(QDate(2027, 1, 21));
+    form.BitBtn1Click();
+    ASSERT_EQ(form.ADOQ_hyxftj.recordCount(), 3);   // every line of 1001 and 1002
+    form.DateTimePicker1->setDate(QDate(2027, 1, 1));
+    const auto pages = form.report().layout();
+    EXPECT_TRUE(pages[0].hasText("会员消费记录"));
+    EXPECT_TRUE(pages[0].hasText("查询日期：2026-12-01 至 2027-01-21"));
+    EXPECT_TRUE(pages[0].hasText("记录数：3"));
+    EXPECT_TRUE(pages[0].hasText("13.50"));   // 3.00 + 7.50 + 3.00, not 王五's line
+    EXPECT_TRUE(pages[0].hasText("4.5"));
+    EXPECT_GT(pages[0].size().width(), pages[0].size().height());
+    const QString path = home->file("sales.csv");
+    modal->on("CsvFileDialog", [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    form.SpeedButton2Click();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << msgs->lastText().toStdString();
+    const QString csv = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(csv.count("张三"), 2);
+    EXPECT_FALSE(csv.contains("王五"));
+    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) form.grab().save("/tmp/h13-hyxftj.png");
+}
+
+} // namespace
