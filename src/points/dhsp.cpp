@@ -101,6 +101,7 @@ TdhspForm::TdhspForm(access::Session& session, QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TdhspForm::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TdhspForm::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
 }
 
 void TdhspForm::layoutGrids() {

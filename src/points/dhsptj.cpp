@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "points/dhsptjreport.h"
 
@@ -67,6 +68,7 @@ TdhsptjForm::TdhsptjForm(access::Session& session, QWidget* parent) : QDialog(pa
     connect(SpeedButton1, &QToolButton::clicked, this, &TdhsptjForm::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TdhsptjForm::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
 }
 
 void TdhsptjForm::layoutGrid() {

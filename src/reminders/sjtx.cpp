@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -208,6 +209,7 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     connect(BitBtn5, &QPushButton::clicked, this, &TsjtxForm::BitBtn5Click);
     connect(BitBtn6, &QPushButton::clicked, this, &TsjtxForm::BitBtn6Click);
     connect(BitBtn7, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
 }
 
 void TsjtxForm::setAdvancedQuery(AdvancedQuery q) {
