@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
+#include "billing/hyth.h"
 #include "billing/hyxf.h"
 #include "coaching/coachdesk.h"
 #include "coaching/gmsj.h"
@@ -55,6 +56,7 @@
 #include "points/dhsptj.h"
 #include "reports/hylf.h"
 #include "reports/hyxftj.h"
+#include "reports/yybb.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -287,8 +289,12 @@ void Program::plugWindows() {
     m.setAction("N30", [visits] { visits->run(); });
     auto* consumption = new reports::ThyxftjForm(*session_, &m);
     m.setAction("N25", [consumption] { consumption->run(); });
+    auto* business = new reports::TyybbForm(*session_, &m);
+    m.setAction("N26", [business] { business->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
+    auto* goodsReturn = new billing::ThythForm(*session_, m.sms(), m.memberPanel, &m);
+    m.setAction("BitBtn19", [goodsReturn] { goodsReturn->runFromMainWindow(); });
     plugPointsAndReminders(m, *session_, smsWindow);
     plugRegister(enrol, payment, smsWindow);
 }
@@ -298,7 +304,10 @@ void Program::plugRegister(members::ThyxxlrForm* enrol, billing::ThyjfForm* paym
     // password question; its advanced query also serves the event reminders
     // and the SMS window.
     TmainForm& m = *main_;
-    auto* memberRegister = new members::ThyxxForm(*session_, enrol, &m);
+    // Not a child of the main window: the main window finds its own tool
+    // buttons and menu items by name, and the register's carry the same names.
+    auto* memberRegister = new members::ThyxxForm(*session_, enrol, nullptr);
+    QObject::connect(&m, &QObject::destroyed, [memberRegister] { delete memberRegister; });
     memberRegister->setPaymentOpener([payment](const QString& card, std::function<void()> reopen) {
         payment->runForRegister(card, std::move(reopen));
     });
