@@ -8,7 +8,6 @@
 #include "app/startup.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
-#include "billing/hyth.h"
 #include "billing/hyxf.h"
 #include "coaching/coachdesk.h"
 #include "coaching/gmsj.h"
@@ -56,7 +55,6 @@
 #include "points/dhsptj.h"
 #include "reports/hylf.h"
 #include "reports/hyxftj.h"
-#include "reports/yybb.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -289,12 +287,8 @@ void Program::plugWindows() {
     m.setAction("N30", [visits] { visits->run(); });
     auto* consumption = new reports::ThyxftjForm(*session_, &m);
     m.setAction("N25", [consumption] { consumption->run(); });
-    auto* business = new reports::TyybbForm(*session_, &m);
-    m.setAction("N26", [business] { business->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
-    auto* goodsReturn = new billing::ThythForm(*session_, m.sms(), m.memberPanel, &m);
-    m.setAction("BitBtn19", [goodsReturn] { goodsReturn->runFromMainWindow(); });
     plugPointsAndReminders(m, *session_, smsWindow);
     plugRegister(enrol, payment, smsWindow);
 }
