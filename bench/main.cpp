@@ -7,6 +7,7 @@
 #include "bench/coaching.h"
 #include "bench/goods.h"
 #include "bench/lockerleave.h"
+#include "bench/register.h"
 #include "bench/reminders.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
         bench::benchCoachingYear(*dm);
         bench::benchDailyReminders(*dm);
         bench::benchEventQuery(*dm);
+        bench::benchRegister(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;
