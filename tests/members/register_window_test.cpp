@@ -6,6 +6,8 @@
 #include "platform/ui/csv.h"
 #include "support/fixtures.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -147,6 +149,11 @@ TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
             auto& t = static_cast<members::TtzdqrqForm&>(d);
             EXPECT_TRUE(t.DateEdit1->isEmpty());
             shot(d, "correction");
+            // Pasted text with a non-digit never reaches the box.
+            QApplication::clipboard()->setText("3x");
+            t.Edit2->selectAll();
+            t.Edit2->paste();
+            EXPECT_EQ(t.Edit2->text(), "0");
             t.Edit1->setText("7");
             t.BitBtn1->click();
             return d.result();
