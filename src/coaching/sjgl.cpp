@@ -106,6 +106,9 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     PageControl2 = new QTabWidget(TabSheet1);
     PageControl2->setObjectName("PageControl2");
     PageControl2->tabBar()->hide();
+    // The radio buttons choose the page: a hidden tab bar must not take Tab.
+    PageControl2->setFocusPolicy(Qt::NoFocus);
+    PageControl2->tabBar()->setFocusPolicy(Qt::NoFocus);
     TabSheet3 = named<QWidget>("TabSheet3", nullptr);
     TabSheet4 = named<QWidget>("TabSheet4", nullptr);
     PageControl2->addTab(TabSheet3, QStringLiteral("汇总记录"));

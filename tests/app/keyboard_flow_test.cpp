@@ -344,8 +344,6 @@ TEST_F(KeyboardFlow, TabCyclesThroughEveryControlOfEveryDialog) {
     ASSERT_GT(dialogs.size(), 5);
     for (QDialog* d : dialogs) {
         if (d->inherits("QFileDialog") || d->inherits("QMessageBox")) continue;
-        // Known open fault: 私教管理 holds Tab on its radio buttons.
-        if (d->objectName() == QLatin1String("sjglForm")) continue;
         SCOPED_TRACE(d->objectName().toStdString());
         d->show();
         if (!QTest::qWaitForWindowActive(d)) {
