@@ -3,6 +3,7 @@
 #include "members/hyxx.h"
 #include "members/hyxxreport.h"
 #include "members/tzdqrq.h"
+#include "platform/report/render.h"
 #include "platform/ui/csv.h"
 #include "support/fixtures.h"
 
@@ -195,6 +196,8 @@ TEST_F(RegisterWindow, ListReportCountsAndSumsTheRowsShown) {
         EXPECT_TRUE(all.contains("会员情况统计表"));
         EXPECT_TRUE(all.contains("会员人数：2"));
         EXPECT_TRUE(all.contains("25.00"));
+        const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS");
+        if (!dir.isEmpty()) report::exportPdf(doc.layout(), dir + "/register-report.pdf");
     });
 }
 
