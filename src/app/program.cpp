@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
+#include "billing/hyth.h"
 #include "billing/hyxf.h"
 #include "coaching/coachdesk.h"
 #include "coaching/gmsj.h"
@@ -289,6 +290,8 @@ void Program::plugWindows() {
     m.setAction("N25", [consumption] { consumption->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
+    auto* goodsReturn = new billing::ThythForm(*session_, m.sms(), m.memberPanel, &m);
+    m.setAction("BitBtn19", [goodsReturn] { goodsReturn->runFromMainWindow(); });
     plugPointsAndReminders(m, *session_, smsWindow);
     plugRegister(enrol, payment, smsWindow);
 }

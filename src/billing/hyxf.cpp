@@ -307,7 +307,7 @@ void ThyxfForm::reloadBasket() {
 void ThyxfForm::setTotal(Money t) {
     total_ = t;
     CurrencyEdit1->setText(t.toString());
-    Label19->setText(QStringLiteral("本次消费共积%1分").arg(pointsOf(t, rate_)));
+    Label19->setText(pointsFormat_.arg(pointsOf(t, rate_)));
 }
 
 int ThyxfForm::basketRow() const { return ui::currentRecord(DBGrid1, ADODS_tmphyxf); }
@@ -406,7 +406,7 @@ void ThyxfForm::BitBtn2Click() {
         for (const SaleLine& l : basket.lines())
             if (l.no == no) line = l;
         if (!line) return;
-        xgxfForm->setCaller(TxgxfForm::Caller::Sale);
+        xgxfForm->setCaller(editCaller_);
         if (!xgxfForm->edit(*line, staff::activeStaff(c))) return;
         const auto changed = basket.change(no, xgxfForm->price(), xgxfForm->quantityText(), xgxfForm->rateText(),
                                            xgxfForm->staff());

@@ -39,7 +39,7 @@ public:
     // window): member on display, card password, then the window.
     void runFromMainWindow();
     // Fills the window for `card` and empties the basket; false when the member is gone.
-    bool prepare(const QString& card);
+    virtual bool prepare(const QString& card);
 
     const std::optional<SaleDone>& lastSale() const { return last_; }
     Money total() const { return total_; }
@@ -82,7 +82,7 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     // Checkout; true when the sale was written.
-    bool BitBtn4Click();
+    virtual bool BitBtn4Click();
     void BitBtn5Click() { reject(); }
     void BitBtn6Click();
     void BitBtn7Click();
@@ -94,7 +94,9 @@ public:
 protected:
     void done(int r) override;
 
-private:
+    // Shared with the return window, which is this window run the other way.
+    QString pointsFormat_ = QStringLiteral("本次消费共积%1分");
+    TxgxfForm::Caller editCaller_ = TxgxfForm::Caller::Sale;
     void reloadBasket();
     void setTotal(Money t);
     void afterCommit(const SaleDone& d);

@@ -16,7 +16,7 @@ report::ReportDocument TjzdreportForm::build(const Fill& f) {
     title.setHeight(23);
     title.text(f.clubName, {0, 0, w, 6}, Font::pt(12, true), Qt::AlignCenter);
     title.text(QStringLiteral("收银时间:") + f.at, {0, 7, w, 4.5}, body);
-    title.text(QStringLiteral("收 银 员:") + f.operatorName + QStringLiteral("(收费单)"), {0, 11.5, w, 4.5}, body);
+    title.text(QStringLiteral("收 银 员:") + f.operatorName + f.slipKind, {0, 11.5, w, 4.5}, body);
     title.text(QStringLiteral("会员姓名:") + f.memberName + "/" + f.card, {0, 16, w, 4.5}, body);
     title.hline(21.5, 0, w);
 

@@ -17,6 +17,7 @@ public:
         QString memberName, card;
         QString balance;       // as the member panel shows it
         std::vector<SaleLine> lines;
+        QString slipKind = QStringLiteral("(收费单)");   // "(退费单)" for a return
     };
     static report::ReportDocument build(const Fill& f);
     static void QuickRep1Preview(const Fill& f);

@@ -182,14 +182,7 @@ SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& ope
     if (!spent || !points) return SaleOutcome::refused(kTotalsTooLarge, Icon::Error);
 
     if (balance != m->balance) data::updateMember(c, m->card, {{"卡内余额", QVariant::fromValue(balance)}});
-    {
-        db::Query q(c,
-                    "insert into [金额记录] ([会员卡号],[会员姓名],[储值卡],[现金],[信用卡],[日期],[操作员],[微信],[支付宝]) "
-                    "values(:hykh,:hyxm,:czk,:xj,:xyk,:rq,:czy,:wx,:zfb)");
-        q.bind("hykh", m->card).bind("hyxm", m->name).bind("czk", czk).bind("xj", xj).bind("xyk", xyk)
-            .bind("rq", Clock::dateTimeText(now)).bind("czy", operatorName).bind("wx", wx).bind("zfb", zfb);
-        q.exec();
-    }
+    writeLedgerRow(c, m->card, m->name, {czk, xj, xyk, wx, zfb}, operatorName, now);
     data::updateMember(c, m->card, {{"消费总额", QVariant::fromValue(Money::fromCents(*spent))}, {"会员积分", *points}});
 
     const QString method = methodCaption(r.payment.method);
@@ -209,15 +202,7 @@ SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& ope
             mv.operatorName = operatorName;
             goods::recordMovement(c, mv, l.quantity);
         }
-        db::Query q(c,
-                    "insert into [会员消费] ([消费日期],[会员卡号],[会员姓名],[商品编号],[商品名称],[单位],[单价],[数量],"
-                    "[折扣率],[总金额],[服务员工],[操作员],[付款方式],[备注]) "
-                    "values(:xfrq,:hykh,:hyxm,:spbh,:spmc,:dw,:dj,:sl,:zkl,:zje,:fwyg,:czy,:fkfs,:bz)");
-        q.bind("xfrq", Clock::dateTimeText(now)).bind("hykh", m->card).bind("hyxm", m->name).bind("spbh", l.code)
-            .bind("spmc", l.name).bind("dw", l.unit).bind("dj", l.price).bind("sl", l.quantity.toVariant())
-            .bind("zkl", l.rate.toVariant()).bind("zje", l.amount).bind("fwyg", l.staff).bind("czy", operatorName)
-            .bind("fkfs", method).bind("bz", r.remark);
-        q.exec();
+        writeSalesRow(c, m->card, m->name, l, method, r.remark, operatorName, now);
     }
     t.commit();
 
@@ -234,6 +219,29 @@ SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& ope
     d.lines = lines;
     d.method = r.payment.method;
     return SaleOutcome::ok(d);
+}
+
+void writeLedgerRow(db::Connection& c, const QString& card, const QString& name, const LedgerAmounts& a,
+                    const QString& operatorName, const QDateTime& now) {
+    db::Query q(c,
+                "insert into [金额记录] ([会员卡号],[会员姓名],[储值卡],[现金],[信用卡],[日期],[操作员],[微信],[支付宝]) "
+                "values(:hykh,:hyxm,:czk,:xj,:xyk,:rq,:czy,:wx,:zfb)");
+    q.bind("hykh", card).bind("hyxm", name).bind("czk", a.storedValue).bind("xj", a.cash).bind("xyk", a.creditCard)
+        .bind("rq", Clock::dateTimeText(now)).bind("czy", operatorName).bind("wx", a.weChat).bind("zfb", a.alipay);
+    q.exec();
+}
+
+void writeSalesRow(db::Connection& c, const QString& card, const QString& name, const SaleLine& l,
+                   const QString& method, const QString& remark, const QString& operatorName, const QDateTime& now) {
+    db::Query q(c,
+                "insert into [会员消费] ([消费日期],[会员卡号],[会员姓名],[商品编号],[商品名称],[单位],[单价],[数量],"
+                "[折扣率],[总金额],[服务员工],[操作员],[付款方式],[备注]) "
+                "values(:xfrq,:hykh,:hyxm,:spbh,:spmc,:dw,:dj,:sl,:zkl,:zje,:fwyg,:czy,:fkfs,:bz)");
+    q.bind("xfrq", Clock::dateTimeText(now)).bind("hykh", card).bind("hyxm", name).bind("spbh", l.code)
+        .bind("spmc", l.name).bind("dw", l.unit).bind("dj", l.price).bind("sl", l.quantity.toVariant())
+        .bind("zkl", l.rate.toVariant()).bind("zje", l.amount).bind("fwyg", l.staff).bind("czy", operatorName)
+        .bind("fkfs", method).bind("bz", remark);
+    q.exec();
 }
 
 } // namespace velmo::billing

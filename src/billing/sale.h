@@ -115,4 +115,15 @@ using SaleOutcome = Outcome<SaleDone, PayField>;
 // failure leaves every table (and the basket) as before.
 SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& operatorName, const QDateTime& now);
 
+// The writes a checkout and a member return share, run inside the caller's
+// transaction. The ledger row carries each method's amount with its sign; a
+// sales row carries the line as given (a return passes it negated).
+struct LedgerAmounts {
+    Money storedValue, cash, creditCard, weChat, alipay;
+};
+void writeLedgerRow(db::Connection& c, const QString& card, const QString& name, const LedgerAmounts& a,
+                    const QString& operatorName, const QDateTime& now);
+void writeSalesRow(db::Connection& c, const QString& card, const QString& name, const SaleLine& l,
+                   const QString& method, const QString& remark, const QString& operatorName, const QDateTime& now);
+
 } // namespace velmo::billing

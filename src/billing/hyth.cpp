@@ -1,0 +1,93 @@
+#include "billing/hyth.h"
+
+#include "billing/jzdreport.h"
+#include "billing/returns.h"
+#include "data/member.h"
+#include "data/settingrows.h"
+#include "frontdesk/memberpanel.h"
+#include "platform/clock.h"
+#include "platform/db/error.h"
+#include "platform/ui/msg.h"
+#include "reminders/smsservice.h"
+
+namespace velmo::billing {
+
+ThythForm::ThythForm(access::Session& session, reminders::SmsService& sms, frontdesk::MemberPanel* panel,
+                     QWidget* parent)
+    : ThyxfForm(session, sms, panel, parent) {
+    setObjectName("hythForm");
+    setWindowTitle(QStringLiteral("会员退货"));
+    BitBtn4->setText(QStringLiteral("退费确定"));
+    pointsFormat_ = QStringLiteral("本次退货共退%1分");
+    editCaller_ = TxgxfForm::Caller::Return;
+    Label19->setText(pointsFormat_.arg(0));
+}
+
+bool ThythForm::prepare(const QString& card) {
+    if (!ThyxfForm::prepare(card)) return false;
+    // Money can always go back to the card; a split refund is not offered.
+    RadioButton1->setEnabled(true);
+    RadioButton1->setChecked(true);
+    RadioButton4->setEnabled(false);
+    return true;
+}
+
+bool ThythForm::BitBtn4Click() {
+    db::Connection& c = session_.dm().mainADOC();
+    SaleRequest req;
+    req.card = card_;
+    req.remark = Edit2->text();
+    req.payment.method = method();
+    try {
+        if (SaleBasket(c).lineCount() == 0) {
+            ui::Msg::warning(return_text::kEmptyBasket);
+            Edit1->setFocus();
+            return false;
+        }
+        const auto out = refund(c, req, session_.operatorName(), Clock::now());
+        if (!out) {
+            ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+            if (out.refusal.memberGone) {
+                if (panel_ && panel_->card() == card_) panel_->clear();
+                reject();
+            }
+            return false;
+        }
+        last_ = *out.value;
+    } catch (const db::DbError& e) {
+        // Rolled back: the basket and the window stay as they were.
+        ui::Msg::error(e.text());
+        return false;
+    }
+    afterReturn(*last_);
+    accept();
+    return true;
+}
+
+void ThythForm::afterReturn(const SaleDone& d) {
+    data::TqelvoDMForm& dm = session_.dm();
+    try {
+        dm.notifyMemberChanged(d.card);
+        if (CheckBox1->isChecked()) {
+            const auto club = data::readClubDetails(dm.mainADOC());
+            TjzdreportForm::Fill f;
+            f.clubName = club.name;
+            f.phone = club.phone;
+            f.address = club.address;
+            f.at = d.at.toString("yyyy-MM-dd hh:mm");
+            f.operatorName = session_.operatorName();
+            f.memberName = d.name;
+            f.card = d.card;
+            f.balance = d.balance.toYuanText();
+            f.lines = d.lines;
+            f.slipKind = QStringLiteral("(退费单)");
+            TjzdreportForm::QuickRep1Preview(f);
+        }
+    } catch (const db::DbError& e) {
+        ui::Msg::error(e.text());
+    }
+    // The return stands whatever the gateway answers.
+    sms_.notify(reminders::SmsEvent::Return, d.name, d.card, d.mobile, d.total);
+}
+
+} // namespace velmo::billing
