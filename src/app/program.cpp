@@ -56,6 +56,7 @@
 #include "points/dhsptj.h"
 #include "reports/hylf.h"
 #include "reports/hyxftj.h"
+#include "reports/yybb.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -288,6 +289,8 @@ void Program::plugWindows() {
     m.setAction("N30", [visits] { visits->run(); });
     auto* consumption = new reports::ThyxftjForm(*session_, &m);
     m.setAction("N25", [consumption] { consumption->run(); });
+    auto* business = new reports::TyybbForm(*session_, &m);
+    m.setAction("N26", [business] { business->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
     auto* goodsReturn = new billing::ThythForm(*session_, m.sms(), m.memberPanel, &m);
