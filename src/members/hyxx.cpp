@@ -7,6 +7,7 @@
 #include "members/hyxxreport.h"
 #include "members/hyzx.h"
 #include "members/register.h"
+#include "members/memberimport.h"
 #include "members/tzdqrq.h"
 #include "platform/db/query.h"
 #include "platform/ui/csv.h"
@@ -16,6 +17,9 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,8 +86,6 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     tool(SpeedButton7, "SpeedButton7", "其它操作");
     tool(SpeedButton8, "SpeedButton8", "退出");
     bar->addStretch();
-    // The import is not offered yet.
-    SpeedButton9->setEnabled(false);
     auto* rv = new QVBoxLayout(right);
     rv->addLayout(search);
     rv->addWidget(DBGrid1);
@@ -122,6 +124,7 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
     connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     connect(SpeedButton7, &QToolButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
     connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
@@ -268,6 +271,56 @@ void ThyxxForm::SpeedButton4Click() {
 void ThyxxForm::SpeedButton5Click() { ThyxxreportForm::preview(ADODS_hyxx); }
 
 void ThyxxForm::SpeedButton6Click() { ui::exportGridToCsv(DBGrid1, QStringLiteral("会员基本信息"), this); }
+
+void ThyxxForm::SpeedButton9Click() {
+    if (!session_.check(QStringLiteral("添加会员"))) return;
+    QFileDialog files(this, QStringLiteral("导入会员"), QString(), QStringLiteral("CSV 文件 (*.csv)"));
+    files.setObjectName("CsvImportDialog");
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    files.setFileMode(QFileDialog::ExistingFile);
+    if (ui::execModal(files) != QDialog::Accepted || files.selectedFiles().isEmpty()) return;
+    QFile file(files.selectedFiles().first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::Msg::error(QStringLiteral("无法打开文件：") + file.errorString());
+        return;
+    }
+    const ImportPlan plan = planImport(session_.dm().mainADOC(), QString::fromUtf8(file.readAll()));
+    if (!plan.error.isEmpty()) {
+        ui::Msg::error(plan.error);
+        return;
+    }
+    // What will be added and what was refused, before anything is written.
+    QDialog preview(this);
+    preview.setObjectName("importForm");
+    preview.setWindowTitle(QStringLiteral("导入会员"));
+    auto* v = new QVBoxLayout(&preview);
+    v->addWidget(new QLabel(QStringLiteral("将导入的会员：%1").arg(plan.accepted.size()), &preview));
+    auto* added = new QListWidget(&preview);
+    added->setObjectName("ListBox1");
+    for (const ImportLine& l : plan.accepted) added->addItem(l.card + "  " + l.name);
+    v->addWidget(added);
+    v->addWidget(new QLabel(QStringLiteral("不能导入的行：%1").arg(plan.refused.size()), &preview));
+    auto* refused = new QListWidget(&preview);
+    refused->setObjectName("ListBox2");
+    for (const RefusedLine& l : plan.refused) refused->addItem(QStringLiteral("第%1行：").arg(l.line) + l.reason);
+    v->addWidget(refused);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("导入"), &preview);
+    ok->setObjectName("BitBtn1");
+    ok->setEnabled(!plan.accepted.empty());
+    auto* cancel = new QPushButton(QStringLiteral("取消"), &preview);
+    cancel->setObjectName("BitBtn2");
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    v->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, &preview, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &preview, &QDialog::reject);
+    if (ui::execModal(preview) != QDialog::Accepted) return;
+    const int n = runImport(session_.dm().mainADOC(), plan);
+    reopenList();
+    ui::Msg::exclamation(QStringLiteral("导入成功！共导入%1位会员。").arg(n));
+}
 
 void ThyxxForm::SpeedButton8Click() { close(); }
 

@@ -66,6 +66,7 @@ public:
     void SpeedButton5Click();
     void SpeedButton6Click();
     void SpeedButton8Click();
+    void SpeedButton9Click();   // 导入
     void N1Click();
     void N2Click();
     void N3Click();
