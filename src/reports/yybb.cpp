@@ -224,7 +224,8 @@ void TyybbForm::prepare() {
     choiceChanged();
     DateTimePicker1->setDate(today);
     DateTimePicker2->setDate(today);
-    periodText_ = DayRange::day(today).firstText();
+    fetched_ = DayRange::day(today);
+    periodText_ = fetched_.firstText();
     figures_ = BusinessFigures();
     showFigures();
     // Empty lists until 统计, with their columns.
@@ -269,6 +270,7 @@ void TyybbForm::BitBtn1Click() {
         return;
     }
     periodText_ = text;
+    fetched_ = range;
     showFigures();
 }
 
@@ -307,8 +309,7 @@ std::optional<report::ReportDocument> TyybbForm::report() const {
     const QString now = Clock::nowText();
     switch (PageControl1->currentIndex()) {
     case 0: {
-        const QString caption = QStringLiteral("统计日期：") + periodText_;
-        if (topUpReport_) return topUpReport_(ADOQ_hycz, caption);
+        if (topUpReport_) return topUpReport_(ADOQ_hycz, fetched_);
         report::ListReport r = titled(QStringLiteral("会员充值明细"), periodText_, now);
         r.columns = {col("充值日期", 34), col("会员卡号", 20), col("会员姓名", 20), col("充值金额", 20, true),
                      col("优惠金额", 18, true), col("实际存入金额", 22, true), col("充值说明", 30), col("操作员", 16)};

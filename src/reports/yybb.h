@@ -40,9 +40,9 @@ class TyybbForm : public QDialog {
 public:
     explicit TyybbForm(access::Session& session, QWidget* parent = nullptr);
 
-    // The top-up report of the member register, given the rows and the
-    // "统计日期：" caption; wired by the program.
-    using TopUpReport = std::function<report::ReportDocument(const db::Dataset&, const QString& caption)>;
+    // The top-up report of the billing desk, given the rows and the period
+    // they were fetched for; wired by the program.
+    using TopUpReport = std::function<report::ReportDocument(const db::Dataset&, const DayRange& fetched)>;
     void setTopUpReport(TopUpReport r) { topUpReport_ = std::move(r); }
 
     void run();
@@ -77,6 +77,7 @@ private:
     access::Session& session_;
     BusinessFigures figures_;
     QString periodText_;
+    DayRange fetched_;
     QMap<QString, QLabel*> values_;
     std::vector<QString> captions_;   // in layout order
     TopUpReport topUpReport_;

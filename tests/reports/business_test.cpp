@@ -125,8 +125,8 @@ TEST_F(BusinessTest, WindowShowsTheFiguresOfTheChoiceAndPrintsThePeriodItCounted
     EXPECT_TRUE(pages[0].hasText("统计日期：2027-01-21 至 2027-01-21"));
     // The top-up tab prints through the report the program gives it.
     QString asked;
-    form.setTopUpReport([&](const db::Dataset& rows, const QString& caption) {
-        asked = caption + QString::number(rows.recordCount());
+    form.setTopUpReport([&](const db::Dataset& rows, const DayRange& fetched) {
+        asked = fetched.caption() + QString::number(rows.recordCount());
         return report::ReportDocument();
     });
     form.PageControl1->setCurrentIndex(0);
