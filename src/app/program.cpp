@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/splash.h"
 #include "app/startup.h"
+#include "billing/hycz.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyjf.h"
 #include "billing/hyth.h"
@@ -265,6 +266,9 @@ void Program::plugWindows() {
     m.setAction("Image2", [enrol, &m] { enrol->photoForm().enlarge(m.memberPanel->photoPath, &m); });
     auto* payment = new billing::ThyjfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn7", [payment] { payment->runFromMainWindow(); });
+    auto* topUps = new billing::ThyczForm(*session_, &m);
+    topUps->setPaymentOpener([payment](std::function<void()> reopen) { payment->runFromStatistics(std::move(reopen)); });
+    m.setAction("N32", [topUps] { topUps->run(); });
     m.setAction("BitBtn8", [this, &m] {
         billing::ThyczjlreportForm(*dm_).QuickRep1Preview(m.memberPanel->card(), m.memberPanel->memberName());
     });
