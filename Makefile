@@ -1,6 +1,9 @@
 # Thin wrapper: the build itself is CMake + Ninja in build/.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Release: -O2 without debug info (see CMakeLists.txt); configure a folder of
+# your own with RelWithDebInfo to debug.
+BUILD_TYPE ?= Release
 
 .PHONY: deps configure build run test bench shots clean
 
@@ -8,7 +11,7 @@ deps:
 	./scripts/deps
 
 configure: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
