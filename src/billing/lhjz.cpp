@@ -1,5 +1,6 @@
 #include "billing/lhjz.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -15,7 +16,7 @@ TlhjzForm::TlhjzForm(QWidget* parent) : QDialog(parent) {
     setObjectName("lhjzForm");
     setWindowTitle(QStringLiteral("付款"));
     setFixedSize(442, 331);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     QFont big = font();
     big.setPointSize(14);
     CurrencyEdit1 = new QLineEdit(this);

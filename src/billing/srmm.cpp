@@ -3,6 +3,7 @@
 #include "access/passwordedit.h"
 #include "billing/sale.h"
 #include "platform/password.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -16,7 +17,7 @@ TsrmmForm::TsrmmForm(QWidget* parent) : QDialog(parent) {
     setObjectName("srmmForm");
     setWindowTitle(QStringLiteral("请输入密码"));
     setFixedSize(300, 210);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     auto* g = new QGridLayout();
     const char* captions[] = {"会员卡号：", "会员姓名：", "会员状态：", "到期日期："};
     QLabel** values[] = {&Label5, &Label6, &Label7, &Label8};

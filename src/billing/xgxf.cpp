@@ -1,5 +1,6 @@
 #include "billing/xgxf.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -15,7 +16,7 @@ TxgxfForm::TxgxfForm(QWidget* parent) : QDialog(parent) {
     setObjectName("xgxfForm");
     setWindowTitle(QStringLiteral("修改消费"));
     setFixedSize(402, 248);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* gi = new QGridLayout(info);
     const char* captions[] = {"商品编号：", "商品名称：", "单    位：", "销售单价："};

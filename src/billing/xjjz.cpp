@@ -1,6 +1,7 @@
 #include "billing/xjjz.h"
 
 #include "billing/sale.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -17,7 +18,7 @@ TxjjzForm::TxjjzForm(QWidget* parent) : QDialog(parent) {
     setObjectName("xjjzForm");
     setWindowTitle(QStringLiteral("付款"));
     setFixedSize(442, 322);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     QFont big = font();
     big.setPointSize(16);
     CurrencyEdit1 = new QLineEdit(this);

@@ -2,6 +2,7 @@
 
 #include "goods/catalogue.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -16,7 +17,7 @@ TeditlbForm::TeditlbForm(QWidget* parent) : QDialog(parent) {
     setObjectName("editlbForm");
     setWindowTitle(QStringLiteral("商品类别"));
     setFixedSize(242, 130);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);

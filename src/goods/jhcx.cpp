@@ -8,6 +8,7 @@
 #include "platform/ime/ime.h"
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
@@ -28,7 +29,7 @@ PeriodGoodsForm::PeriodGoodsForm(access::Session& session, Kind kind, QWidget* p
     setObjectName(buy ? "jhcxForm" : "xfcxForm");
     setWindowTitle(buy ? QStringLiteral("商品采购查询") : QStringLiteral("商品销售查询"));
     setFixedSize(820, 500);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     showQuantities(detail, {"数量", "折扣率"});
     showQuantities(summary, {"进货数量", "销售数量"});
     // Sums of whole cents come back as integers; the summary shows them as money.
@@ -117,15 +118,7 @@ void PeriodGoodsForm::prepare() {
     PageControl1->setCurrentIndex(0);
 }
 
-void PeriodGoodsForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
-}
+void PeriodGoodsForm::run() { ui::execPrepared(*this, [this] { prepare(); }); }
 
 void PeriodGoodsForm::done(int r) {
     detail.clearFilter();

@@ -3,6 +3,7 @@
 #include "goods/goodsreports.h"
 #include "goods/thsplr.h"
 #include "platform/db/error.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -21,7 +22,7 @@ StockLineForm::StockLineForm(db::Connection& c, StockKind kind, QWidget* parent)
     setObjectName(buy ? "jhsplrForm" : "thsplrForm");
     setWindowTitle(buy ? QStringLiteral("进货商品录入") : QStringLiteral("采购退货商品录入"));
     setFixedSize(460, 420);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     showQuantities(ADOQ_history, {"数量"});
     ADOQ_history.setFieldKind("上次价格", db::FieldKind::Money);
     auto* g = new QGridLayout();

@@ -6,6 +6,7 @@
 #include "platform/quantity.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/csv.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
@@ -22,7 +23,7 @@ TkccxForm::TkccxForm(access::Session& session, QWidget* parent)
     setObjectName("kccxForm");
     setWindowTitle(QStringLiteral("当前库存查询"));
     setFixedSize(760, 480);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     showQuantities(ADODS_kccx, {"库存量", "销售总数"});
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("查看明细"), QStyle::SP_FileDialogInfoView, this);
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
@@ -73,15 +74,7 @@ void TkccxForm::prepare() {
     Edit2->clear();
 }
 
-void TkccxForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
-}
+void TkccxForm::run() { ui::execPrepared(*this, [this] { prepare(); }); }
 
 void TkccxForm::done(int r) {
     ADODS_kccx.clearFilter();

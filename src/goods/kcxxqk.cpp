@@ -4,6 +4,7 @@
 #include "goods/stockqueries.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -19,7 +20,7 @@ TkcxxqkForm::TkcxxqkForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     setObjectName("kcxxqkForm");
     setWindowTitle(QStringLiteral("库存详细情况"));
     setFixedSize(600, 440);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     showQuantities(ADOQ_kcmx, {"数量", "折扣率"});
     auto* info = new QGroupBox(QStringLiteral("商品信息"), this);
     auto* g = new QGridLayout(info);

@@ -9,16 +9,15 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::goods {
@@ -46,7 +45,7 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     setObjectName(buy ? "spjhForm" : "spthForm");
     setWindowTitle(buy ? QStringLiteral("商品进货") : QStringLiteral("采购退货"));
     setFixedSize(900, 500);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     for (db::Dataset* d : {&ADODS_spqd, &ADODS_spqdlb}) {
         showQuantities(*d, {"库存数"});
         d->setFieldKind("参考进价", db::FieldKind::Money);
@@ -120,7 +119,7 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     connect(BitBtn3, &QPushButton::clicked, this, &StockBasketForm::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(BitBtn5, &QPushButton::clicked, this, &StockBasketForm::BitBtn5Click);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
     ime::targets(this, {"Edit1"});
 }
 
@@ -145,15 +144,7 @@ void StockBasketForm::prepare() {
     PageControl1->setCurrentIndex(0);
 }
 
-void StockBasketForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
-}
+void StockBasketForm::run() { ui::execPrepared(*this, [this] { prepare(); }); }
 
 void StockBasketForm::done(int r) {
     ADODS_spqd.close();

@@ -5,17 +5,16 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -38,7 +37,7 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     setObjectName("spxxForm");
     setWindowTitle(QStringLiteral("商品基本信息"));
     setFixedSize(820, 520);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     showQuantities(ADODS_spxx, {"数量", "销售总数"});
 
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("增加"), QStyle::SP_FileDialogNewFolder, this);
@@ -116,7 +115,7 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     connect(SpeedButton5, &QToolButton::clicked, this, &TspxxForm::SpeedButton5Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(spxxlrForm, &TspxxlrForm::saved, this, &TspxxForm::reloadList);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
     ime::targets(this, {"Edit1", "Edit2"});
 }
 

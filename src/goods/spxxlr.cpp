@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -20,7 +21,7 @@ TspxxlrForm::TspxxlrForm(access::Session& session, QWidget* parent) : QDialog(pa
     setObjectName("spxxlrForm");
     setWindowTitle(QStringLiteral("商品信息录入"));
     setFixedSize(420, 380);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
     auto line = [this](const char* name) {
         auto* e = new QLineEdit(this);

@@ -2,16 +2,15 @@
 
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::leave {
@@ -77,7 +76,7 @@ ThyqjForm::ThyqjForm(access::Session& session, ThyqjlrForm* add, ThyxjForm* end,
     connect(SpeedButton4, &QToolButton::clicked, this, &ThyqjForm::SpeedButton4Click);
     connect(BitBtn1, &QPushButton::clicked, this, &ThyqjForm::BitBtn1Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 void ThyqjForm::layoutGrid() {

@@ -3,6 +3,7 @@
 #include "data/member.h"
 #include "frontdesk/xzjsr.h"
 #include "platform/clock.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -10,60 +11,37 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::leave {
 
 using namespace leave_text;
 
-namespace {
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-    return l;
-}
-} // namespace
-
 ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
     setObjectName("hyqjlrForm");
     setWindowTitle(QStringLiteral("会员请假"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(526, 258);
 
     auto* who = new QGroupBox(QStringLiteral("会员信息"), this);
     who->setObjectName("GroupBox1");
     Edit1 = new QLineEdit(who);
     Edit1->setObjectName("Edit1");
-    SpeedButton2 = new QToolButton(who);
-    SpeedButton2->setObjectName("SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("请点击按钮查询会员"));
-    Label11 = valueLabel("Label11", who);
-    Label12 = valueLabel("Label12", who);
-    Label13 = valueLabel("Label13", who);
-    Label14 = valueLabel("Label14", who);
-    Label15 = valueLabel("Label15", who);
-    auto* g = new QGridLayout(who);
+    SpeedButton2 = ui::searchButton("SpeedButton2", QStringLiteral("请点击按钮查询会员"), who);
+    Label11 = ui::valueLabel("Label11", who);
+    Label12 = ui::valueLabel("Label12", who);
+    Label13 = ui::valueLabel("Label13", who);
+    Label14 = ui::valueLabel("Label14", who);
+    Label15 = ui::valueLabel("Label15", who);
     auto* card = new QHBoxLayout();
     card->addWidget(Edit1);
     card->addWidget(SpeedButton2);
-    g->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
-    g->addLayout(card, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 0, 2);
-    g->addWidget(Label11, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("会员类型："), who), 0, 4);
-    g->addWidget(Label12, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("开卡日期："), who), 1, 0);
-    g->addWidget(Label13, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("到期日期："), who), 1, 2);
-    g->addWidget(Label14, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("会员状态："), who), 1, 4);
-    g->addWidget(Label15, 1, 5);
+    ui::captionGrid(new QGridLayout(who), who, 3,
+                    {{QStringLiteral("会员卡号："), card}, {QStringLiteral("会员姓名："), Label11},
+                     {QStringLiteral("会员类型："), Label12}, {QStringLiteral("开卡日期："), Label13},
+                     {QStringLiteral("到期日期："), Label14}, {QStringLiteral("会员状态："), Label15}});
 
     auto* what = new QGroupBox(QStringLiteral("登记内容"), this);
     what->setObjectName("GroupBox2");
@@ -76,7 +54,7 @@ ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
         d->setCalendarPopup(true);
         connect(d, &QDateEdit::dateChanged, this, &ThyqjlrForm::DateEditChange);
     }
-    Label16 = valueLabel("Label16", what);
+    Label16 = ui::valueLabel("Label16", what);
     Edit2 = new QLineEdit(what);
     Edit2->setObjectName("Edit2");
     auto* w = new QGridLayout(what);
@@ -103,7 +81,7 @@ ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &ThyqjlrForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 ThyqjlrForm::~ThyqjlrForm() = default;

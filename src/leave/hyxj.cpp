@@ -2,6 +2,8 @@
 
 #include "data/member.h"
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -9,57 +11,34 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::leave {
 
-namespace {
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-    return l;
-}
-} // namespace
-
 ThyxjForm::ThyxjForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("hyxjForm");
     setWindowTitle(QStringLiteral("会员销假"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(518, 260);
 
     auto* who = new QGroupBox(QStringLiteral("会员信息"), this);
     who->setObjectName("GroupBox1");
-    Label9 = valueLabel("Label9", who);
-    Label11 = valueLabel("Label11", who);
-    Label12 = valueLabel("Label12", who);
-    Label13 = valueLabel("Label13", who);
-    Label14 = valueLabel("Label14", who);
-    Label15 = valueLabel("Label15", who);
-    auto* g = new QGridLayout(who);
-    g->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
-    g->addWidget(Label9, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 0, 2);
-    g->addWidget(Label11, 0, 3);
-    g->addWidget(new QLabel(QStringLiteral("会员类型："), who), 0, 4);
-    g->addWidget(Label12, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("开卡日期："), who), 1, 0);
-    g->addWidget(Label13, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("到期日期："), who), 1, 2);
-    g->addWidget(Label14, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("会员状态："), who), 1, 4);
-    g->addWidget(Label15, 1, 5);
+    Label9 = ui::valueLabel("Label9", who);
+    Label11 = ui::valueLabel("Label11", who);
+    Label12 = ui::valueLabel("Label12", who);
+    Label13 = ui::valueLabel("Label13", who);
+    Label14 = ui::valueLabel("Label14", who);
+    Label15 = ui::valueLabel("Label15", who);
+    ui::captionGrid(new QGridLayout(who), who, 3,
+                    {{QStringLiteral("会员卡号："), Label9}, {QStringLiteral("会员姓名："), Label11},
+                     {QStringLiteral("会员类型："), Label12}, {QStringLiteral("开卡日期："), Label13},
+                     {QStringLiteral("到期日期："), Label14}, {QStringLiteral("会员状态："), Label15}});
 
     auto* what = new QGroupBox(QStringLiteral("登记内容"), this);
     what->setObjectName("GroupBox2");
-    Label16 = valueLabel("Label16", what);
-    Label17 = valueLabel("Label17", what);
-    DateEdit1 = new QDateEdit(what);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
+    Label16 = ui::valueLabel("Label16", what);
+    Label17 = ui::valueLabel("Label17", what);
+    DateEdit1 = ui::dateBox("DateEdit1", what);
     auto* w = new QGridLayout(what);
     w->addWidget(new QLabel(QStringLiteral("开始时间："), what), 0, 0);
     w->addWidget(Label16, 0, 1);
@@ -81,7 +60,7 @@ ThyxjForm::ThyxjForm(access::Session& session, QWidget* parent) : QDialog(parent
     connect(BitBtn1, &QPushButton::clicked, this, &ThyxjForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 bool ThyxjForm::run(const LeaveRow& row, LeaveCaller caller) {

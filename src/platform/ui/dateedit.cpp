@@ -7,6 +7,14 @@
 
 namespace velmo::ui {
 
+QDateEdit* dateBox(const char* name, QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat("yyyy-MM-dd");
+    d->setCalendarPopup(true);
+    return d;
+}
+
 namespace {
 // While empty the box holds its minimum, shown as the special value text.
 // No date the program stores lies this early.

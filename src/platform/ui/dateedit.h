@@ -6,6 +6,9 @@
 
 namespace velmo::ui {
 
+// A plain date box as every window has it: "yyyy-MM-dd" with the calendar pop-up.
+QDateEdit* dateBox(const char* name, QWidget* parent);
+
 // A QDateEdit ("yyyy-MM-dd", calendar pop-up) with an empty state.
 // Delete or Backspace on the whole text, or clear(), empties it; typing,
 // stepping or opening the calendar on an empty box starts from today

@@ -2,6 +2,7 @@
 
 #include "platform/db/error.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/msg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -14,6 +15,16 @@ namespace { ModalDriver* activeDriver = nullptr; }
 int execModal(QDialog& dialog) {
     if (activeDriver) return activeDriver->run(dialog);
     return dialog.exec();
+}
+
+int execPrepared(QDialog& dialog, const std::function<void()>& prepare) {
+    try {
+        prepare();
+    } catch (const db::DbError& e) {
+        Msg::error(e.text());
+        return QDialog::Rejected;
+    }
+    return execModal(dialog);
 }
 
 ModalDriver::ModalDriver() : previous_(activeDriver) { activeDriver = this; }

@@ -11,6 +11,11 @@ namespace velmo::ui {
 // dialogs without an event loop waiting for a person.
 int execModal(QDialog& dialog);
 
+// Fills a window with `prepare` (its lists read from the database), then runs
+// it modally. When reading fails the engine's text is shown and the window
+// stays closed: Rejected.
+int execPrepared(QDialog& dialog, const std::function<void()>& prepare);
+
 // While alive, execModal hands each dialog to the first handler registered for
 // its object name (or "*"), which fills and clicks it and returns its result.
 // A dialog without a handler is recorded and returns Rejected.

@@ -1,0 +1,57 @@
+#include "platform/ui/dialog.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+
+namespace velmo::ui {
+
+void setFixedDialogFlags(QWidget* dialog) {
+    dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+}
+
+void centreOnScreen(QWidget* window) {
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        window->move(s->geometry().center() - window->rect().center());
+}
+
+QLabel* valueLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
+    return l;
+}
+
+QToolButton* searchButton(const char* name, const QString& toolTip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("…"));
+    b->setToolTip(toolTip);
+    return b;
+}
+
+void captionGrid(QGridLayout* grid, QWidget* parent, int perRow, std::initializer_list<Captioned> pairs,
+                 int firstRow) {
+    int row = firstRow;
+    int slot = 0;
+    for (const Captioned& p : pairs) {
+        if (slot + p.span > perRow && slot > 0) {
+            ++row;
+            slot = 0;
+        }
+        grid->addWidget(new QLabel(p.caption, parent), row, slot * 2);
+        const int columns = p.span * 2 - 1;
+        if (p.widget) grid->addWidget(p.widget, row, slot * 2 + 1, 1, columns);
+        else if (p.layout) grid->addLayout(p.layout, row, slot * 2 + 1, 1, columns);
+        slot += p.span;
+        if (slot >= perRow) {
+            ++row;
+            slot = 0;
+        }
+    }
+}
+
+} // namespace velmo::ui

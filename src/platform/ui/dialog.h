@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <initializer_list>
+
+class QGridLayout;
+class QLabel;
+class QLayout;
+class QToolButton;
+class QWidget;
+
+namespace velmo::ui {
+
+// A dialog of one fixed size: a title and a close button, nothing to resize,
+// minimise or maximise.
+void setFixedDialogFlags(QWidget* dialog);
+
+// Moves a window (already at its final size) to the middle of the primary screen.
+void centreOnScreen(QWidget* window);
+
+// The red bold label that shows a value read from the database beside its caption.
+QLabel* valueLabel(const char* name, QWidget* parent);
+
+// The small "…" button beside a box that opens a search window.
+QToolButton* searchButton(const char* name, const QString& toolTip, QWidget* parent);
+
+// A caption ("会员姓名：") and the widget or layout it names, for captionGrid.
+// `span` is how many caption/value slots of the row the value takes.
+struct Captioned {
+    Captioned(const QString& c, QWidget* w, int s = 1) : caption(c), widget(w), span(s) {}
+    Captioned(const QString& c, QLayout* l, int s = 1) : caption(c), layout(l), span(s) {}
+    QString caption;
+    QWidget* widget = nullptr;
+    QLayout* layout = nullptr;
+    int span = 1;
+};
+
+// Lays caption/value pairs into `grid` row by row, `perRow` pairs a row (captions
+// in the even columns, values in the odd ones), starting at `firstRow`. The
+// captions are new labels owned by `parent`.
+void captionGrid(QGridLayout* grid, QWidget* parent, int perRow, std::initializer_list<Captioned> pairs,
+                 int firstRow = 0);
+
+} // namespace velmo::ui
