@@ -2,7 +2,10 @@
 
 #include "frontdesk/xzjsr.h"
 #include "lockers/czygreport.h"
+#include "lockers/rentalgrid.h"
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -10,84 +13,46 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
-
-namespace {
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-    return l;
-}
-} // namespace
 
 TczygForm::TczygForm(access::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
     setObjectName("czygForm");
     setWindowTitle(QStringLiteral("出租衣柜"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
     auto* who = new QGroupBox(QStringLiteral("选择要出租的会员"), this);
     who->setObjectName("GroupBox1");
     Edit1 = new QLineEdit(who);
     Edit1->setObjectName("Edit1");
-    SpeedButton1 = new QToolButton(who);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("…"));
-    SpeedButton1->setToolTip(QStringLiteral("查找会员"));
-    Label4 = valueLabel("Label4", who);
-    Label5 = valueLabel("Label5", who);
-    auto* g1 = new QGridLayout(who);
-    g1->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
+    SpeedButton1 = ui::searchButton("SpeedButton1", QStringLiteral("查找会员"), who);
+    Label4 = ui::valueLabel("Label4", who);
+    Label5 = ui::valueLabel("Label5", who);
     auto* cardRow = new QHBoxLayout();
     cardRow->addWidget(Edit1);
     cardRow->addWidget(SpeedButton1);
-    g1->addLayout(cardRow, 0, 1, 1, 3);
-    g1->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 1, 0);
-    g1->addWidget(Label4, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("会员类型："), who), 1, 2);
-    g1->addWidget(Label5, 1, 3);
+    ui::captionGrid(new QGridLayout(who), who, 2,
+                    {{QStringLiteral("会员卡号："), cardRow, 2}, {QStringLiteral("会员姓名："), Label4},
+                     {QStringLiteral("会员类型："), Label5}});
 
     auto* what = new QGroupBox(QStringLiteral("租用衣柜登记"), this);
     what->setObjectName("GroupBox2");
-    Label14 = valueLabel("Label14", what);
-    Label15 = valueLabel("Label15", what);
-    Label16 = valueLabel("Label16", what);
-    DateEdit1 = new QDateEdit(what);
-    DateEdit2 = new QDateEdit(what);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit2->setObjectName("DateEdit2");
-    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
+    Label14 = ui::valueLabel("Label14", what);
+    Label15 = ui::valueLabel("Label15", what);
+    Label16 = ui::valueLabel("Label16", what);
+    DateEdit1 = ui::dateBox("DateEdit1", what);
+    DateEdit2 = ui::dateBox("DateEdit2", what);
     CurrencyEdit1 = new ui::MoneyEdit(what);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
-    Label17 = valueLabel("Label17", what);
+    Label17 = ui::valueLabel("Label17", what);
     Edit2 = new QLineEdit(what);
     Edit2->setObjectName("Edit2");
-    auto* g2 = new QGridLayout(what);
-    g2->addWidget(new QLabel(QStringLiteral("衣柜编号："), what), 0, 0);
-    g2->addWidget(Label14, 0, 1);
-    g2->addWidget(new QLabel(QStringLiteral("衣柜名称："), what), 0, 2);
-    g2->addWidget(Label15, 0, 3);
-    g2->addWidget(new QLabel(QStringLiteral("衣柜押金："), what), 1, 0);
-    g2->addWidget(Label16, 1, 1);
-    g2->addWidget(new QLabel(QStringLiteral("租金："), what), 1, 2);
-    g2->addWidget(CurrencyEdit1, 1, 3);
-    g2->addWidget(new QLabel(QStringLiteral("起始日期："), what), 2, 0);
-    g2->addWidget(DateEdit1, 2, 1);
-    g2->addWidget(new QLabel(QStringLiteral("结束日期："), what), 2, 2);
-    g2->addWidget(DateEdit2, 2, 3);
-    g2->addWidget(new QLabel(QStringLiteral("金额合计："), what), 3, 0);
-    g2->addWidget(Label17, 3, 1);
-    g2->addWidget(new QLabel(QStringLiteral("备    注："), what), 4, 0);
-    g2->addWidget(Edit2, 4, 1, 1, 3);
+    rentalGrid(new QGridLayout(what), what,
+               {.number = Label14, .name = Label15, .deposit = Label16, .rent = CurrencyEdit1,
+                .from = DateEdit1, .until = DateEdit2, .total = Label17, .remark = Edit2});
 
     CheckBox1 = new QCheckBox(QStringLiteral("打印出租小票"), this);
     CheckBox1->setObjectName("CheckBox1");
@@ -115,7 +80,7 @@ TczygForm::TczygForm(access::Session& session, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TczygForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 TczygForm::~TczygForm() = default;

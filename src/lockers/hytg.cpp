@@ -1,13 +1,12 @@
 #include "lockers/hytg.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
@@ -15,20 +14,14 @@ namespace velmo::lockers {
 ThytgForm::ThytgForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("hytgForm");
     setWindowTitle(QStringLiteral("会员衣柜退柜"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     auto* info = new QGroupBox(QStringLiteral("衣柜信息"), this);
     info->setObjectName("GroupBox1");
-    auto value = [info](const char* name) {
-        auto* l = new QLabel(info);
-        l->setObjectName(name);
-        l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-        return l;
-    };
-    Label6 = value("Label6");
-    Label7 = value("Label7");
-    Label8 = value("Label8");
-    Label9 = value("Label9");
-    Label10 = value("Label10");
+    Label6 = ui::valueLabel("Label6", info);
+    Label7 = ui::valueLabel("Label7", info);
+    Label8 = ui::valueLabel("Label8", info);
+    Label9 = ui::valueLabel("Label9", info);
+    Label10 = ui::valueLabel("Label10", info);
     Label10->setWordWrap(true);
     auto* f = new QFormLayout(info);
     f->addRow(QStringLiteral("衣柜编号："), Label6);
@@ -46,7 +39,7 @@ ThytgForm::ThytgForm(access::Session& session, QWidget* parent) : QDialog(parent
     setFixedSize(320, 240);
     connect(BitBtn1, &QPushButton::clicked, this, &ThytgForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 bool ThytgForm::open(Mode mode, const Locker& l, const QString& shownName, const QString& renter) {

@@ -2,7 +2,10 @@
 
 #include "data/words.h"
 #include "lockers/czygreport.h"
+#include "lockers/rentalgrid.h"
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -11,28 +14,10 @@
 #include "platform/ui/numberedit.h"
 
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
-
-namespace {
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-    return l;
-}
-QDateEdit* dateBox(const char* name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-    return d;
-}
-} // namespace
 
 TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
@@ -41,7 +26,7 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
       session_(session) {
     setObjectName("xzygForm");
     setWindowTitle(QStringLiteral("选择衣柜"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("衣柜信息"), this);
     GroupBox1->setObjectName("GroupBox1");
@@ -72,9 +57,9 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     PageControl1->addTab(TabSheet1, QStringLiteral("临时租用衣柜登记"));
     PageControl1->addTab(TabSheet2, QStringLiteral("长期租用衣柜登记"));
 
-    Label15 = valueLabel("Label15", TabSheet1);
-    Label17 = valueLabel("Label17", TabSheet1);
-    Label19 = valueLabel("Label19", TabSheet1);
+    Label15 = ui::valueLabel("Label15", TabSheet1);
+    Label17 = ui::valueLabel("Label17", TabSheet1);
+    Label19 = ui::valueLabel("Label19", TabSheet1);
     Edit3 = new QLineEdit(TabSheet1);
     Edit3->setObjectName("Edit3");
     auto* hint = new QLabel(QStringLiteral("提示说明：临时衣柜只在会员健身时有效，会员退场时需要把临时衣柜退掉。"), TabSheet1);
@@ -86,33 +71,19 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     t1->addRow(QStringLiteral("备注信息："), Edit3);
     t1->addRow(hint);
 
-    Label10 = valueLabel("Label10", TabSheet2);
-    Label11 = valueLabel("Label11", TabSheet2);
-    Label12 = valueLabel("Label12", TabSheet2);
-    DateEdit1 = dateBox("DateEdit1", TabSheet2);
-    DateEdit2 = dateBox("DateEdit2", TabSheet2);
+    Label10 = ui::valueLabel("Label10", TabSheet2);
+    Label11 = ui::valueLabel("Label11", TabSheet2);
+    Label12 = ui::valueLabel("Label12", TabSheet2);
+    DateEdit1 = ui::dateBox("DateEdit1", TabSheet2);
+    DateEdit2 = ui::dateBox("DateEdit2", TabSheet2);
     CurrencyEdit1 = new ui::MoneyEdit(TabSheet2);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
-    Label13 = valueLabel("Label13", TabSheet2);
+    Label13 = ui::valueLabel("Label13", TabSheet2);
     Edit2 = new QLineEdit(TabSheet2);
     Edit2->setObjectName("Edit2");
-    auto* t2 = new QGridLayout(TabSheet2);
-    t2->addWidget(new QLabel(QStringLiteral("衣柜编号："), TabSheet2), 0, 0);
-    t2->addWidget(Label10, 0, 1);
-    t2->addWidget(new QLabel(QStringLiteral("衣柜名称："), TabSheet2), 0, 2);
-    t2->addWidget(Label11, 0, 3);
-    t2->addWidget(new QLabel(QStringLiteral("衣柜押金："), TabSheet2), 1, 0);
-    t2->addWidget(Label12, 1, 1);
-    t2->addWidget(new QLabel(QStringLiteral("租金："), TabSheet2), 1, 2);
-    t2->addWidget(CurrencyEdit1, 1, 3);
-    t2->addWidget(new QLabel(QStringLiteral("起始日期："), TabSheet2), 2, 0);
-    t2->addWidget(DateEdit1, 2, 1);
-    t2->addWidget(new QLabel(QStringLiteral("结束日期："), TabSheet2), 2, 2);
-    t2->addWidget(DateEdit2, 2, 3);
-    t2->addWidget(new QLabel(QStringLiteral("金额合计："), TabSheet2), 3, 0);
-    t2->addWidget(Label13, 3, 1);
-    t2->addWidget(new QLabel(QStringLiteral("备    注："), TabSheet2), 4, 0);
-    t2->addWidget(Edit2, 4, 1, 1, 3);
+    rentalGrid(new QGridLayout(TabSheet2), TabSheet2,
+               {.number = Label10, .name = Label11, .deposit = Label12, .rent = CurrencyEdit1,
+                .from = DateEdit1, .until = DateEdit2, .total = Label13, .remark = Edit2});
 
     CheckBox2 = new QCheckBox(QStringLiteral("打印出租小票"), this);
     CheckBox2->setObjectName("CheckBox2");
@@ -145,7 +116,7 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TxzygForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TxzygForm::BitBtn2Click);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 void TxzygForm::layoutGrid() {

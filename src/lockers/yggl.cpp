@@ -4,16 +4,16 @@
 #include "lockers/lockerlists.h"
 #include "lockers/lockerreports.h"
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
@@ -22,13 +22,6 @@ using namespace rent_text;
 
 namespace {
 const QString kAll = QStringLiteral("所有");
-QDateEdit* dateBox(const char* name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-    return d;
-}
 } // namespace
 
 TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew, ThytgForm* giveBack,
@@ -85,8 +78,8 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     p1->addLayout(f1);
     p1->addWidget(DBGrid1, 1);
 
-    DateEdit1 = dateBox("DateEdit1", TabSheet2);
-    DateEdit2 = dateBox("DateEdit2", TabSheet2);
+    DateEdit1 = ui::dateBox("DateEdit1", TabSheet2);
+    DateEdit2 = ui::dateBox("DateEdit2", TabSheet2);
     Edit2 = new QLineEdit(TabSheet2);
     Edit2->setObjectName("Edit2");
     ComboBox2 = new QComboBox(TabSheet2);
@@ -132,7 +125,7 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     connect(DBGrid1, &QTableView::clicked, this, &TygglForm::DBGrid1CellClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { ADODS_ygzt.setCurrentRow(i.row()); });
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 void TygglForm::layoutGrids() {

@@ -1,13 +1,12 @@
 #include "lockers/ygsz.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
@@ -21,7 +20,7 @@ TygszForm::TygszForm(access::Session& session, QWidget* parent)
       session_(session) {
     setObjectName("ygszForm");
     setWindowTitle(QStringLiteral("衣柜设置"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(660, 420);
 
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("增加衣柜"), QStyle::SP_FileDialogNewFolder, this);
@@ -71,7 +70,7 @@ TygszForm::TygszForm(access::Session& session, QWidget* parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
     connect(zjygForm, &TzjygForm::saved, list, &ui::ListEditor::reloadAt);
 
-    if (QScreen* sc = QGuiApplication::primaryScreen()) move(sc->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 void TygszForm::layoutGrid() {

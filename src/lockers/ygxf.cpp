@@ -2,6 +2,8 @@
 
 #include "lockers/czygreport.h"
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -10,9 +12,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
@@ -20,21 +20,15 @@ namespace velmo::lockers {
 TygxfForm::TygxfForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("ygxfForm");
     setWindowTitle(QStringLiteral("衣柜续费"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
     auto* info = new QGroupBox(QStringLiteral("衣柜信息"), this);
     info->setObjectName("GroupBox1");
-    auto value = [info](const char* name) {
-        auto* l = new QLabel(info);
-        l->setObjectName(name);
-        l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-        return l;
-    };
-    Label6 = value("Label6");
-    Label7 = value("Label7");
-    Label8 = value("Label8");
-    Label9 = value("Label9");
-    Label10 = value("Label10");
+    Label6 = ui::valueLabel("Label6", info);
+    Label7 = ui::valueLabel("Label7", info);
+    Label8 = ui::valueLabel("Label8", info);
+    Label9 = ui::valueLabel("Label9", info);
+    Label10 = ui::valueLabel("Label10", info);
     auto* f1 = new QFormLayout(info);
     f1->addRow(QStringLiteral("衣柜编号："), Label6);
     f1->addRow(QStringLiteral("衣柜名称："), Label7);
@@ -44,10 +38,7 @@ TygxfForm::TygxfForm(access::Session& session, QWidget* parent) : QDialog(parent
 
     auto* pay = new QGroupBox(QStringLiteral("衣柜续费交费"), this);
     pay->setObjectName("GroupBox2");
-    DateEdit1 = new QDateEdit(pay);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
+    DateEdit1 = ui::dateBox("DateEdit1", pay);
     CurrencyEdit1 = new ui::MoneyEdit(pay);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
     Edit1 = new QLineEdit(pay);
@@ -80,7 +71,7 @@ TygxfForm::TygxfForm(access::Session& session, QWidget* parent) : QDialog(parent
     connect(BitBtn1, &QPushButton::clicked, this, &TygxfForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 bool TygxfForm::open(Mode mode, const Locker& l, const QString& shownName, const QString& renter) {

@@ -1,13 +1,12 @@
 #include "lockers/zjyg.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
 
-#include <QGuiApplication>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::lockers {
@@ -15,7 +14,7 @@ namespace velmo::lockers {
 TzjygForm::TzjygForm(db::Connection& conn, QWidget* parent) : QDialog(parent), conn_(conn) {
     setObjectName("zjygForm");
     setWindowTitle(QStringLiteral("衣柜信息"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("衣柜设置"), this);
     GroupBox1->setObjectName("GroupBox1");
@@ -75,7 +74,7 @@ TzjygForm::TzjygForm(db::Connection& conn, QWidget* parent) : QDialog(parent), c
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
     setFixedSize(430, 250);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
     place(true);
 }
 
