@@ -1,12 +1,13 @@
 #include "coaching/gmsj.h"
 
 #include "coaching/coachingitems.h"
+#include "coaching/memberbox.h"
 #include "coaching/sjdjreport.h"
-#include "data/member.h"
 #include "data/words.h"
 #include "frontdesk/xzjsr.h"
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -17,63 +18,29 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::coaching {
 
 using namespace coaching_text;
 
-namespace {
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-    return l;
-}
-} // namespace
-
 TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), dm_(session.dm()),
       picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
     setObjectName("gmsjForm");
     setWindowTitle(QStringLiteral("购买私教"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
-    auto* member = new QGroupBox(QStringLiteral("会员信息"), this);
-    member->setObjectName("GroupBox1");
-    Edit1 = new QLineEdit(member);
-    Edit1->setObjectName("Edit1");
-    Edit1->setEnabled(false);
-    SpeedButton2 = new QToolButton(member);
-    SpeedButton2->setObjectName("SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("请点击按钮查询会员"));
-    Label12 = valueLabel("Label12", member);
-    Label13 = valueLabel("Label13", member);
-    Label14 = valueLabel("Label14", member);
-    Label15 = valueLabel("Label15", member);
-    Label16 = valueLabel("Label16", member);
-    auto* g1 = new QGridLayout(member);
-    auto* cardRow = new QHBoxLayout();
-    cardRow->addWidget(Edit1);
-    cardRow->addWidget(SpeedButton2);
-    g1->addWidget(new QLabel(QStringLiteral("会员卡号："), member), 0, 0);
-    g1->addLayout(cardRow, 0, 1);
-    g1->addWidget(new QLabel(QStringLiteral("会员姓名："), member), 0, 2);
-    g1->addWidget(Label12, 0, 3);
-    g1->addWidget(new QLabel(QStringLiteral("会员类型："), member), 1, 0);
-    g1->addWidget(Label13, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("到期日期："), member), 1, 2);
-    g1->addWidget(Label14, 1, 3);
-    g1->addWidget(new QLabel(QStringLiteral("私教次数："), member), 2, 0);
-    g1->addWidget(Label15, 2, 1);
-    g1->addWidget(new QLabel(QStringLiteral("会员状态："), member), 2, 2);
-    g1->addWidget(Label16, 2, 3);
-    g1->setColumnStretch(1, 1);
-    g1->setColumnStretch(3, 1);
+    memberBox_ = std::make_unique<MemberBox>(this, "SpeedButton2");
+    QGroupBox* member = memberBox_->box;
+    Edit1 = memberBox_->Edit1;
+    SpeedButton2 = memberBox_->search;
+    Label12 = memberBox_->Label12;
+    Label13 = memberBox_->Label13;
+    Label14 = memberBox_->Label14;
+    Label15 = memberBox_->Label15;
+    Label16 = memberBox_->Label16;
 
     auto* buy = new QGroupBox(QStringLiteral("购买私教"), this);
     buy->setObjectName("GroupBox2");
@@ -87,16 +54,13 @@ TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
     Edit2->setObjectName("Edit2");
     CheckBox1 = new QCheckBox(QStringLiteral("赠送"), buy);
     CheckBox1->setObjectName("CheckBox1");
-    Label20 = valueLabel("Label20", buy);
+    Label20 = ui::valueLabel("Label20", buy);
     CurrencyEdit2 = new ui::MoneyEdit(buy);
     CurrencyEdit2->setObjectName("CurrencyEdit2");
     ComboBox3 = new QComboBox(buy);
     ComboBox3->setObjectName("ComboBox3");
     ComboBox3->addItems(paymentMethods());
-    DateEdit1 = new QDateEdit(buy);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
+    DateEdit1 = ui::dateBox("DateEdit1", buy);
     DateEdit2 = new ui::OptionalDateEdit(buy);
     DateEdit2->setObjectName("DateEdit2");
     Edit3 = new QLineEdit(buy);
@@ -167,7 +131,7 @@ TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TgmsjForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TgmsjForm::BitBtn2Click);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 TgmsjForm::~TgmsjForm() = default;
@@ -178,13 +142,7 @@ void TgmsjForm::layoutGrid() {
 }
 
 void TgmsjForm::showMember(const QString& card) {
-    Edit1->setText(card);
-    const auto m = card.isEmpty() ? std::nullopt : data::readMember(dm_.mainADOC(), card);
-    Label12->setText(m ? m->name : QString());
-    Label13->setText(m ? m->type : QString());
-    Label14->setText(m && m->hasExpiry() ? Clock::dateText(m->expires) : QString());
-    Label15->setText(QString::number(card.isEmpty() ? 0 : lessonsLeft(dm_.mainADOC(), card)) + QStringLiteral("次"));
-    Label16->setText(m ? m->state : QString());
+    memberBox_->show(dm_.mainADOC(), card);
     dm_.ADOQ_gmjl.close();
     dm_.ADOQ_gmjl.setParam("hykh", card.isEmpty() ? data::kNobody : card);
     dm_.ADOQ_gmjl.open();

@@ -20,6 +20,8 @@ namespace velmo::ui { class MoneyEdit; class CountEdit; class OptionalDateEdit; 
 
 namespace velmo::coaching {
 
+struct MemberBox;
+
 // "购买私教": sells (or gives) a member a coaching package and previews the
 // receipt. After a sale the member's lists re-read themselves through
 // memberChanged(card); the management window refreshes its own lists when
@@ -72,6 +74,7 @@ private:
     access::Session& session_;
     data::TqelvoDMForm& dm_;
     std::unique_ptr<frontdesk::TxzjsrForm> picker_;
+    std::unique_ptr<MemberBox> memberBox_;
     Mode mode_ = Mode::None;
     bool saved_ = false;
     std::optional<Package> sold_;

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/csv.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
@@ -17,10 +19,8 @@
 #include "staff/staffpicks.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -29,13 +29,6 @@ namespace velmo::coaching {
 using namespace coaching_text;
 
 namespace {
-QDateEdit* dateBox(const char* name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-    return d;
-}
 template <class W>
 W* named(const char* name, QWidget* parent) {
     auto* w = new W(parent);
@@ -140,8 +133,8 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     p3->addLayout(lists1, 1);
 
     Edit2 = named<QLineEdit>("Edit2", TabSheet4);
-    DateEdit1 = dateBox("DateEdit1", TabSheet4);
-    DateEdit2 = dateBox("DateEdit2", TabSheet4);
+    DateEdit1 = ui::dateBox("DateEdit1", TabSheet4);
+    DateEdit2 = ui::dateBox("DateEdit2", TabSheet4);
     ComboBox2 = named<QComboBox>("ComboBox2", TabSheet4);
     ComboBox5 = named<QComboBox>("ComboBox5", TabSheet4);
     BitBtn2 = queryButton("BitBtn2", TabSheet4);
@@ -176,8 +169,8 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     strip2->setSpacing(2);
     for (QToolButton* b : {SpeedButton5, SpeedButton6, SpeedButton10, SpeedButton7}) strip2->addWidget(b);
     strip2->addStretch();
-    DateEdit3 = dateBox("DateEdit3", TabSheet2);
-    DateEdit4 = dateBox("DateEdit4", TabSheet2);
+    DateEdit3 = ui::dateBox("DateEdit3", TabSheet2);
+    DateEdit4 = ui::dateBox("DateEdit4", TabSheet2);
     Edit3 = named<QLineEdit>("Edit3", TabSheet2);
     ComboBox3 = named<QComboBox>("ComboBox3", TabSheet2);
     ComboBox6 = named<QComboBox>("ComboBox6", TabSheet2);
@@ -221,7 +214,7 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     // A summary row chosen by mouse or keyboard shows that member's packages.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { showMemberPackages(i.row()); });
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 void TsjglForm::layoutGrids() {

@@ -1,9 +1,11 @@
 #include "coaching/sjxf.h"
 
-#include "data/member.h"
+#include "coaching/memberbox.h"
 #include "data/words.h"
 #include "frontdesk/xzjsr.h"
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -12,76 +14,39 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::coaching {
 
 using namespace coaching_text;
 
-namespace {
-QLabel* valueLabel(const char* name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setStyleSheet("color: rgb(200,0,0); font-weight: bold;");
-    return l;
-}
-} // namespace
-
 TsjxfForm::TsjxfForm(access::Session& session, QWidget* parent)
     : QDialog(parent), session_(session), dm_(session.dm()),
       picker_(std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this)) {
     setObjectName("sjxfForm");
     setWindowTitle(QStringLiteral("私教消费"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
 
-    auto* member = new QGroupBox(QStringLiteral("会员信息"), this);
-    member->setObjectName("GroupBox1");
-    Edit1 = new QLineEdit(member);
-    Edit1->setObjectName("Edit1");
-    Edit1->setEnabled(false);
-    SpeedButton1 = new QToolButton(member);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("…"));
-    SpeedButton1->setToolTip(QStringLiteral("请点击按钮查询会员"));
-    Label12 = valueLabel("Label12", member);
-    Label13 = valueLabel("Label13", member);
-    Label14 = valueLabel("Label14", member);
-    Label15 = valueLabel("Label15", member);
-    Label16 = valueLabel("Label16", member);
-    auto* g1 = new QGridLayout(member);
-    auto* cardRow = new QHBoxLayout();
-    cardRow->addWidget(Edit1);
-    cardRow->addWidget(SpeedButton1);
-    g1->addWidget(new QLabel(QStringLiteral("会员卡号："), member), 0, 0);
-    g1->addLayout(cardRow, 0, 1);
-    g1->addWidget(new QLabel(QStringLiteral("会员姓名："), member), 0, 2);
-    g1->addWidget(Label12, 0, 3);
-    g1->addWidget(new QLabel(QStringLiteral("会员类型："), member), 1, 0);
-    g1->addWidget(Label13, 1, 1);
-    g1->addWidget(new QLabel(QStringLiteral("到期日期："), member), 1, 2);
-    g1->addWidget(Label14, 1, 3);
-    g1->addWidget(new QLabel(QStringLiteral("私教次数："), member), 2, 0);
-    g1->addWidget(Label15, 2, 1);
-    g1->addWidget(new QLabel(QStringLiteral("会员状态："), member), 2, 2);
-    g1->addWidget(Label16, 2, 3);
-    g1->setColumnStretch(1, 1);
-    g1->setColumnStretch(3, 1);
+    memberBox_ = std::make_unique<MemberBox>(this, "SpeedButton1");
+    QGroupBox* member = memberBox_->box;
+    Edit1 = memberBox_->Edit1;
+    SpeedButton1 = memberBox_->search;
+    Label12 = memberBox_->Label12;
+    Label13 = memberBox_->Label13;
+    Label14 = memberBox_->Label14;
+    Label15 = memberBox_->Label15;
+    Label16 = memberBox_->Label16;
 
     auto* lesson = new QGroupBox(QStringLiteral("消费信息"), this);
     lesson->setObjectName("GroupBox2");
-    Label11 = valueLabel("Label11", lesson);
-    Label18 = valueLabel("Label18", lesson);
-    Label19 = valueLabel("Label19", lesson);
+    Label11 = ui::valueLabel("Label11", lesson);
+    Label18 = ui::valueLabel("Label18", lesson);
+    Label19 = ui::valueLabel("Label19", lesson);
     Edit2 = new ui::CountEdit(lesson);
     Edit2->setObjectName("Edit2");
-    DateEdit1 = new QDateEdit(lesson);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
+    DateEdit1 = ui::dateBox("DateEdit1", lesson);
     Edit3 = new QLineEdit(lesson);
     Edit3->setObjectName("Edit3");
     auto* g2 = new QGridLayout(lesson);
@@ -134,7 +99,7 @@ TsjxfForm::TsjxfForm(access::Session& session, QWidget* parent)
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { selectRow(i.row()); });
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 TsjxfForm::~TsjxfForm() = default;
@@ -170,13 +135,7 @@ void TsjxfForm::openPackages(const QString& card) {
 }
 
 void TsjxfForm::showMember(const QString& card) {
-    Edit1->setText(card);
-    const auto m = card.isEmpty() ? std::nullopt : data::readMember(dm_.mainADOC(), card);
-    Label12->setText(m ? m->name : QString());
-    Label13->setText(m ? m->type : QString());
-    Label14->setText(m && m->hasExpiry() ? Clock::dateText(m->expires) : QString());
-    Label15->setText(QString::number(card.isEmpty() ? 0 : lessonsLeft(dm_.mainADOC(), card)) + QStringLiteral("次"));
-    Label16->setText(m ? m->state : QString());
+    memberBox_->show(dm_.mainADOC(), card);
     openPackages(card);
 }
 

@@ -17,6 +17,8 @@ namespace velmo::ui { class CountEdit; }
 
 namespace velmo::coaching {
 
+struct MemberBox;
+
 // "私教消费": records lessons drawn from one of the member's packages, the
 // one shown as current in the package list.
 class TsjxfForm : public QDialog {
@@ -60,6 +62,7 @@ private:
     access::Session& session_;
     data::TqelvoDMForm& dm_;
     std::unique_ptr<frontdesk::TxzjsrForm> picker_;
+    std::unique_ptr<MemberBox> memberBox_;
     Mode mode_ = Mode::None;
     qint64 packageId_ = 0;
     Money packagePrice_;

@@ -1,13 +1,12 @@
 #include "coaching/sjxm.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
 
 #include <QFormLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::coaching {
@@ -15,7 +14,7 @@ namespace velmo::coaching {
 TsjxmForm::TsjxmForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName("sjxmForm");
     setWindowTitle(QStringLiteral("私教项目"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     Edit2 = new QLineEdit(this);
@@ -39,7 +38,7 @@ TsjxmForm::TsjxmForm(access::Session& session, QWidget* parent) : QDialog(parent
     connect(BitBtn1, &QPushButton::clicked, this, &TsjxmForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 void TsjxmForm::prepareForAdding() {

@@ -3,15 +3,14 @@
 #include "coaching/coachingitems.h"
 #include "coaching/sjxm.h"
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::coaching {
@@ -20,7 +19,7 @@ TsjxmglForm::TsjxmglForm(access::Session& session, QWidget* parent)
     : QDialog(parent), ADODS_sjxm(session.dm().mainADOC(), "select * from [私教项目]", this), session_(session) {
     setObjectName("sjxmglForm");
     setWindowTitle(QStringLiteral("私教项目管理"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("添加"), QStyle::SP_FileDialogNewFolder, this);
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, this);
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除"), QStyle::SP_TrashIcon, this);
@@ -46,7 +45,7 @@ TsjxmglForm::TsjxmglForm(access::Session& session, QWidget* parent)
     connect(SpeedButton4, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton4Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TsjxmglForm::DBGrid1DblClick);
     connect(sjxmForm, &TsjxmForm::saved, this, [this](const QString& number) { reopenAt(number); });
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 int TsjxmglForm::currentRow() const { return ui::currentRecord(DBGrid1, ADODS_sjxm); }

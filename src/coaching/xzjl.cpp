@@ -1,14 +1,13 @@
 #include "coaching/xzjl.h"
 
 #include "coaching/packages.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "staff/staffpicks.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace velmo::coaching {
@@ -18,7 +17,7 @@ TxzjlForm::TxzjlForm(access::Session& session, QWidget* parent)
       session_(session) {
     setObjectName("xzjlForm");
     setWindowTitle(QStringLiteral("选择教练"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_jlxx);
@@ -35,7 +34,7 @@ TxzjlForm::TxzjlForm(access::Session& session, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TxzjlForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TxzjlForm::DBGrid1DblClick);
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 bool TxzjlForm::run(const QString& card) {
