@@ -2,60 +2,32 @@
 
 #include "data/settings.h"
 #include "maintenance/dbmaintenance.h"
+#include "maintenance/windowparts.h"
 #include "platform/ui/input.h"
-#include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QDir>
-#include <QFont>
-#include <QGridLayout>
-#include <QVBoxLayout>
 
 namespace velmo::maintenance {
 
 TbackupForm::TbackupForm(access::Session& s, TysgcForm& progress, QWidget* parent)
     : QDialog(parent), session_(s), progress_(progress) {
     setObjectName("TbackupForm");
-    setWindowTitle(QStringLiteral("数据备份"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(420, 190);
-
-    Label1 = new QLabel(QStringLiteral("数据备份"), this);
-    Label1->setObjectName("Label1");
-    QFont big = Label1->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    Label1->setFont(big);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2 = new QLabel(QStringLiteral("备份路径"), this);
-    Label2->setObjectName("Label2");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Label2->setBuddy(Edit1);
-    BitBtn2 = new QPushButton(QStringLiteral("选择路径"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn1 = new QPushButton(QStringLiteral("备份"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn3 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn3->setObjectName("BitBtn3");
+    const PathDialog body(this, QStringLiteral("数据备份"), QStringLiteral("备份路径"), QStringLiteral("选择路径"),
+                          QStringLiteral("备份"));
+    Label1 = body.Label1;
+    Label2 = body.Label2;
+    Edit1 = body.Edit1;
+    BitBtn2 = body.BitBtn2;
+    BitBtn1 = body.BitBtn1;
+    BitBtn3 = body.BitBtn3;
     selctdirectoryForm = new TselctdirectoryForm(this);
-
-    auto* row = new QHBoxLayout();
-    row->addWidget(Label2);
-    row->addWidget(Edit1, 1);
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(24, 12, 24, 16);
-    v->addWidget(Label1);
-    v->addStretch();
-    v->addLayout(row);
-    v->addStretch();
-    v->addLayout(ui::centredButtons({BitBtn2, BitBtn1, BitBtn3}, 16));
     ui::enterAsTab(this);
+
 
     connect(BitBtn1, &QPushButton::clicked, this, &TbackupForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TbackupForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TbackupForm::run() {

@@ -2,6 +2,7 @@
 
 #include "access/passwordedit.h"
 #include "data/settings.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -19,7 +20,7 @@ TsjkmmForm::TsjkmmForm(access::Session& s, TysgcForm& progress, QWidget* parent,
     if (!store_) store_ = [](const QString& pw) { return data::AppSettings::setDatabasePassword(pw).isEmpty(); };
     setObjectName("TsjkmmForm");
     setWindowTitle(QStringLiteral("更改数据库密码"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(300, 180);
 
     auto* grid = new QGridLayout();

@@ -1,6 +1,7 @@
 #include "maintenance/sjql.h"
 
 #include "maintenance/dbmaintenance.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -23,7 +24,7 @@ TsjqlForm::TsjqlForm(access::Session& s, TysgcForm& progress, std::function<void
     : QDialog(parent), session_(s), progress_(progress), reset_(std::move(frontDeskReset)) {
     setObjectName("TsjqlForm");
     setWindowTitle(QStringLiteral("数据清理"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(330, 250);
     Memo1 = makeNote(this, {QStringLiteral("    系统数据只能清理一次，请慎重使"), QStringLiteral("用本功能。本功能清除兑换商品记录、"),
                             QStringLiteral("购买私教记录、会员消费记录、私教消"), QStringLiteral("费记录等信息，系统各项基本档案各项"),

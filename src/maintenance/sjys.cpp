@@ -3,6 +3,8 @@
 #include "data/settings.h"
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/sjql.h"
+#include "maintenance/windowparts.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -16,7 +18,7 @@ TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void
     : QDialog(parent), session_(s), progress_(progress), reset_(std::move(frontDeskReset)) {
     setObjectName("TsjysForm");
     setWindowTitle(QStringLiteral("数据压缩"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(330, 230);
     Memo1 = makeNote(this, {QStringLiteral("    随着输入数据的增多，数据库文件"), QStringLiteral("自然会相应加大。本系统具有数据压缩"),
                             QStringLiteral("功能，以便于更快地搜索数据。用户在"), QStringLiteral("使用本功能前必须关闭主窗口以外的其"),
@@ -40,13 +42,7 @@ void TsjysForm::BitBtn1Click() {
     const auto done = compactDatabase(session_.dm(), data::AppSettings::databasePassword(), progress_.reporter());
     progress_.finish();
     BitBtn1->setEnabled(true);
-    if (reset_ && session_.dm().connected()) {
-        try {
-            reset_();
-        } catch (const db::DbError& e) {
-            ui::Msg::error(e.text());
-        }
-    }
+    resetFrontDesk(session_, reset_);
     if (!done) {
         ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
         return;

@@ -1,0 +1,35 @@
+#pragma once
+#include "access/session.h"
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmo::maintenance {
+
+// The body the backup and the restore window share: a large centred title
+// (Label1), the captioned path box (Label2, Edit1) and the buttons choose
+// (BitBtn2), act (BitBtn1) and cancel (BitBtn3, which rejects). The window
+// gets its title and fixed size; it turns Enter into Tab itself once all its
+// children are there.
+struct PathDialog {
+    PathDialog(QDialog* window, const QString& title, const QString& caption, const QString& choose,
+               const QString& act);
+    QLabel* Label1;
+    QLabel* Label2;
+    QLineEdit* Edit1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn3;
+};
+
+// After a window closed and opened the connection again (on a new file or the
+// old one): the front desk re-reads itself from the file now live. A database
+// error there is shown; the window goes on to report its own outcome.
+void resetFrontDesk(access::Session& session, const std::function<void()>& reset);
+
+} // namespace velmo::maintenance
