@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "billing/hycz.h"
 #include "billing/hyczjlreport.h"
+#include "billing/hyczreport.h"
 #include "billing/hyjf.h"
 #include "billing/hyth.h"
 #include "billing/hyxf.h"
@@ -58,6 +59,7 @@
 #include "reports/hylf.h"
 #include "reports/hyxftj.h"
 #include "reports/yybb.h"
+#include "staff/hjgwyj.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
@@ -294,7 +296,12 @@ void Program::plugWindows() {
     auto* consumption = new reports::ThyxftjForm(*session_, &m);
     m.setAction("N25", [consumption] { consumption->run(); });
     auto* business = new reports::TyybbForm(*session_, &m);
+    business->setTopUpReport([](const db::Dataset& rows, const DayRange& fetched) {
+        return billing::ThyczreportForm::document(rows, fetched);
+    });
     m.setAction("N26", [business] { business->run(); });
+    auto* performance = new staff::ThjgwyjForm(*session_, &m);
+    m.setAction("N28", [performance] { performance->run(); });
     auto* sale = new billing::ThyxfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn6", [sale] { sale->runFromMainWindow(); });
     auto* goodsReturn = new billing::ThythForm(*session_, m.sms(), m.memberPanel, &m);

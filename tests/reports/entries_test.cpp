@@ -4,6 +4,7 @@
 #include "data/qelvoDM.h"
 #include "data/settings.h"
 #include "platform/ime/ime.h"
+#include "reports/yybb.h"
 #include "support/fixtures.h"
 
 #include <QToolButton>
@@ -32,6 +33,7 @@ TEST(ReportsEntries, MenusAndLaunchersOpenTheStatisticsWindowsBehindTheirRights)
             {"N25", "SpeedButton18", "hyxftjForm", "对不起，您无权进行会员消费统计！"},
             {"N26", "SpeedButton19", "yybbForm", "对不起，您无权进行营业报表操作！"},
             {"N30", "SpeedButton23", "hylfForm", "对不起，您无权进行会员来访统计！"},
+            {"N28", "SpeedButton21", "hjgwyjForm", "对不起，您无权进行员工业绩管理操作！"},
         };
         for (const Entry& e : entries) {
             modal.on(e.window, [](QDialog&) { return int(QDialog::Rejected); });
@@ -47,6 +49,18 @@ TEST(ReportsEntries, MenusAndLaunchersOpenTheStatisticsWindowsBehindTheirRights)
         for (const Entry& e : entries) want.insert(want.end(), 2, QString::fromUtf8(e.window));
         EXPECT_EQ(modal.opened(), want);
         EXPECT_TRUE(msgs.empty()) << msgs.lastText().toStdString();
+
+        // The business report's top-up tab prints the billing desk's top-up report.
+        bool topUpReport = false;
+        modal.on("yybbForm", [&](QDialog& d) {
+            auto& f = static_cast<reports::TyybbForm&>(d);
+            f.PageControl1->setCurrentIndex(0);
+            topUpReport = f.report()->layout()[0].hasText("会员充值统计");
+            return int(QDialog::Rejected);
+        });
+        m->runEntry("N26");
+        EXPECT_TRUE(topUpReport);
+        want.push_back("yybbForm");
 
         m->session().setOperator("前台");
         msgs.clear();

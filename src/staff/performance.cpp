@@ -1,0 +1,52 @@
+#include "staff/performance.h"
+
+#include "platform/db/query.h"
+
+namespace velmo::staff {
+
+const PerformanceSql& performanceSql(PerformanceTab t) {
+    static const PerformanceSql all[] = {
+        {QStringLiteral("select [加入时间] as [加入日期],[会员卡号],[会员姓名],[移动电话] as [联系电话],[会籍顾问],"
+                        "[会员类型] as [会员等级],[售价] as [交费金额] from [会员信息] where [加入时间]>=:rq1 and "
+                        "[加入时间]<:rq2 and [会籍顾问]<>'' order by [加入时间] DESC"),
+         QStringLiteral("select [会籍顾问],count([会籍顾问]) as [人数合计],sum([售价]) as [金额合计] from [会员信息] "
+                        "where [加入时间]>=:rq1 and [加入时间]<:rq2 and [会籍顾问]<>'' group by [会籍顾问] "
+                        "order by sum([售价]) DESC,[会籍顾问]"),
+         {}},
+        {QStringLiteral("select [购买日期] as [销售日期],[教练姓名],[项目名称],[会员姓名] as [购买会员],"
+                        "[单价] as [购买单价],[数量] as [购买次数],[总金额],[操作员],[备注] from [购买私教] "
+                        "where [购买日期]>=:rq1 and [购买日期]<:rq2 order by [购买日期] DESC"),
+         QStringLiteral("select [教练姓名],sum([数量]) as [次数合计],sum([总金额]) as [金额合计] from [购买私教] "
+                        "where [购买日期]>=:rq1 and [购买日期]<:rq2 group by [教练姓名] order by [教练姓名]"),
+         {}},
+        {QStringLiteral("select [消费日期] as [上课日期],[教练] as [教练姓名],[项目名称],[会员姓名] as [上课会员],"
+                        "[消费数量] as [上课次数],[操作员],[备注] from [私教消费] where [消费日期]>=:rq1 and "
+                        "[消费日期]<:rq2 order by [消费日期] DESC"),
+         QStringLiteral("select [教练] as [教练姓名],[项目名称],sum([消费数量]) as [次数合计] from [私教消费] "
+                        "where [消费日期]>=:rq1 and [消费日期]<:rq2 group by [教练],[项目名称] order by [教练],[项目名称]"),
+         QStringLiteral("select [教练] as [教练姓名],sum([消费数量]) as [次数合计] from [私教消费] "
+                        "where [消费日期]>=:rq1 and [消费日期]<:rq2 group by [教练] order by [教练]")},
+        {QStringLiteral("select [登记时间] as [上课日期],[教练姓名],[会员姓名] as [上课会员],[上课次数],[操作员] "
+                        "from [会员登记] where [登记时间]>=:rq1 and [登记时间]<:rq2 order by [登记时间] DESC"),
+         QStringLiteral("select [教练姓名],sum([上课次数]) as [次数合计] from [会员登记] where [登记时间]>=:rq1 and "
+                        "[登记时间]<:rq2 group by [教练姓名] order by [教练姓名]"),
+         {}},
+        {QStringLiteral("select [消费日期] as [服务日期],[商品名称] as [服务名称],[服务员工],[会员姓名],"
+                        "([单价]*[折扣率]) as [单价],[数量],[总金额],[操作员],[备注] from [会员消费] "
+                        "where [消费日期]>=:rq1 and [消费日期]<:rq2 and [服务员工]<>'' order by [消费日期] DESC"),
+         QStringLiteral("select [服务员工] as [员工姓名],sum([数量]) as [服务数量],sum([总金额]) as [金额合计] "
+                        "from [会员消费] where [消费日期]>=:rq1 and [消费日期]<:rq2 and [服务员工]<>'' "
+                        "group by [服务员工] order by [服务员工]"),
+         {}},
+    };
+    return all[int(t)];
+}
+
+QStringList coachingItemNames(db::Connection& c) {
+    QStringList out;
+    db::Query q(c, QStringLiteral("select [项目名称] from [私教项目] order by [项目编号]"));
+    while (q.next()) out << q.text("项目名称");
+    return out;
+}
+
+} // namespace velmo::staff
