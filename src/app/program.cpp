@@ -13,6 +13,7 @@
 #include "billing/hyth.h"
 #include "billing/hyxf.h"
 #include "coaching/coachdesk.h"
+#include "expenses/rczc.h"
 #include "coaching/gmsj.h"
 #include "coaching/sjgl.h"
 #include "coaching/sjxf.h"
@@ -271,6 +272,8 @@ void Program::plugWindows() {
     auto* topUps = new billing::ThyczForm(*session_, &m);
     topUps->setPaymentOpener([payment](std::function<void()> reopen) { payment->runFromStatistics(std::move(reopen)); });
     m.setAction("N32", [topUps] { topUps->run(); });
+    auto* dailyExpenses = new expenses::TrczcForm(*session_, &m);
+    m.setAction("SpeedButton4", [dailyExpenses] { dailyExpenses->run(); });
     m.setAction("BitBtn8", [this, &m] {
         billing::ThyczjlreportForm(*dm_).QuickRep1Preview(m.memberPanel->card(), m.memberPanel->memberName());
     });

@@ -1,0 +1,201 @@
+#include "expenses/rczc.h"
+
+#include "expenses/expenses.h"
+#include "expenses/fysz.h"
+#include "expenses/fyxm.h"
+#include "expenses/rczcreport.h"
+#include "expenses/rczctj.h"
+#include "platform/clock.h"
+#include "platform/ui/csv.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmo::expenses {
+
+using namespace expense_text;
+
+TrczcForm::TrczcForm(access::Session& session, QWidget* parent)
+    : QDialog(parent),
+      ADOQ_fyzc(session.dm().mainADOC(),
+                "select * from [费用支出] where [日期]>=:rq1 and [日期]<:rq2 order by [日期],[编号]", this),
+      session_(session) {
+    setObjectName("rczcForm");
+    setWindowTitle(QStringLiteral("日常支出"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(800, 520);
+    auto tool = [this](const char* name, const char* text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(QString::fromUtf8(text));
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    SpeedButton1 = tool("SpeedButton1", "添加支出");
+    SpeedButton3 = tool("SpeedButton3", "修改");
+    SpeedButton2 = tool("SpeedButton2", "删除");
+    SpeedButton5 = tool("SpeedButton5", "打印");
+    SpeedButton6 = tool("SpeedButton6", "导出");
+    SpeedButton8 = tool("SpeedButton8", "设置支出项目");
+    SpeedButton7 = tool("SpeedButton7", "退出");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);   // a deleted item's name can still be typed
+    ComboBox1->setMinimumWidth(120);
+    DateEdit1 = new QDateEdit(this);
+    DateEdit2 = new QDateEdit(this);
+    DateEdit1->setObjectName("DateEdit1");
+    DateEdit2->setObjectName("DateEdit2");
+    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
+        d->setDisplayFormat("yyyy-MM-dd");
+        d->setCalendarPopup(true);
+    }
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("支出统计"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName("DBGrid1");
+    ui::setupGrid(DBGrid1);
+    DBGrid1->setModel(&ADOQ_fyzc);
+
+    auto* tools = new QHBoxLayout();
+    for (QToolButton* b : {SpeedButton1, SpeedButton3, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton8,
+                           SpeedButton7})
+        tools->addWidget(b);
+    tools->addStretch();
+    auto* filter = new QHBoxLayout();
+    filter->addWidget(new QLabel(QStringLiteral("支出项目："), this));
+    filter->addWidget(ComboBox1);
+    filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    filter->addWidget(DateEdit1);
+    filter->addWidget(new QLabel(QStringLiteral("至"), this));
+    filter->addWidget(DateEdit2);
+    filter->addWidget(BitBtn1);
+    filter->addWidget(BitBtn2);
+    filter->addStretch();
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(tools);
+    v->addLayout(filter);
+    v->addWidget(DBGrid1, 1);
+
+    fyszForm = new TfyszForm(session, this);
+    fyxmForm = new TfyxmForm(session, this);
+    rczctjForm = new TrczctjForm(this);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TrczcForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TrczcForm::BitBtn2Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TrczcForm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TrczcForm::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TrczcForm::SpeedButton3Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &TrczcForm::SpeedButton5Click);
+    connect(SpeedButton6, &QToolButton::clicked, this, &TrczcForm::SpeedButton6Click);
+    connect(SpeedButton7, &QToolButton::clicked, this, &QDialog::reject);
+    connect(SpeedButton8, &QToolButton::clicked, this, &TrczcForm::SpeedButton8Click);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton3Click(); });
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
+}
+
+void TrczcForm::layoutGrid() {
+    ui::layoutColumns(DBGrid1, {{"日期", 100}, {"项目名称", 100}, {"金额", 100}, {"经办人", 100}, {"操作员", 100},
+                                {"备注", 200}},
+                      {"编号"});
+}
+
+void TrczcForm::fetch(const DayRange& range) {
+    ADOQ_fyzc.close();
+    range.bind(ADOQ_fyzc);
+    ADOQ_fyzc.open();
+    fetched_ = range;
+}
+
+void TrczcForm::applyFilter() {
+    const QString item = ComboBox1->currentText();
+    ADOQ_fyzc.clearFilter();
+    // The name is matched as it is, not as a pattern.
+    if (item != kAllItems) ADOQ_fyzc.setEqualsFilter("项目名称", item);
+    layoutGrid();
+}
+
+void TrczcForm::run() {
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+        ComboBox1->addItem(kAllItems);
+        ComboBox1->addItems(itemNames(session_.dm().mainADOC()));
+        ComboBox1->setCurrentIndex(0);
+    }
+    const QDate today = Clock::today();
+    DateEdit1->setDate(today.addDays(-30));
+    DateEdit2->setDate(today);
+    ADOQ_fyzc.clearFilter();
+    fetch(DayRange(today.addDays(-30), today));
+    layoutGrid();
+    ui::execModal(*this);
+}
+
+void TrczcForm::done(int r) {
+    ADOQ_fyzc.clearFilter();
+    ADOQ_fyzc.close();
+    QDialog::done(r);
+}
+
+void TrczcForm::BitBtn1Click() {
+    fetch(DayRange(DateEdit1->date(), DateEdit2->date()));
+    applyFilter();
+}
+
+void TrczcForm::ComboBox1Change() {
+    if (ADOQ_fyzc.isOpen()) applyFilter();
+}
+
+void TrczcForm::reloadAt(qint64 id) {
+    // The period fetched and the item filter in force stay.
+    fetch(fetched_);
+    layoutGrid();
+    for (int r = 0; r < ADOQ_fyzc.recordCount(); ++r)
+        if (ADOQ_fyzc.integer(r, "编号") == id) DBGrid1->setCurrentIndex(ADOQ_fyzc.index(r, 1));
+}
+
+void TrczcForm::SpeedButton1Click() {
+    fyszForm->prepareAdd();
+    if (ui::execModal(*fyszForm) == QDialog::Accepted) reloadAt(fyszForm->savedId());
+}
+
+void TrczcForm::SpeedButton3Click() {
+    const int r = ui::currentRecord(DBGrid1, ADOQ_fyzc);
+    if (r < 0) return;
+    if (!fyszForm->prepareEdit(ADOQ_fyzc.integer(r, "编号"))) {
+        ui::Msg::warning(kExpenseGone);
+        reloadAt(-1);
+        return;
+    }
+    if (ui::execModal(*fyszForm) == QDialog::Accepted) reloadAt(fyszForm->savedId());
+}
+
+void TrczcForm::SpeedButton2Click() {
+    const int r = ui::currentRecord(DBGrid1, ADOQ_fyzc);
+    if (r < 0) return;
+    if (!ui::Msg::confirm(kAskDeleteExpense)) return;
+    removeExpense(session_.dm().mainADOC(), ADOQ_fyzc.integer(r, "编号"));
+    reloadAt(-1);
+}
+
+void TrczcForm::SpeedButton5Click() { TrczcreportForm::QuickRep1Preview(ADOQ_fyzc, fetched_); }
+
+void TrczcForm::SpeedButton6Click() { ui::exportGridToCsv(DBGrid1, QStringLiteral("日常支出"), this); }
+
+void TrczcForm::SpeedButton8Click() { fyxmForm->run(); }
+
+void TrczcForm::BitBtn2Click() {
+    // All items of the period in the boxes, whatever the list is filtered to.
+    rczctjForm->run(totalsByItem(session_.dm().mainADOC(), DayRange(DateEdit1->date(), DateEdit2->date())));
+}
+
+} // namespace velmo::expenses

@@ -1,0 +1,34 @@
+#include "expenses/rczcreport.h"
+
+#include "platform/clock.h"
+#include "platform/report/listreport.h"
+#include "platform/report/mypreview.h"
+
+namespace velmo::expenses {
+
+report::ReportDocument TrczcreportForm::document(const db::Dataset& rows, const DayRange& fetched) {
+    using C = report::ListColumn;
+    auto col = [](const char* field, double width, C::Total total = C::NoTotal, const QString& caption = {}) {
+        C c;
+        c.field = QString::fromUtf8(field);
+        c.caption = caption;
+        c.width = width;
+        c.total = total;
+        return c;
+    };
+    report::ListReport r;
+    r.name = r.title = QStringLiteral("日常支出报表");
+    r.left = QStringLiteral("查询日期：") + fetched.firstText() + QStringLiteral(" 至 ") + fetched.lastText();
+    r.right = QStringLiteral("打印时间：") + Clock::nowText() + QStringLiteral("  ");
+    r.totalsLabel = QStringLiteral("金额合计：");
+    r.columns = {col("日期", 22), col("项目名称", 26), col("金额", 20, C::Sum), col("经办人", 20),
+                 col("操作员", 20), col("备注", 40, C::NoTotal, QStringLiteral("备    注"))};
+    r.columns.back().wrap = true;
+    return report::buildListReport(rows, r);
+}
+
+void TrczcreportForm::QuickRep1Preview(const db::Dataset& rows, const DayRange& fetched) {
+    report::TMorvPreview::preview(document(rows, fetched));
+}
+
+} // namespace velmo::expenses
