@@ -21,11 +21,8 @@ TsjxmForm::TsjxmForm(access::Session& session, QWidget* parent) : QDialog(parent
     Edit2->setObjectName("Edit2");
     CurrencyEdit1 = new ui::MoneyEdit(this);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* form = new QFormLayout();
     form->addRow(QStringLiteral("项目编号："), Edit1);
     form->addRow(QStringLiteral("项目名称："), Edit2);

@@ -22,11 +22,8 @@ TxzjlForm::TxzjlForm(access::Session& session, QWidget* parent)
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_jlxx);
     ui::setupGrid(DBGrid1);
-    BitBtn1 = new QPushButton(QStringLiteral("选中"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("选中"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(DBGrid1, 1);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));

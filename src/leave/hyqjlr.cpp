@@ -67,11 +67,8 @@ ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
     w->addWidget(new QLabel(QStringLiteral("备注信息："), what), 1, 0);
     w->addWidget(Edit2, 1, 1, 1, 5);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("退出"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(who);
     v->addWidget(what);

@@ -48,11 +48,8 @@ ThyxjForm::ThyxjForm(access::Session& session, QWidget* parent) : QDialog(parent
     w->addWidget(DateEdit1, 1, 1);
     w->addWidget(new QLabel(QStringLiteral("销假时间是会员假期结束的时间"), what), 1, 2, 1, 2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("退出"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(who);
     v->addWidget(what);

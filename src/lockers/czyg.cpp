@@ -57,17 +57,9 @@ TczygForm::TczygForm(access::Session& session, QWidget* parent)
     CheckBox1 = new QCheckBox(QStringLiteral("打印出租小票"), this);
     CheckBox1->setObjectName("CheckBox1");
     CheckBox1->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
-    auto* row = new QHBoxLayout();
-    row->addWidget(CheckBox1);
-    row->addStretch();
-    row->addWidget(BitBtn1);
-    row->addSpacing(16);
-    row->addWidget(BitBtn2);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
+    auto* row = ui::footRow(CheckBox1, {BitBtn1, BitBtn2});
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(who);

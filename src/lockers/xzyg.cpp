@@ -88,17 +88,9 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     CheckBox2 = new QCheckBox(QStringLiteral("打印出租小票"), this);
     CheckBox2->setObjectName("CheckBox2");
     CheckBox2->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout();
-    buttons->addWidget(CheckBox2);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addSpacing(16);
-    buttons->addWidget(BitBtn2);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("退出"), this);
+    auto* buttons = ui::footRow(CheckBox2, {BitBtn1, BitBtn2});
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(GroupBox1, 1);

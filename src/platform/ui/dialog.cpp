@@ -1,8 +1,10 @@
 #include "platform/ui/dialog.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 
@@ -31,6 +33,26 @@ QToolButton* searchButton(const char* name, const QString& toolTip, QWidget* par
     b->setText(QStringLiteral("…"));
     b->setToolTip(toolTip);
     return b;
+}
+
+QPushButton* dialogButton(const char* name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHBoxLayout* footRow(QWidget* left, std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout();
+    if (left) row->addWidget(left);
+    row->addStretch();
+    bool first = true;
+    for (QPushButton* b : buttons) {
+        if (!first) row->addSpacing(16);
+        row->addWidget(b);
+        first = false;
+    }
+    return row;
 }
 
 void captionGrid(QGridLayout* grid, QWidget* parent, int perRow, std::initializer_list<Captioned> pairs,

@@ -3,8 +3,10 @@
 #include <initializer_list>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLayout;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -22,6 +24,14 @@ QLabel* valueLabel(const char* name, QWidget* parent);
 
 // The small "…" button beside a box that opens a search window.
 QToolButton* searchButton(const char* name, const QString& toolTip, QWidget* parent);
+
+// A dialog's push button that Enter does not press by default (Enter moves on
+// between the boxes).
+QPushButton* dialogButton(const char* name, const QString& text, QWidget* parent);
+
+// The row at the foot of a dialog: `left` (a print-slip box, or nothing) at the
+// left, the buttons at the right, 16 pixels apart.
+QHBoxLayout* footRow(QWidget* left, std::initializer_list<QPushButton*> buttons);
 
 // A caption ("会员姓名：") and the widget or layout it names, for captionGrid.
 // `span` is how many caption/value slots of the row the value takes.
