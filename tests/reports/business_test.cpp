@@ -1,4 +1,5 @@
 #include "reports/business.h"
+#include "platform/report/render.h"
 #include "reports/yybb.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
@@ -135,6 +136,7 @@ TEST_F(BusinessTest, WindowShowsTheFiguresOfTheChoiceAndPrintsThePeriodItCounted
     if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
         form.PageControl1->setCurrentIndex(3);
         form.grab().save("/tmp/h13-yybb.png");
+        report::exportPdf(form.report()->layout(), "/tmp/h13-zhqk.pdf");
     }
 }
 
