@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -32,12 +33,6 @@ QLabel* value(const char* name, QWidget* parent) {
     l->setStyleSheet("color: red; font-weight: bold;");
     return l;
 }
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, frontdesk::MemberPanel* panel,
@@ -53,7 +48,7 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     setObjectName("hyxfForm");
     setWindowTitle(QStringLiteral("会员消费"));
     setFixedSize(556, 416);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     goods::showQuantities(ADODS_tmphyxf, {"数量", "折扣率"});
     goods::showQuantities(ADODS_xssp, {"库存量"});
 
@@ -74,9 +69,9 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     add->setObjectName("GroupBox2");
     Edit1 = new QLineEdit(add);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = button("BitBtn1", QStringLiteral("查询"), add);
-    BitBtn2 = button("BitBtn2", QStringLiteral("修改"), add);
-    BitBtn3 = button("BitBtn3", QStringLiteral("删除"), add);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), add);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("修改"), add);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("删除"), add);
     DBGrid1 = new QTableView(add);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_tmphyxf);
@@ -113,8 +108,8 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     CheckBox1 = new QCheckBox(QStringLiteral("打印单据"), pay);
     CheckBox1->setObjectName("CheckBox1");
     CheckBox1->setChecked(true);   // kept between sales
-    BitBtn4 = button("BitBtn4", QStringLiteral("收费确定"), pay);
-    BitBtn5 = button("BitBtn5", QStringLiteral("关闭返回"), pay);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("收费确定"), pay);
+    BitBtn5 = ui::dialogButton("BitBtn5", QStringLiteral("关闭返回"), pay);
     auto* gp = new QGridLayout(pay);
     gp->setContentsMargins(6, 2, 6, 4);
     gp->setVerticalSpacing(3);
@@ -162,8 +157,8 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     Edit3 = new QLineEdit(Panel2);
     Edit3->setObjectName("Edit3");
     ui::quantityBox(Edit3);
-    BitBtn6 = button("BitBtn6", QStringLiteral("确定"), Panel2);
-    BitBtn7 = button("BitBtn7", QStringLiteral("取消"), Panel2);
+    BitBtn6 = ui::dialogButton("BitBtn6", QStringLiteral("确定"), Panel2);
+    BitBtn7 = ui::dialogButton("BitBtn7", QStringLiteral("取消"), Panel2);
     auto* pv = new QVBoxLayout(Panel2);
     pv->addWidget(DBGrid2, 1);
     auto* ph = new QHBoxLayout();

@@ -28,12 +28,6 @@ const char* kList = "select [商品编号],[商品名称],[单位],[预设进价
 const char* kListByCategory = "select [父结点],[商品编号],[商品名称],[单位],[预设进价] as [参考进价],[数量] as [库存数],"
                               "[备注] from [商品信息] where [是否计库存]<>0 order by [商品编号]";
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 } // namespace
 
 StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidget* parent)
@@ -58,7 +52,7 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     hint->setWordWrap(true);
     Edit1 = new QLineEdit(left);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = button("BitBtn1", QStringLiteral("加入所选商品"), left);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("加入所选商品"), left);
     PageControl1 = new QTabWidget(left);
     PageControl1->setObjectName("PageControl1");
     DBGrid1 = new QTableView();
@@ -94,10 +88,10 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     DBGrid3->setObjectName("DBGrid3");
     DBGrid3->setModel(&ADODS_xzsp);
     ui::setupGrid(DBGrid3);
-    BitBtn2 = button("BitBtn2", QStringLiteral("修改"), right);
-    BitBtn3 = button("BitBtn3", QStringLiteral("删除"), right);
-    BitBtn4 = button("BitBtn4", QStringLiteral("确定"), right);
-    BitBtn5 = button("BitBtn5", QStringLiteral("取消"), right);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("修改"), right);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("删除"), right);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("确定"), right);
+    BitBtn5 = ui::dialogButton("BitBtn5", QStringLiteral("取消"), right);
     auto* rv = new QVBoxLayout(right);
     rv->addWidget(DBGrid3, 1);
     rv->addLayout(ui::centredButtons({BitBtn2, BitBtn3, BitBtn4, BitBtn5}, 6));

@@ -22,15 +22,6 @@ namespace velmo::goods {
 
 using namespace catalogue_text;
 
-namespace {
-QPushButton* button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
-
 TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     : QDialog(parent), ADODS_spxx(session.dm().mainADOC(), "select * from [商品信息] order by [商品编号]", this),
       session_(session) {
@@ -57,9 +48,9 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     TreeView1 = new QTreeWidget(GroupBox1);
     TreeView1->setObjectName("TreeView1");
     setupCategoryTree(TreeView1);
-    BitBtn2 = button("BitBtn2", QStringLiteral("添加类别"), GroupBox1);
-    BitBtn3 = button("BitBtn3", QStringLiteral("修改类别"), GroupBox1);
-    BitBtn4 = button("BitBtn4", QStringLiteral("删除类别"), GroupBox1);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("添加类别"), GroupBox1);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("修改类别"), GroupBox1);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("删除类别"), GroupBox1);
     auto* lv = new QVBoxLayout(GroupBox1);
     auto* search = new QHBoxLayout();
     search->addWidget(new QLabel(QStringLiteral("类别名称："), GroupBox1));
@@ -74,7 +65,7 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     GroupBox2->setObjectName("GroupBox2");
     Edit2 = new QLineEdit(GroupBox2);
     Edit2->setObjectName("Edit2");
-    BitBtn1 = button("BitBtn1", QStringLiteral("查询"), GroupBox2);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), GroupBox2);
     DBGrid1 = new QTableView(GroupBox2);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_spxx);
