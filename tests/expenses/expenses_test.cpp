@@ -144,6 +144,13 @@ TEST_F(ExpenseTest, WindowAddsEditsFiltersPrintsAndChartsTheDefaultPeriod) {
         w.SpeedButton2->click();
         EXPECT_EQ(msgs->lastText(), txt::kAskDeleteExpense);
         EXPECT_EQ(w.ADOQ_fyzc.recordCount(), 0);
+        // A reversed period lists nothing and charts nothing.
+        w.ComboBox1->setCurrentIndex(0);
+        w.DateEdit1->setDate(QDate(2026, 12, 21));
+        w.BitBtn1->click();
+        EXPECT_EQ(w.ADOQ_fyzc.recordCount(), 0);
+        w.BitBtn2->click();
+        EXPECT_TRUE(w.rczctjForm->shown().points.empty());
         w.SpeedButton7->click();
         return w.result();
     });
