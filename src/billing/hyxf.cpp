@@ -72,10 +72,7 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), add);
     BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("修改"), add);
     BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("删除"), add);
-    DBGrid1 = new QTableView(add);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADODS_tmphyxf);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_tmphyxf, add);
     auto* av = new QVBoxLayout(add);
     av->setContentsMargins(6, 2, 6, 4);
     auto* ah = new QHBoxLayout();
@@ -150,10 +147,7 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     Panel2->setFrameShape(QFrame::Box);
     Panel2->setAutoFillBackground(true);
     Panel2->setGeometry(20, 90, 516, 210);
-    DBGrid2 = new QTableView(Panel2);
-    DBGrid2->setObjectName("DBGrid2");
-    DBGrid2->setModel(&ADODS_xssp);
-    ui::setupGrid(DBGrid2);
+    DBGrid2 = ui::makeGrid("DBGrid2", &ADODS_xssp, Panel2);
     Edit3 = new QLineEdit(Panel2);
     Edit3->setObjectName("Edit3");
     ui::quantityBox(Edit3);
@@ -176,10 +170,7 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     GroupBox4->setGeometry(150, 80, 256, 240);
     Label22 = value("Label22", GroupBox4);
     Label23 = value("Label23", GroupBox4);
-    DBGrid3 = new QTableView(GroupBox4);
-    DBGrid3->setObjectName("DBGrid3");
-    DBGrid3->setModel(&ADODS_fwyg);
-    ui::setupGrid(DBGrid3);
+    DBGrid3 = ui::makeGrid("DBGrid3", &ADODS_fwyg, GroupBox4);
     SpeedButton1 = new QToolButton(GroupBox4);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText(QStringLiteral("选中"));

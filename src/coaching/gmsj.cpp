@@ -94,10 +94,7 @@ TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
 
     auto* history = new QGroupBox(QStringLiteral("购买记录"), this);
     history->setObjectName("GroupBox3");
-    DBGrid1 = new QTableView(history);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&dm_.ADOQ_gmjl);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &dm_.ADOQ_gmjl, history);
     auto* h = new QVBoxLayout(history);
     h->addWidget(DBGrid1);
 

@@ -67,10 +67,7 @@ TsjxfForm::TsjxfForm(access::Session& session, QWidget* parent)
 
     auto* list = new QGroupBox(QStringLiteral("会员购买消费私教明细"), this);
     list->setObjectName("Panel1");
-    DBGrid1 = new QTableView(list);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&dm_.ADOQ_gmmx);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &dm_.ADOQ_gmmx, list);
     auto* lv = new QVBoxLayout(list);
     lv->addWidget(DBGrid1);
 

@@ -18,10 +18,7 @@ TxzjlForm::TxzjlForm(access::Session& session, QWidget* parent)
     setObjectName("xzjlForm");
     setWindowTitle(QStringLiteral("选择教练"));
     ui::setFixedDialogFlags(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADODS_jlxx);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_jlxx, this);
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("选中"), this);
     BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* v = new QVBoxLayout(this);

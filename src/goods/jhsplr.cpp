@@ -61,10 +61,7 @@ StockLineForm::StockLineForm(db::Connection& c, StockKind kind, QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("备    注："), this), r, 0);
     g->addWidget(Label12, r, 1, 1, 3);
     auto* hist = new QGroupBox(buy ? QStringLiteral("进货历史") : QStringLiteral("采购退货历史"), this);
-    DBGrid1 = new QTableView(hist);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADOQ_history);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_history, hist);
     (new QVBoxLayout(hist))->addWidget(DBGrid1);
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn1->setObjectName("BitBtn1");

@@ -36,13 +36,8 @@ TkccxForm::TkccxForm(access::Session& session, QWidget* parent)
     BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setAutoDefault(false);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADODS_kccx);
-    ui::setupGrid(DBGrid1);
-    auto* strip = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) strip->addWidget(b);
-    strip->addStretch();
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_kccx, this);
+    auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4});
     auto* search = new QHBoxLayout();
     search->addWidget(new QLabel(QStringLiteral("商品类别："), this));
     search->addWidget(Edit1);

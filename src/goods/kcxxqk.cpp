@@ -44,10 +44,7 @@ TkcxxqkForm::TkcxxqkForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     }
     BitBtn1 = new QPushButton(QStringLiteral("查询"), list);
     BitBtn1->setObjectName("BitBtn1");
-    DBGrid1 = new QTableView(list);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADOQ_kcmx);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_kcmx, list);
     auto* lv = new QVBoxLayout(list);
     auto* h = new QHBoxLayout();
     h->addWidget(new QLabel(QStringLiteral("查询日期："), list));

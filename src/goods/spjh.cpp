@@ -55,20 +55,14 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("加入所选商品"), left);
     PageControl1 = new QTabWidget(left);
     PageControl1->setObjectName("PageControl1");
-    DBGrid1 = new QTableView();
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADODS_spqd);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_spqd, nullptr);
     PageControl1->addTab(DBGrid1, QStringLiteral("商品清单"));
     auto* byCat = new QWidget();
     TreeView1 = new QTreeWidget(byCat);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setFixedWidth(110);
     setupCategoryTree(TreeView1);
-    DBGrid2 = new QTableView(byCat);
-    DBGrid2->setObjectName("DBGrid2");
-    DBGrid2->setModel(&ADODS_spqdlb);
-    ui::setupGrid(DBGrid2);
+    DBGrid2 = ui::makeGrid("DBGrid2", &ADODS_spqdlb, byCat);
     auto* bh = new QHBoxLayout(byCat);
     bh->setContentsMargins(0, 0, 0, 0);
     bh->addWidget(TreeView1);
@@ -84,10 +78,7 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     lv->addWidget(PageControl1, 1);
 
     auto* right = new QGroupBox(QStringLiteral("所选商品"), this);
-    DBGrid3 = new QTableView(right);
-    DBGrid3->setObjectName("DBGrid3");
-    DBGrid3->setModel(&ADODS_xzsp);
-    ui::setupGrid(DBGrid3);
+    DBGrid3 = ui::makeGrid("DBGrid3", &ADODS_xzsp, right);
     BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("修改"), right);
     BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("删除"), right);
     BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("确定"), right);

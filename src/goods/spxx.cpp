@@ -36,9 +36,7 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除"), QStyle::SP_TrashIcon, this);
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
     SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
-    auto* strip = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) strip->addWidget(b);
-    strip->addStretch();
+    auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5});
 
     GroupBox1 = new QGroupBox(QStringLiteral("商品类别"));
     GroupBox1->setObjectName("GroupBox1");
@@ -66,10 +64,7 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     Edit2 = new QLineEdit(GroupBox2);
     Edit2->setObjectName("Edit2");
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), GroupBox2);
-    DBGrid1 = new QTableView(GroupBox2);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADODS_spxx);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_spxx, GroupBox2);
     auto* rv = new QVBoxLayout(GroupBox2);
     auto* find = new QHBoxLayout();
     find->addWidget(new QLabel(QStringLiteral("商品编号或名称："), GroupBox2));

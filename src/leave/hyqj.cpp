@@ -28,10 +28,7 @@ ThyqjForm::ThyqjForm(access::Session& session, ThyqjlrForm* add, ThyxjForm* end,
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("销假"), QStyle::SP_DialogApplyButton, this);
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除"), QStyle::SP_TrashIcon, this);
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
-    auto* strip = new QHBoxLayout();
-    strip->setSpacing(2);
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) strip->addWidget(b);
-    strip->addStretch();
+    auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}, 2);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
@@ -58,10 +55,7 @@ ThyqjForm::ThyqjForm(access::Session& session, ThyqjlrForm* add, ThyxjForm* end,
     filter->addWidget(BitBtn1);
     filter->addStretch();
 
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&session_.dm().ADOQ_hyqj);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &session_.dm().ADOQ_hyqj, this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

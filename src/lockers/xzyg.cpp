@@ -30,10 +30,7 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
 
     GroupBox1 = new QGroupBox(QStringLiteral("衣柜信息"), this);
     GroupBox1->setObjectName("GroupBox1");
-    DBGrid1 = new QTableView(GroupBox1);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADODS_ygsz);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_ygsz, GroupBox1);
     Edit1 = new QLineEdit(GroupBox1);
     Edit1->setObjectName("Edit1");
     CheckBox1 = new QCheckBox(QStringLiteral("显示所有衣柜"), GroupBox1);

@@ -40,10 +40,7 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("会员退柜"), QStyle::SP_ArrowBack, this);
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
     SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
-    auto* strip = new QHBoxLayout();
-    strip->setSpacing(2);
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6}) strip->addWidget(b);
-    strip->addStretch();
+    auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6}, 2);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
@@ -87,10 +84,7 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     ComboBox2->addItems({kAll, kRented, kReturned});
     BitBtn2 = new QPushButton(QStringLiteral("查询"), TabSheet2);
     BitBtn2->setObjectName("BitBtn2");
-    DBGrid2 = new QTableView(TabSheet2);
-    DBGrid2->setObjectName("DBGrid2");
-    DBGrid2->setModel(&ADOQ_ygcz);
-    ui::setupGrid(DBGrid2);
+    DBGrid2 = ui::makeGrid("DBGrid2", &ADOQ_ygcz, TabSheet2);
     auto* f2 = new QHBoxLayout();
     f2->addWidget(new QLabel(QStringLiteral("登记日期："), TabSheet2));
     f2->addWidget(DateEdit1);

@@ -121,4 +121,12 @@ int currentRecord(const QTableView* view, const db::Dataset& list) {
     return cur.isValid() && cur.row() < list.recordCount() ? cur.row() : list.currentRow();
 }
 
+QTableView* makeGrid(const char* name, QAbstractItemModel* model, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setModel(model);
+    setupGrid(view);
+    return view;
+}
+
 } // namespace velmo::ui

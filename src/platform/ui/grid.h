@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+class QAbstractItemModel;
 class QTableView;
+class QWidget;
 
 namespace velmo::db { class Dataset; }
 
@@ -36,6 +38,9 @@ private:
 // Prepares a grid over a Dataset: the drawing variant, fixed row heights (so
 // 100 000 rows open at once), read-only, whole-row selection when asked.
 void setupGrid(QTableView* view, GridVariant variant = GridVariant::Standard, bool rowSelect = true);
+
+// A standard grid named `name` showing `model` (setupGrid's defaults).
+QTableView* makeGrid(const char* name, QAbstractItemModel* model, QWidget* parent = nullptr);
 
 // Column layout by field name (the model must be a db::Dataset): widths in
 // pixels, hidden fields, every title centred. Fields not named keep their width.

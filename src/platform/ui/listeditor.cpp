@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QTableView>
+#include <QHBoxLayout>
 #include <QToolButton>
 
 namespace velmo::ui {
@@ -113,6 +114,14 @@ QToolButton* makeToolButton(const char* objectName, const QString& caption, QSty
     b->setAutoRaise(true);
     b->setFixedSize(size);
     return b;
+}
+
+QHBoxLayout* toolStrip(std::initializer_list<QToolButton*> buttons, int spacing) {
+    auto* strip = new QHBoxLayout();
+    if (spacing >= 0) strip->setSpacing(spacing);
+    for (QToolButton* b : buttons) strip->addWidget(b);
+    strip->addStretch();
+    return strip;
 }
 
 } // namespace velmo::ui

@@ -25,8 +25,10 @@
 #include <QSize>
 #include <QStyle>
 #include <functional>
+#include <initializer_list>
 
 class QDialog;
+class QHBoxLayout;
 class QTableView;
 class QToolButton;
 
@@ -98,5 +100,9 @@ private:
 // windows use.
 QToolButton* makeToolButton(const char* objectName, const QString& caption, QStyle::StandardPixmap glyph,
                             QWidget* parent, QSize size = QSize(72, 52));
+
+// The strip of those buttons at the top of a list window, left-aligned;
+// `spacing` between them (-1: the style's).
+QHBoxLayout* toolStrip(std::initializer_list<QToolButton*> buttons, int spacing = -1);
 
 } // namespace velmo::ui
