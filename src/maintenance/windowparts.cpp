@@ -24,7 +24,9 @@ PathDialog::PathDialog(QDialog* window, const QString& title, const QString& cap
     Label1 = new QLabel(title, window);
     Label1->setObjectName("Label1");
     QFont big = Label1->font();
-    big.setPointSize(big.pointSize() + 6);
+    // The program font is sized in pixels (pointSize() is -1 then).
+    if (big.pixelSize() > 0) big.setPixelSize(big.pixelSize() + 8);
+    else big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     Label1->setFont(big);
     Label1->setAlignment(Qt::AlignCenter);
