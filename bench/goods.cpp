@@ -1,3 +1,4 @@
+#include "bench/measure.h"
 #include "bench/goods.h"
 
 #include "bench/clubgen.h"
@@ -21,8 +22,6 @@
 namespace velmo::bench {
 
 namespace {
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -48,17 +47,6 @@ double peakRssMb() {
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
-}
-
-void report(const char* name, const std::vector<double>& ours, const std::vector<double>& floor, double rss = -1) {
-    const double m = median(ours), f = median(floor);
-    if (rss >= 0)
-        std::printf("BENCH %s median_ms=%.3f p95_ms=%.3f floor_ms=%.3f ratio=%.2f rss_mb=%.0f\n", name, m, p95(ours), f,
-                    f > 0 ? m / f : 0.0, rss);
-    else
-        std::printf("BENCH %s median_ms=%.3f p95_ms=%.3f floor_ms=%.3f ratio=%.2f\n", name, m, p95(ours), f,
-                    f > 0 ? m / f : 0.0);
-    std::fflush(stdout);
 }
 
 // A read stepped bare: every column fetched, rows counted, a checksum kept.

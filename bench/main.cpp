@@ -2,6 +2,7 @@
 //   BENCH <name> median_ms=<m> p95_ms=<p> floor_ms=<f> ratio=<m/f>
 // where the floor is the same reads as bare SQL statements on the same file,
 // measured in the same run.
+#include "bench/measure.h"
 #include "bench/clubgen.h"
 #include "bench/filework.h"
 #include "bench/coaching.h"
@@ -22,30 +23,10 @@
 #include <vector>
 
 using namespace velmo;
+using velmo::bench::msSince;
+using velmo::bench::report;
 
 namespace {
-
-struct Stats {
-    double median = 0, p95 = 0;
-};
-
-Stats stats(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    Stats s;
-    if (v.empty()) return s;
-    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    s.p95 = v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.95))];
-    return s;
-}
-
-void report(const char* name, const std::vector<double>& ours, const std::vector<double>& floor) {
-    const Stats a = stats(ours), f = stats(floor);
-    std::printf("BENCH %s median_ms=%.3f p95_ms=%.3f floor_ms=%.3f ratio=%.2f\n", name, a.median, a.p95, f.median,
-                f.median > 0 ? a.median / f.median : 0.0);
-    std::fflush(stdout);
-}
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 // Deterministic sample of members.
 class Pick {

@@ -1,3 +1,4 @@
+#include "bench/measure.h"
 #include "bench/register.h"
 
 #include "data/qelvoDM.h"
@@ -19,20 +20,6 @@ namespace velmo::bench {
 namespace {
 
 const QString kRegisterSql = QStringLiteral("select * from [会员信息] order by [会员卡号]");
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-void report(const char* name, std::vector<double> ours, std::vector<double> floor) {
-    auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    const double m = median(ours), f = floor.empty() ? 0 : median(floor);
-    const double p95 = ours[std::min(ours.size() - 1, static_cast<size_t>(ours.size() * 0.95))];
-    std::printf("BENCH %s median_ms=%.3f p95_ms=%.3f floor_ms=%.3f ratio=%.2f\n", name, m, p95, f,
-                f > 0 ? m / f : 0.0);
-    std::fflush(stdout);
-}
 
 int bareRows(sqlite3* db, const QString& sql) {
     const QByteArray text = sql.toUtf8();

@@ -1,3 +1,4 @@
+#include "bench/measure.h"
 #include "bench/reminders.h"
 
 #include "data/qelvoDM.h"
@@ -17,20 +18,6 @@
 namespace velmo::bench {
 
 namespace {
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-void report(const char* name, std::vector<double> ours, std::vector<double> floor) {
-    auto median = [](std::vector<double>& v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    const double m = median(ours), f = median(floor);
-    const double p95 = ours[std::min(ours.size() - 1, static_cast<size_t>(ours.size() * 0.95))];
-    std::printf("BENCH %s median_ms=%.3f p95_ms=%.3f floor_ms=%.3f ratio=%.2f\n", name, m, p95, f,
-                f > 0 ? m / f : 0.0);
-    std::fflush(stdout);
-}
 
 // Steps `sql` (named texts bound) to the end, fetching every column; returns the rows.
 int bare(sqlite3* db, const QByteArray& sql, const std::vector<std::pair<const char*, QByteArray>>& binds = {}) {

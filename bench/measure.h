@@ -1,0 +1,26 @@
+#pragma once
+// Timing and printing shared by every benchmark: the BENCH line and the
+// bare-SQL floor reader.
+#include "platform/dayrange.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+struct sqlite3;
+
+namespace velmo::bench {
+
+double msSince(const QElapsedTimer& t);
+
+// Prints "BENCH <name> median_ms=… p95_ms=… floor_ms=… ratio=…" (plus
+// rss_mb when given) and flushes, so a long run shows lines as they come.
+void report(const char* name, std::vector<double> ours, std::vector<double> floor, double rssMb = -1);
+
+// One statement with its period bound to :rq1/:rq2 (when given), stepped to
+// the end with every column's value fetched; returns the rows and folds the
+// first column into `keys`, for comparing with what our code read.
+int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& keys);
+
+} // namespace velmo::bench
