@@ -59,35 +59,9 @@ bool ThythForm::BitBtn4Click() {
         ui::Msg::error(e.text());
         return false;
     }
-    afterReturn(*last_);
+    afterCommit(*last_, QStringLiteral("(退费单)"), reminders::SmsEvent::Return);
     accept();
     return true;
-}
-
-void ThythForm::afterReturn(const SaleDone& d) {
-    data::TqelvoDMForm& dm = session_.dm();
-    try {
-        dm.notifyMemberChanged(d.card);
-        if (CheckBox1->isChecked()) {
-            const auto club = data::readClubDetails(dm.mainADOC());
-            TjzdreportForm::Fill f;
-            f.clubName = club.name;
-            f.phone = club.phone;
-            f.address = club.address;
-            f.at = d.at.toString("yyyy-MM-dd hh:mm");
-            f.operatorName = session_.operatorName();
-            f.memberName = d.name;
-            f.card = d.card;
-            f.balance = d.balance.toYuanText();
-            f.lines = d.lines;
-            f.slipKind = QStringLiteral("(退费单)");
-            TjzdreportForm::QuickRep1Preview(f);
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
-    // The return stands whatever the gateway answers.
-    sms_.notify(reminders::SmsEvent::Return, d.name, d.card, d.mobile, d.total);
 }
 
 } // namespace velmo::billing

@@ -19,8 +19,6 @@ public:
     // The refund; true when the return was written.
     bool BitBtn4Click() override;
 
-private:
-    void afterReturn(const SaleDone& d);
 };
 
 } // namespace velmo::billing

@@ -467,7 +467,7 @@ bool ThyxfForm::BitBtn4Click() {
     return true;
 }
 
-void ThyxfForm::afterCommit(const SaleDone& d) {
+void ThyxfForm::afterCommit(const SaleDone& d, const QString& slipKind, reminders::SmsEvent event) {
     data::TqelvoDMForm& dm = session_.dm();
     try {
         // The panel re-reads balance, points and the goods tab itself.
@@ -484,13 +484,14 @@ void ThyxfForm::afterCommit(const SaleDone& d) {
             f.card = d.card;
             f.balance = d.balance.toYuanText();
             f.lines = d.lines;
+            f.slipKind = slipKind;
             TjzdreportForm::QuickRep1Preview(f);
         }
     } catch (const db::DbError& e) {
         ui::Msg::error(e.text());
     }
-    // The sale stands whatever the gateway answers.
-    sms_.notify(reminders::SmsEvent::Consumption, d.name, d.card, d.mobile, d.total);
+    // The sale or return stands whatever the gateway answers.
+    sms_.notify(event, d.name, d.card, d.mobile, d.total);
 }
 
 } // namespace velmo::billing

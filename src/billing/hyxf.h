@@ -5,6 +5,7 @@
 #include "billing/srmm.h"
 #include "billing/xgxf.h"
 #include "billing/xjjz.h"
+#include "reminders/smsservice.h"
 #include "platform/db/dataset.h"
 
 #include <QCheckBox>
@@ -99,7 +100,10 @@ protected:
     TxgxfForm::Caller editCaller_ = TxgxfForm::Caller::Sale;
     void reloadBasket();
     void setTotal(Money t);
-    void afterCommit(const SaleDone& d);
+    // After the commit: the panel's re-read, the bill when asked (marked with
+    // `slipKind`, empty for a sale) and the SMS of `event`.
+    void afterCommit(const SaleDone& d, const QString& slipKind = {},
+                     reminders::SmsEvent event = reminders::SmsEvent::Consumption);
     int basketRow() const;
     void closeChooser();
 
