@@ -4,6 +4,7 @@
 #include "platform/ui/msg.h"
 #include "access/operators.h"
 #include "data/schema.h"
+#include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 
@@ -210,7 +211,7 @@ void TczszForm::BitBtn1Click() {
 void TczszForm::BitBtn2Click() {
     db::Dataset& ops = session_.dm().ADODS_gzry;
     if (!ops.isOpen() || !ops.found()) return;
-    if (!ui::Msg::confirm(QStringLiteral("是否要删除当前记录？"), QStringLiteral("删除"))) return;
+    if (!ui::confirmDelete()) return;
     const int row = ops.currentRow() < 0 ? 0 : ops.currentRow();
     const QString name = ops.text(row, kOperatorField);
     // Ticks held for the operator being deleted go with them.

@@ -1,8 +1,8 @@
 #include "staff/zwlr.h"
 
+#include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/msg.h"
 #include "staff/employees.h"
 
 #include <QGuiApplication>
@@ -81,7 +81,7 @@ void TzwlrForm::BitBtn1Click() {
 void TzwlrForm::BitBtn2Click() {
     const int r = currentRow();
     if (r < 0) return;
-    if (!ui::Msg::confirm(QStringLiteral("是否要删除当前记录？"), QStringLiteral("删除"))) return;
+    if (!ui::confirmDelete()) return;
     deletePosition(session_.dm().mainADOC(), ADODS_zw.integer(r, "编号"));
     ADODS_zw.reopen();
     layoutGrid();
