@@ -22,9 +22,10 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# make bench [ONLY=goods,register,...]: every benchmark group, or the ones named.
 bench: build
 	cmake --build $(BUILD) --target velmo_bench -j $(JOBS)
-	./$(BUILD)/bin/velmo_bench $(BUILD)/bench-data
+	./$(BUILD)/bin/velmo_bench $(BUILD)/bench-data $(ONLY)
 
 # Pictures of the program's windows: make shots [SHOTS=<folder>].
 SHOTS ?= $(BUILD)/shots

@@ -220,16 +220,20 @@ int main(int argc, char** argv) {
         const QString file = bench::ensureClub(cache, size);
         Clock::fix(QDateTime::fromString(QString::fromLatin1(bench::kBenchToday), "yyyy-MM-dd hh:mm:ss"));
         auto dm = data::TqelvoDMForm::open(file, bench::kBenchPassword);
-        benchLookup(*dm, size.members);
-        benchQuickSearch(*dm, size.members);
-        bench::benchLockerList(*dm);
-        bench::benchLeaveList(*dm);
-        bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
-        bench::benchGoods(*dm);
-        bench::benchCoachingYear(*dm);
-        bench::benchDailyReminders(*dm);
-        bench::benchEventQuery(*dm);
-        bench::benchRegister(*dm);
+        // Optional second argument: a comma-separated list of benchmark groups to run.
+        const QStringList only = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(',', Qt::SkipEmptyParts)
+                                          : QStringList();
+        const auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+        if (wanted("lookup")) benchLookup(*dm, size.members);
+        if (wanted("quicksearch")) benchQuickSearch(*dm, size.members);
+        if (wanted("lockers")) bench::benchLockerList(*dm);
+        if (wanted("leave")) bench::benchLeaveList(*dm);
+        if (wanted("filework")) bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
+        if (wanted("goods")) bench::benchGoods(*dm);
+        if (wanted("coaching")) bench::benchCoachingYear(*dm);
+        if (wanted("dailyreminders")) bench::benchDailyReminders(*dm);
+        if (wanted("eventquery")) bench::benchEventQuery(*dm);
+        if (wanted("register")) bench::benchRegister(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;
