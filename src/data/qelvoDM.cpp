@@ -102,6 +102,12 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QStr
     // A keyed file without our tables is someone else's database: refuse it.
     if (!conn->hasTable(QStringLiteral("会员信息")))
         throw db::DbError(QStringLiteral("数据库文件不是本系统的数据库：%1").arg(path));
+    // Files made by earlier versions get the tables and indexes added since.
+    {
+        db::Transaction t(*conn);
+        conn->execScript(createScript());
+        t.commit();
+    }
     return std::unique_ptr<TqelvoDMForm>(new TqelvoDMForm(std::move(conn), path));
 }
 

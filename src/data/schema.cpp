@@ -145,44 +145,44 @@ QString columnDef(const Column& c) {
 QString createTable(const Table& t, bool temp) {
     QStringList defs;
     for (const auto& c : t.columns) defs << columnDef(c);
-    return QStringLiteral("CREATE %1TABLE %2[%3] (%4);\n")
-        .arg(temp ? "TEMP " : "", temp ? "IF NOT EXISTS " : "", t.name, defs.join(", "));
+    return QStringLiteral("CREATE %1TABLE IF NOT EXISTS [%2] (%3);\n")
+        .arg(temp ? "TEMP " : "", t.name, defs.join(", "));
 }
 
 // History tables are searched by member; reports range over their dates.
 const char* kIndexes = R"SQL(
-CREATE UNIQUE INDEX [ix会员信息_卡号] ON [会员信息]([会员卡号]);
-CREATE INDEX [ix会员信息_加入] ON [会员信息]([加入时间]);
-CREATE INDEX [ix会员信息_到期] ON [会员信息]([到期日期]);
-CREATE INDEX [ix会员卡类型_名称] ON [会员卡类型]([类型名称]);
-CREATE INDEX [ix会员登记_卡号] ON [会员登记]([会员卡号],[登记时间]);
-CREATE INDEX [ix会员登记_时间] ON [会员登记]([登记时间]);
-CREATE INDEX [ix会员充值_卡号] ON [会员充值]([会员卡号],[充值日期]);
-CREATE INDEX [ix会员充值_日期] ON [会员充值]([充值日期]);
-CREATE INDEX [ix会员消费_卡号] ON [会员消费]([会员卡号],[消费日期]);
-CREATE INDEX [ix会员消费_日期] ON [会员消费]([消费日期]);
-CREATE INDEX [ix金额记录_卡号] ON [金额记录]([会员卡号]);
-CREATE INDEX [ix金额记录_日期] ON [金额记录]([日期]);
-CREATE INDEX [ix购买私教_卡号] ON [购买私教]([会员卡号]);
-CREATE INDEX [ix购买私教_日期] ON [购买私教]([购买日期]);
-CREATE INDEX [ix私教消费_卡号] ON [私教消费]([会员卡号],[消费日期]);
-CREATE INDEX [ix私教消费_日期] ON [私教消费]([消费日期]);
-CREATE INDEX [ix衣柜设置_卡号] ON [衣柜设置]([会员卡号]);
-CREATE INDEX [ix衣柜设置_编号] ON [衣柜设置]([衣柜编号]);
-CREATE INDEX [ix衣柜出租_卡号] ON [衣柜出租]([会员卡号]);
-CREATE INDEX [ix衣柜出租_日期] ON [衣柜出租]([登记日期]);
-CREATE INDEX [ix会员请假_卡号] ON [会员请假]([会员卡号]);
-CREATE INDEX [ix会员请假_日期] ON [会员请假]([请假日期]);
-CREATE INDEX [ix兑换商品_卡号] ON [兑换商品]([会员卡号]);
-CREATE INDEX [ix兑换商品_日期] ON [兑换商品]([兑换日期]);
-CREATE INDEX [ix事件提醒_卡号] ON [事件提醒]([会员卡号]);
-CREATE INDEX [ix商品信息_编号] ON [商品信息]([商品编号]);
-CREATE INDEX [ix商品进退单_日期] ON [商品进退单]([日期]);
-CREATE INDEX [ix商品进退单_商品] ON [商品进退单]([商品编号],[状态说明],[日期]);
-CREATE INDEX [ix商品进退单_状态] ON [商品进退单]([状态说明],[日期]);
-CREATE INDEX [ix费用支出_日期] ON [费用支出]([日期]);
-CREATE UNIQUE INDEX [ix操作人员_名称] ON [操作人员]([操作人员]);
-CREATE INDEX [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);
+CREATE UNIQUE INDEX IF NOT EXISTS [ix会员信息_卡号] ON [会员信息]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix会员信息_加入] ON [会员信息]([加入时间]);
+CREATE INDEX IF NOT EXISTS [ix会员信息_到期] ON [会员信息]([到期日期]);
+CREATE INDEX IF NOT EXISTS [ix会员卡类型_名称] ON [会员卡类型]([类型名称]);
+CREATE INDEX IF NOT EXISTS [ix会员登记_卡号] ON [会员登记]([会员卡号],[登记时间]);
+CREATE INDEX IF NOT EXISTS [ix会员登记_时间] ON [会员登记]([登记时间]);
+CREATE INDEX IF NOT EXISTS [ix会员充值_卡号] ON [会员充值]([会员卡号],[充值日期]);
+CREATE INDEX IF NOT EXISTS [ix会员充值_日期] ON [会员充值]([充值日期]);
+CREATE INDEX IF NOT EXISTS [ix会员消费_卡号] ON [会员消费]([会员卡号],[消费日期]);
+CREATE INDEX IF NOT EXISTS [ix会员消费_日期] ON [会员消费]([消费日期]);
+CREATE INDEX IF NOT EXISTS [ix金额记录_卡号] ON [金额记录]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix金额记录_日期] ON [金额记录]([日期]);
+CREATE INDEX IF NOT EXISTS [ix购买私教_卡号] ON [购买私教]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix购买私教_日期] ON [购买私教]([购买日期]);
+CREATE INDEX IF NOT EXISTS [ix私教消费_卡号] ON [私教消费]([会员卡号],[消费日期]);
+CREATE INDEX IF NOT EXISTS [ix私教消费_日期] ON [私教消费]([消费日期]);
+CREATE INDEX IF NOT EXISTS [ix衣柜设置_卡号] ON [衣柜设置]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix衣柜设置_编号] ON [衣柜设置]([衣柜编号]);
+CREATE INDEX IF NOT EXISTS [ix衣柜出租_卡号] ON [衣柜出租]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix衣柜出租_日期] ON [衣柜出租]([登记日期]);
+CREATE INDEX IF NOT EXISTS [ix会员请假_卡号] ON [会员请假]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix会员请假_日期] ON [会员请假]([请假日期]);
+CREATE INDEX IF NOT EXISTS [ix兑换商品_卡号] ON [兑换商品]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix兑换商品_日期] ON [兑换商品]([兑换日期]);
+CREATE INDEX IF NOT EXISTS [ix事件提醒_卡号] ON [事件提醒]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix商品信息_编号] ON [商品信息]([商品编号]);
+CREATE INDEX IF NOT EXISTS [ix商品进退单_日期] ON [商品进退单]([日期]);
+CREATE INDEX IF NOT EXISTS [ix商品进退单_商品] ON [商品进退单]([商品编号],[状态说明],[日期]);
+CREATE INDEX IF NOT EXISTS [ix商品进退单_状态] ON [商品进退单]([状态说明],[日期]);
+CREATE INDEX IF NOT EXISTS [ix费用支出_日期] ON [费用支出]([日期]);
+CREATE UNIQUE INDEX IF NOT EXISTS [ix操作人员_名称] ON [操作人员]([操作人员]);
+CREATE INDEX IF NOT EXISTS [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);
 )SQL";
 } // namespace
 

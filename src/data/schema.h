@@ -34,7 +34,10 @@ using ColumnValues = std::vector<std::pair<QString, QVariant>>;
 // writers that take column names check them before building any SQL.
 void requireColumns(const QString& table, const ColumnValues& columns);
 
-// CREATE statements for the persistent tables and their indexes.
+// CREATE statements for the persistent tables and their indexes. Every
+// statement is "if not exists", so the same script brings a file made by an
+// earlier version up to date: tables and indexes added since are created,
+// nothing existing is touched. Run at every open.
 QString createScript();
 // Work tables are per-connection TEMP tables; run at every open.
 QString workTablesScript();

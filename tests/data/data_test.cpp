@@ -131,6 +131,25 @@ TEST(OpenStore, CreatesMissingFileAndFolder) {
     EXPECT_EQ(db::Query::scalar(dm->mainADOC(), "select count(*) from [操作人员]").toInt(), 1);
 }
 
+TEST(OpenStore, FileOfAnEarlierVersionGetsTheTablesAndIndexesAddedSince) {
+    TempHome home;
+    {
+        auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+        auto& c = dm->mainADOC();
+        db::Query::run(c, "insert into [费用项目] ([类型名称]) values('水电')");
+        // As an older file: one index and one table not there yet.
+        c.execScript("DROP INDEX [ix商品进退单_商品]; DROP TABLE [职务];");
+        dm->closeConnection();
+    }
+    auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+    auto& c = dm->mainADOC();
+    EXPECT_EQ(db::Query::scalar(c, "select count(*) from sqlite_master where name='ix商品进退单_商品'").toInt(), 1);
+    EXPECT_EQ(columnsOf(c, "职务").size(), 2);
+    // Rows already there are kept.
+    EXPECT_EQ(db::Query::scalar(c, "select count(*) from [费用项目] where [类型名称]='水电'").toInt(), 1);
+    EXPECT_EQ(db::Query::scalar(c, "select count(*) from [操作人员]").toInt(), 1);
+}
+
 TEST(OpenStore, UnwritableFolderFailsWithoutCreating) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     TempHome home;
