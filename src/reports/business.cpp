@@ -4,24 +4,40 @@
 
 namespace velmo::reports {
 
+income::TopUpKind income::topUpKind(const QString& key) {
+    if (key.startsWith(QStringLiteral("续费等级"))) return TopUpKind::Opening;
+    if (key.startsWith(QStringLiteral("交费等级")) || key.startsWith(QStringLiteral("自定义续费")))
+        return TopUpKind::Renewal;
+    if (key.startsWith(QStringLiteral("会员交费"))) return TopUpKind::StoredValue;
+    return TopUpKind::None;
+}
+
+income::Channel income::channelOf(const QString& method) {
+    const QString m = method.trimmed();
+    if (m == QStringLiteral("银行卡") || m == QStringLiteral("信用卡")) return Channel::Card;
+    if (m == QStringLiteral("微信")) return Channel::WeChat;
+    if (m == QStringLiteral("支付宝")) return Channel::Alipay;
+    if (m == QStringLiteral("储值卡")) return Channel::StoredValue;
+    // The first choice of every payment list, and what rows without a method were paid in.
+    return Channel::Cash;
+}
+
 BusinessFigures businessFigures(db::Connection& c, const DayRange& range) {
     BusinessFigures f;
     if (!range.isValid()) return f;
-    // The kind of a top-up is the start of its description; grouped by the
-    // first five characters, enough for every kind.
     {
-        db::Query q(c, QStringLiteral(
-                           "select substr(coalesce([充值说明],''),1,5) as k,sum([实际存入金额]) as paid,"
-                           "sum([优惠金额]) as bonus from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 "
-                           "group by substr(coalesce([充值说明],''),1,5)"));
+        db::Query q(c, "select " + income::kTopUpKindKey + " as k,sum([实际存入金额]) as paid,"
+                       "sum([优惠金额]) as bonus from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 "
+                       "group by " + income::kTopUpKindKey);
         range.bind(q);
         while (q.next()) {
-            const QString k = q.text("k");
             const Money paid = q.money("paid");
-            if (k.startsWith(QStringLiteral("续费等级"))) f.opening += paid;
-            else if (k.startsWith(QStringLiteral("交费等级")) || k.startsWith(QStringLiteral("自定义续费")))
-                f.renewal += paid;
-            else if (k.startsWith(QStringLiteral("会员交费"))) f.storedTopUp += paid;
+            switch (income::topUpKind(q.text("k"))) {
+            case income::TopUpKind::Opening: f.opening += paid; break;
+            case income::TopUpKind::Renewal: f.renewal += paid; break;
+            case income::TopUpKind::StoredValue: f.storedTopUp += paid; break;
+            case income::TopUpKind::None: break;
+            }
             f.bonus += q.money("bonus");
         }
     }
@@ -38,12 +54,11 @@ BusinessFigures businessFigures(db::Connection& c, const DayRange& range) {
         }
     }
     {
-        db::Query q(c, QStringLiteral(
-                           "select sum(case when [状态]='购买' then [数量] else 0 end) as bought,"
-                           "sum(case when [状态]='赠送' then [数量] else 0 end) as given,"
-                           "sum(case when [状态]='购买' then [实收金额] else 0 end) as paid,"
+        db::Query q(c, "select sum(" + income::kCoachingBoughtCount + ") as bought,sum(" +
+                           income::kCoachingGivenCount + ") as given,sum(" + income::kCoachingReceived +
+                           ") as paid,"
                            "sum(case when [状态]='购买' and [付款方式]='银行卡' then [实收金额] else 0 end) as card "
-                           "from [购买私教] where [购买日期]>=:rq1 and [购买日期]<:rq2"));
+                           "from [购买私教] where [购买日期]>=:rq1 and [购买日期]<:rq2");
         range.bind(q);
         if (q.next()) {
             f.coachingBought = q.integer("bought");

@@ -44,4 +44,23 @@ struct BusinessFigures {
 
 BusinessFigures businessFigures(db::Connection& c, const DayRange& range);
 
+// The rules of money received, shared by every statement that counts takings:
+// the figures above over whole days, the shift hand-over over one operator's
+// hours. A statement selects its rows its own way and applies these.
+namespace income {
+// What a top-up row was paid for, read from the start of its 充值说明 (the
+// key below); other rows (corrections, card changes) bring no income.
+enum class TopUpKind { Opening, Renewal, StoredValue, None };
+TopUpKind topUpKind(const QString& key);
+// The first five characters of 充值说明, enough to tell every kind.
+inline const QString kTopUpKindKey = QStringLiteral("substr(coalesce([充值说明],''),1,5)");
+// [购买私教]: a bought package brings what was received; a given one nothing.
+inline const QString kCoachingReceived = QStringLiteral("case when [状态]='购买' then [实收金额] else 0 end");
+inline const QString kCoachingBoughtCount = QStringLiteral("case when [状态]='购买' then [数量] else 0 end");
+inline const QString kCoachingGivenCount = QStringLiteral("case when [状态]='赠送' then [数量] else 0 end");
+// The payment method a package or top-up names ([付款方式], [结帐方式]).
+enum class Channel { Cash, StoredValue, Card, WeChat, Alipay };
+Channel channelOf(const QString& method);
+} // namespace income
+
 } // namespace velmo::reports
