@@ -28,52 +28,64 @@ void foldKeys(const db::Dataset& ds, int64_t& keys) {
 
 void benchCoachingYear(data::TqelvoDMForm& dm) {
     db::Connection& c = dm.mainADOC();
-    db::Dataset summary(c, coaching::lists::summarySql());
-    db::Dataset packages(c, coaching::lists::periodPackagesSql());
-    db::Dataset lessons(c, coaching::lists::periodLessonsSql());
     const DayRange year(Clock::today().addDays(-364), Clock::today());
-    auto ours = [&] {
-        summary.close();
-        summary.open();
-        packages.close();
-        year.bind(packages);
-        packages.open();
-        lessons.close();
-        year.bind(lessons);
-        lessons.open();
+    // The three lists of the management window, each beside its bare statement.
+    struct List {
+        const char* name;
+        QString sql;
+        const DayRange* range;
+        db::Dataset ds;
+        std::vector<double> ours, floor;
+        int bareRows = 0;
+        int64_t bareKeys = 0;
+        List(db::Connection& c, const char* n, const QString& s, const DayRange* r)
+            : name(n), sql(s), range(r), ds(c, s) {}
+        void open() {
+            ds.close();
+            if (range) range->bind(ds);
+            ds.open();
+        }
+        void bare(sqlite3* h) {
+            bareKeys = 0;
+            bareRows = bareRead(h, sql, range, bareKeys);
+        }
     };
-    int64_t bareKeys = 0;
-    auto floor = [&] {
-        bareKeys = 0;
-        return bareRead(c.handle(), coaching::lists::summarySql(), nullptr, bareKeys) +
-               bareRead(c.handle(), coaching::lists::periodPackagesSql(), &year, bareKeys) +
-               bareRead(c.handle(), coaching::lists::periodLessonsSql(), &year, bareKeys);
-    };
-    ours();
-    const int bareRows = floor();
-    int64_t ourKeys = 0;
-    foldKeys(summary, ourKeys);
-    foldKeys(packages, ourKeys);
-    foldKeys(lessons, ourKeys);
-    const int rows = summary.recordCount() + packages.recordCount() + lessons.recordCount();
-    if (rows != bareRows || ourKeys != bareKeys)
-        std::fprintf(stderr, "coachingyear: the datasets show %d rows, the bare statements %d (keys %s)\n", rows,
-                     bareRows, ourKeys == bareKeys ? "equal" : "differ");
+    List lists[] = {{c, "coachingyear_summary", coaching::lists::summarySql(), nullptr},
+                    {c, "coachingyear_packages", coaching::lists::periodPackagesSql(), &year},
+                    {c, "coachingyear_lessons", coaching::lists::periodLessonsSql(), &year}};
+    for (List& l : lists) {   // untimed warm pass, and the rows compared
+        l.open();
+        l.bare(c.handle());
+        int64_t ourKeys = 0;
+        foldKeys(l.ds, ourKeys);
+        if (l.ds.recordCount() != l.bareRows || ourKeys != l.bareKeys)
+            std::fprintf(stderr, "%s: the dataset shows %d rows, the bare statement %d (keys %s)\n", l.name,
+                         l.ds.recordCount(), l.bareRows, ourKeys == l.bareKeys ? "equal" : "differ");
+    }
     std::fprintf(stderr, "coachingyear: %d summary rows, %d packages, %d lessons over %s .. %s\n",
-                 summary.recordCount(), packages.recordCount(), lessons.recordCount(), qPrintable(year.firstText()),
-                 qPrintable(year.lastText()));
+                 lists[0].ds.recordCount(), lists[1].ds.recordCount(), lists[2].ds.recordCount(),
+                 qPrintable(year.firstText()), qPrintable(year.lastText()));
     std::vector<double> a, b;
     for (int i = 0; i < 11; ++i) {
-        QElapsedTimer t;
-        if (i % 2) {
-            t.start(); ours(); a.push_back(msSince(t));
-            t.restart(); floor(); b.push_back(msSince(t));
-        } else {
-            t.start(); floor(); b.push_back(msSince(t));
-            t.restart(); ours(); a.push_back(msSince(t));
+        double ours = 0, floor = 0;
+        for (List& l : lists) {
+            // Alternate which goes first, so neither always meets a warmer cache.
+            QElapsedTimer t;
+            if (i % 2) {
+                t.start(); l.open(); l.ours.push_back(msSince(t));
+                t.restart(); l.bare(c.handle()); l.floor.push_back(msSince(t));
+            } else {
+                t.start(); l.bare(c.handle()); l.floor.push_back(msSince(t));
+                t.restart(); l.open(); l.ours.push_back(msSince(t));
+            }
+            ours += l.ours.back();
+            floor += l.floor.back();
         }
+        a.push_back(ours);
+        b.push_back(floor);
     }
     report("coachingyear", a, b);
+    for (List& l : lists) report(l.name, l.ours, l.floor);
 }
 
 } // namespace velmo::bench

@@ -148,10 +148,13 @@ qint64 lessonsLeft(db::Connection& c, const QString& card) {
 
 namespace lists {
 
+// Ordered by the whole group key, so the walk of [ix购买私教_汇总] yields the
+// groups already sorted: no sort of the (large) group list afterwards.
 QString summarySql() {
     return QStringLiteral(
         "select [会员卡号],[会员姓名],[教练姓名],[项目名称],sum([剩余数量]) as [数量] from [购买私教] "
-        "group by [会员卡号],[会员姓名],[教练姓名],[项目名称] having sum([剩余数量])>0 order by [会员卡号]");
+        "group by [会员卡号],[会员姓名],[教练姓名],[项目名称] having sum([剩余数量])>0 "
+        "order by [会员卡号],[会员姓名],[教练姓名],[项目名称]");
 }
 
 QString memberPackagesSql() {

@@ -161,12 +161,16 @@ CREATE INDEX IF NOT EXISTS [ix会员充值_卡号] ON [会员充值]([会员卡�
 CREATE INDEX IF NOT EXISTS [ix会员充值_日期] ON [会员充值]([充值日期]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_卡号] ON [会员消费]([会员卡号],[消费日期]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_日期] ON [会员消费]([消费日期]);
+CREATE INDEX IF NOT EXISTS [ix会员消费_商品] ON [会员消费]([商品编号],[商品名称],[单位],[消费日期],[数量],[总金额]);
 CREATE INDEX IF NOT EXISTS [ix金额记录_卡号] ON [金额记录]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix金额记录_日期] ON [金额记录]([日期]);
 CREATE INDEX IF NOT EXISTS [ix购买私教_卡号] ON [购买私教]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix购买私教_日期] ON [购买私教]([购买日期]);
+CREATE INDEX IF NOT EXISTS [ix购买私教_汇总] ON [购买私教]([会员卡号],[会员姓名],[教练姓名],[项目名称],[剩余数量]);
+CREATE INDEX IF NOT EXISTS [ix购买私教_期间] ON [购买私教]([购买日期],[数量],[会员卡号],[会员姓名],[教练姓名],[项目名称],[单价],[剩余数量],[总金额],[有效日期],[状态],[备注],[操作员],[实收金额],[付款方式]);
 CREATE INDEX IF NOT EXISTS [ix私教消费_卡号] ON [私教消费]([会员卡号],[消费日期]);
 CREATE INDEX IF NOT EXISTS [ix私教消费_日期] ON [私教消费]([消费日期]);
+CREATE INDEX IF NOT EXISTS [ix私教消费_期间] ON [私教消费]([消费日期],[会员卡号],[会员姓名],[消费数量],[购买单价],[总金额],[教练],[项目名称],[备注],[操作员]);
 CREATE INDEX IF NOT EXISTS [ix衣柜设置_卡号] ON [衣柜设置]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix衣柜设置_编号] ON [衣柜设置]([衣柜编号]);
 CREATE INDEX IF NOT EXISTS [ix衣柜出租_卡号] ON [衣柜出租]([会员卡号]);
@@ -180,6 +184,7 @@ CREATE INDEX IF NOT EXISTS [ix商品信息_编号] ON [商品信息]([商品编�
 CREATE INDEX IF NOT EXISTS [ix商品进退单_日期] ON [商品进退单]([日期]);
 CREATE INDEX IF NOT EXISTS [ix商品进退单_商品] ON [商品进退单]([商品编号],[状态说明],[日期]);
 CREATE INDEX IF NOT EXISTS [ix商品进退单_状态] ON [商品进退单]([状态说明],[日期]);
+CREATE INDEX IF NOT EXISTS [ix商品进退单_历史] ON [商品进退单]([商品编号],[日期],[状态说明],[单价],[数量],[折扣率],[总金额],[操作员]);
 CREATE INDEX IF NOT EXISTS [ix费用支出_日期] ON [费用支出]([日期]);
 CREATE UNIQUE INDEX IF NOT EXISTS [ix操作人员_名称] ON [操作人员]([操作人员]);
 CREATE INDEX IF NOT EXISTS [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);

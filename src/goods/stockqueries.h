@@ -9,6 +9,7 @@ namespace velmo::goods::sql {
 inline const QString kStock = QStringLiteral(
     "select [商品类别],[商品编号],[商品名称],[单位],[数量] as [库存量],[销售总数],[预售单价],[备注] "
     "from [商品信息] where [是否计库存]<>0 order by [商品编号]");
+// One product's history reads [ix商品进退单_历史] alone, already in date order.
 inline const QString kMovements = QStringLiteral(
     "select [日期],[状态说明],[单价],[数量],[折扣率],[总金额],[操作员] from [商品进退单] "
     "where [商品编号]=:spbh and [日期]>=:rq1 and [日期]<:rq2 order by [日期]");
@@ -23,8 +24,13 @@ inline const QString kPurchaseSummary = QStringLiteral(
 inline const QString kSalesDetail = QStringLiteral(
     "select [消费日期],[商品编号],[商品名称],[单位],[单价],[数量],[折扣率],[总金额],[操作员] from [会员消费] "
     "where [消费日期]>=:rq1 and [消费日期]<:rq2 order by [消费日期] DESC");
+// The summary walks [ix会员消费_商品] in group order and tests the date inside
+// the index: no row is read from the table and nothing is sorted. The "||''"
+// keeps the engine off the date index, which would feed every line of a long
+// period through a sort (a year: about 1 s against 0.1 s for the whole walk).
 inline const QString kSalesSummary = QStringLiteral(
     "select [商品编号],[商品名称],[单位],sum([数量]) as [销售数量],sum([总金额]) as [总金额] from [会员消费] "
-    "where [消费日期]>=:rq1 and [消费日期]<:rq2 group by [商品编号],[商品名称],[单位] order by [商品编号]");
+    "where [消费日期]||''>=:rq1 and [消费日期]||''<:rq2 group by [商品编号],[商品名称],[单位] "
+    "order by [商品编号],[商品名称],[单位]");
 
 } // namespace velmo::goods::sql

@@ -336,6 +336,50 @@ TEST_F(CoachingLogic, CoachIsSetAndClearedToTheEmptyText) {
 
 // --- the management lists ---
 
+// One member with two coaches and two items is four summary rows in key order.
+TEST_F(CoachingLogic, SummaryGroupsInKeyOrderFromItsCoveringIndex) {
+    const struct {
+        const char *coach, *item;
+        int left;
+    } rows[] = {{"王教练", "减脂", 2}, {"李教练", "增肌", 3}, {"王教练", "增肌", 4}, {"李教练", "增肌", 1},
+                {"李教练", "减脂", 5}};
+    for (const auto& r : rows)
+        insertRow(conn(), "购买私教", {{"购买日期", "2026-12-01"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
+                                       {"教练姓名", QString::fromUtf8(r.coach)}, {"项目名称", QString::fromUtf8(r.item)},
+                                       {"数量", r.left}, {"剩余数量", r.left}});
+    db::Dataset summary(conn(), lists::summarySql());
+    summary.open();
+    QStringList got;
+    for (int r = 0; r < summary.recordCount(); ++r)
+        got << summary.text(r, "教练姓名") + summary.text(r, "项目名称") + QString::number(summary.integer(r, "数量"));
+    // 李 (U+674E) sorts before 王 (U+738B), 减 (U+51CF) before 增 (U+589E).
+    EXPECT_EQ(got, (QStringList{"李教练减脂5", "李教练增肌4", "王教练减脂2", "王教练增肌4"}));
+
+}
+
+// The management lists of a long period stay fast only while each is read
+// from its covering index alone, already in order. A column added to the
+// table but not to the index, or a reworded statement, silently brings back
+// table reads or a sort.
+TEST_F(CoachingLogic, ManagementListsReadOnlyTheirCoveringIndexUnsorted) {
+    const struct {
+        QString sql;
+        const char* index;
+    } cases[] = {{lists::summarySql(), "ix购买私教_汇总"},
+                 {lists::periodPackagesSql(), "ix购买私教_期间"},
+                 {lists::periodLessonsSql(), "ix私教消费_期间"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        db::Query plan(conn(), "explain query plan " + c.sql);
+        if (c.sql.contains(":rq1")) plan.bind("rq1", "2026-01-01").bind("rq2", "2027-01-01");
+        QString text;
+        while (plan.next()) text += plan.text("detail") + " | ";
+        EXPECT_TRUE(text.contains(QStringLiteral("USING COVERING INDEX ") + QString::fromUtf8(c.index)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
+    }
+}
+
 TEST_F(CoachingLogic, ManagementLists) {
     addMember(conn(), "001");
     addMember(conn(), "A%_1");

@@ -2,7 +2,11 @@
 #include "goods/jhcx.h"
 #include "goods/kccx.h"
 #include "goods/purchase.h"
+#include "goods/stockqueries.h"
 #include "goods/xfcx.h"
+#include "platform/dayrange.h"
+#include "platform/db/dataset.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/quantity.h"
 #include "support/fixtures.h"
@@ -156,6 +160,55 @@ TEST_F(GoodsQueryTest, SalesWindowCountsEachEndDayOnceAndExportsWhatItShows) {
     const QString csv = QString::fromUtf8(bytes);
     EXPECT_TRUE(csv.contains("饮料"));
     EXPECT_EQ(csv.count('\n'), 4);
+}
+
+TEST_F(GoodsQueryTest, SalesSummaryKeepsEachNameAndUnitOfACodeApartInKeyOrder) {
+    sale("2026-12-20 08:00:00", "B2", "果汁", 3, 900);   // B2 sold under an earlier name
+    insertRow(conn(), "会员消费", {{"消费日期", "2026-12-19"}, {"商品编号", "B2"}, {"商品名称", "饮料"}, {"单位", "箱"},
+                                 {"数量", 1.0}, {"总金额", 2400}});
+    db::Dataset s(conn(), sql::kSalesSummary);
+    DayRange(QDate(2026, 12, 19), QDate(2026, 12, 20)).bind(s);
+    s.open();
+    struct Row {
+        const char *code, *name, *unit, *qty;
+        qint64 cents;
+    };
+    const Row want[] = {{"A1", "毛巾", "个", "2", 1000},
+                        {"B2", "果汁", "个", "3", 900},
+                        {"B2", "饮料", "个", "1.5", 450},
+                        {"B2", "饮料", "箱", "1", 2400}};
+    ASSERT_EQ(s.recordCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(s.text(r, "商品编号"), want[r].code);
+        EXPECT_EQ(s.text(r, "商品名称"), QString::fromUtf8(want[r].name));
+        EXPECT_EQ(s.text(r, "单位"), QString::fromUtf8(want[r].unit));
+        EXPECT_EQ(Quantity::fromStored(s.value(r, "销售数量")), Quantity::parse(want[r].qty));
+        EXPECT_EQ(s.integer(r, "总金额"), want[r].cents);
+    }
+}
+
+// The long lists stay fast only while each statement is answered from its
+// covering index alone, without a sort: a renamed index or a reworded
+// statement falls back to table reads and a sort without any test failing
+// on a small file.
+TEST_F(GoodsQueryTest, LongListsReadOnlyTheirCoveringIndexUnsorted) {
+    struct Case {
+        const QString& sql;
+        const char* index;
+    } cases[] = {{sql::kMovements, "ix商品进退单_历史"}, {sql::kSalesSummary, "ix会员消费_商品"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        db::Query q(conn(), "explain query plan " + c.sql);
+        q.bind("rq1", "2026-01-01").bind("rq2", "2027-01-01");
+        if (c.sql.contains(":spbh")) q.bind("spbh", "A1");
+        QStringList plan;
+        while (q.next()) plan << q.text("detail");
+        const QString text = plan.join(" | ");
+        EXPECT_TRUE(text.contains(QStringLiteral("USING COVERING INDEX ") + QString::fromUtf8(c.index)))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
+    }
 }
 
 } // namespace
