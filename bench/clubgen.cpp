@@ -20,7 +20,10 @@ namespace velmo::bench {
 
 namespace {
 
-constexpr const char* kVersion = "clubgen-5";
+constexpr const char* kVersion = "clubgen-6";
+// Clubs of the version before differ only by the checkout money rows, which
+// are added in place (seconds) instead of generating the club again (minutes).
+constexpr const char* kPreviousVersion = "clubgen-5";
 
 // splitmix64: the same numbers everywhere, unlike the std distributions.
 class Rng {
@@ -155,6 +158,18 @@ void generateGoods(sqlite3* db, const ClubSize& z) {
                 .n(price).f(ret ? -qty : qty).f(1.0).n(int64_t(price) * (ret ? -qty : qty)).t("超级用户").go();
         }
     }
+}
+
+// The money row a checkout writes beside its sale lines: one per generated
+// line, its amount in the column of the line's kind of payment. Derived from
+// the lines alone, so a fresh club and one brought up to date hold the same rows.
+void generateMoneyRecords(sqlite3* db) {
+    exec(db, "insert into [金额记录] ([会员卡号],[会员姓名],[储值卡],[现金],[信用卡],[日期],[操作员],[微信],[支付宝]) "
+             "select [会员卡号],[会员姓名],"
+             "case when [付款方式]='储值卡' then [总金额] else 0 end,case when [付款方式]='现金' then [总金额] else 0 end,"
+             "case when [付款方式]='信用卡' then [总金额] else 0 end,[消费日期],[操作员],"
+             "case when [付款方式]='微信' then [总金额] else 0 end,case when [付款方式]='支付宝' then [总金额] else 0 end "
+             "from [会员消费]");
 }
 
 void generate(const QString& path, const ClubSize& z) {
@@ -426,6 +441,7 @@ void generate(const QString& path, const ClubSize& z) {
         }
     }
     generateGoods(db, z);
+    generateMoneyRecords(db);
     exec(db, "COMMIT");
     for (const QString& ix : indexes) exec(db, ix);
     conn->close();
@@ -439,15 +455,41 @@ QString ensureClub(const QString& cacheDir, const ClubSize& size) {
     QDir().mkpath(cacheDir);
     const QString file = QDir(cacheDir).filePath("club.xqd");
     const QString stampFile = QDir(cacheDir).filePath("club.stamp");
-    const QString stamp = QStringLiteral("%1 m%2 v%3 s%4 p%5 k%6 l%7 e%8 q%9 r%10 g%11/%12 h%13")
-                              .arg(kVersion).arg(size.members).arg(size.visits).arg(size.sales).arg(size.payments)
-                              .arg(size.packages).arg(size.lessons).arg(size.exchanges).arg(size.leaves)
-                              .arg(size.events).arg(size.lockers).arg(size.rentedLockers).arg(size.rentals)
-                              + QStringLiteral(" g%1 m%2").arg(size.products).arg(size.stockMoves);
-    QFile sf(stampFile);
-    if (QFileInfo::exists(file) && sf.open(QIODevice::ReadOnly) && QString::fromUtf8(sf.readAll()) == stamp)
+    const auto stampOf = [&](const char* version) {
+        return QStringLiteral("%1 m%2 v%3 s%4 p%5 k%6 l%7 e%8 q%9 r%10 g%11/%12 h%13")
+                   .arg(version).arg(size.members).arg(size.visits).arg(size.sales).arg(size.payments)
+                   .arg(size.packages).arg(size.lessons).arg(size.exchanges).arg(size.leaves)
+                   .arg(size.events).arg(size.lockers).arg(size.rentedLockers).arg(size.rentals)
+               + QStringLiteral(" g%1 m%2").arg(size.products).arg(size.stockMoves);
+    };
+    const QString stamp = stampOf(kVersion);
+    QString found;
+    {
+        QFile sf(stampFile);
+        if (QFileInfo::exists(file) && sf.open(QIODevice::ReadOnly)) found = QString::fromUtf8(sf.readAll());
+    }
+    if (found == stamp) return file;
+    const auto writeStamp = [&] {
+        QFile out(stampFile);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw db::DbError("cannot write " + stampFile);
+        out.write(stamp.toUtf8());
+    };
+    if (found == stampOf(kPreviousVersion)) {
+        std::fprintf(stderr, "adding the checkout money rows to the benchmark club in %s ...\n", qPrintable(cacheDir));
+        QElapsedTimer t;
+        t.start();
+        {
+            auto conn = db::Connection::open(file, kBenchPassword);
+            exec(conn->handle(), "BEGIN");
+            exec(conn->handle(), "delete from [金额记录]");
+            generateMoneyRecords(conn->handle());
+            exec(conn->handle(), "COMMIT");
+            conn->close();
+        }
+        writeStamp();
+        std::fprintf(stderr, "brought up to date in %.1f s\n", t.elapsed() / 1000.0);
         return file;
-    sf.close();
+    }
 
     std::fprintf(stderr, "generating the benchmark club in %s ...\n", qPrintable(cacheDir));
     QElapsedTimer t;
@@ -459,9 +501,7 @@ QString ensureClub(const QString& cacheDir, const ClubSize& size) {
     QFile::remove(stampFile);
     generate(tmp, size);
     if (!QFile::rename(tmp, file)) throw db::DbError("cannot move the generated club into place");
-    QFile out(stampFile);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw db::DbError("cannot write " + stampFile);
-    out.write(stamp.toUtf8());
+    writeStamp();
     std::fprintf(stderr, "generated in %.1f s (%.0f MB)\n", t.elapsed() / 1000.0,
                  QFileInfo(file).size() / 1048576.0);
     return file;

@@ -10,6 +10,7 @@
 #include "bench/lockerleave.h"
 #include "bench/register.h"
 #include "bench/reminders.h"
+#include "bench/stats.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
 #include "platform/clock.h"
@@ -234,6 +235,7 @@ int main(int argc, char** argv) {
         if (wanted("dailyreminders")) bench::benchDailyReminders(*dm);
         if (wanted("eventquery")) bench::benchEventQuery(*dm);
         if (wanted("register")) bench::benchRegister(*dm);
+        if (wanted("stats")) bench::benchStats(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;

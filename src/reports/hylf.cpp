@@ -130,6 +130,7 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
 
 void ThylfForm::fetchList(db::Dataset& d, const DayRange& range, QLineEdit* search) {
     d.close();
+    if (&d == &ADOQ_hylfhz) d.setSql(visitSummarySql(range));
     range.bind(d);
     d.open();
     const QString text = search->text().trimmed();

@@ -20,17 +20,32 @@ inline const QString kVisitDetail = QStringLiteral(
 inline const QString kVisitSummary = QStringLiteral(
     "select [会员卡号],[会员姓名],[会员类型],sum([上课次数]) as [登记次数] from [会员登记] "
     "where [登记时间]>=:rq1 and [登记时间]<:rq2 group by [会员卡号],[会员姓名],[会员类型] order by [会员卡号]");
-// Members whose latest check-in is before :bound (one statement over the
-// card-and-time index instead of one lookup per member). Members never seen
-// are not listed.
+// The same rows for a long period. Grouping a period's check-ins sorts all of
+// them, which for months of check-ins costs several times more than reading
+// every check-in ever made in group order from the per-member summary index;
+// the period is then tested on each entry ("||''" keeps the engine from
+// taking the time index instead).
+inline const QString kVisitSummaryLong = QStringLiteral(
+    "select [会员卡号],[会员姓名],[会员类型],sum([上课次数]) as [登记次数] from [会员登记] "
+    "where [登记时间]||''>=:rq1 and [登记时间]||''<:rq2 group by [会员卡号],[会员姓名],[会员类型] "
+    "order by [会员卡号]");
+// Members whose latest check-in is before :bound, in card order. The latest
+// check-in is one seek per member at the end of its run in the card-and-time
+// index (a grouped scan of every check-in ever made costs twice as much).
+// Members never seen are not listed.
 inline const QString kStayAway = QStringLiteral(
-    "select i.[会员卡号],i.[会员姓名],i.[会员类型],d.[最后一次来访],i.[固定电话],i.[移动电话],i.[加入时间] "
-    "from [会员信息] i join (select [会员卡号],max([登记时间]) as [最后一次来访] from [会员登记] "
-    "group by [会员卡号]) d on d.[会员卡号]=i.[会员卡号] "
-    "where d.[最后一次来访]<:bound order by i.[会员卡号]");
+    "select i.[会员卡号],i.[会员姓名],i.[会员类型],(select max(v.[登记时间]) from [会员登记] v "
+    "where v.[会员卡号]=i.[会员卡号]) as [最后一次来访],i.[固定电话],i.[移动电话],i.[加入时间] "
+    "from [会员信息] i where (select max(v.[登记时间]) from [会员登记] v where v.[会员卡号]=i.[会员卡号])<:bound "
+    "order by i.[会员卡号]");
 inline const QString kConsumption = QStringLiteral(
     "select * from [会员消费] where [消费日期]>=:rq1 and [消费日期]<:rq2 order by [消费日期] DESC");
 } // namespace sql
+
+// The summary statement for `range`: kVisitSummaryLong beyond about a
+// quarter (measured on a club of three years: a month's sort costs a third of
+// the full ordered read, a year's four times as much).
+const QString& visitSummarySql(const DayRange& range);
 
 // The stay-away bound for "not seen for more than `days` days" on `today`:
 // the day after today − days, so a last visit any time on that day is listed.
@@ -47,8 +62,9 @@ struct TrafficBar {
 };
 
 // Check-ins of the period counted by key, one per check-in whatever its
-// lesson count, in the order the keys are first met (oldest first). By sex,
-// a card no longer among the members counts under "保密".
+// lesson count, in the order the keys are first met (the first check-in by
+// time, then by entry order). By sex, a card no longer among the members
+// counts under "保密".
 std::vector<TrafficBar> traffic(db::Connection& c, const DayRange& range, Traffic by);
 
 } // namespace velmo::reports

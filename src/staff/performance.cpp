@@ -4,6 +4,23 @@
 
 namespace velmo::staff {
 
+namespace {
+// Check-ins per coach: grouping a year of check-ins sorts every one of them.
+// Instead the coaches are walked one by one over the coach-and-time index
+// (each next name is one seek), and each coach's check-ins of the period are
+// summed over its own stretch of that index. A coach with check-ins of the
+// period is listed, as the grouped statement would list it, in name order.
+const QString kCoachClassRanking = QStringLiteral(
+    "with recursive k([教练姓名]) as (select min([教练姓名]) from [会员登记] union all "
+    "select (select min(v.[教练姓名]) from [会员登记] v where v.[教练姓名]>k.[教练姓名]) from k "
+    "where k.[教练姓名] is not null) "
+    "select [教练姓名],[次数合计] from (select null as [教练姓名],(select sum(coalesce(v.[上课次数],0)) "
+    "from [会员登记] v where v.[教练姓名] is null and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2) as [次数合计] "
+    "union all select k.[教练姓名],(select sum(coalesce(v.[上课次数],0)) from [会员登记] v "
+    "where v.[教练姓名]=k.[教练姓名] and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2) from k "
+    "where k.[教练姓名] is not null) r where [次数合计] is not null order by [教练姓名]");
+} // namespace
+
 const PerformanceSql& performanceSql(PerformanceTab t) {
     static const PerformanceSql all[] = {
         {QStringLiteral("select [加入时间] as [加入日期],[会员卡号],[会员姓名],[移动电话] as [联系电话],[会籍顾问],"
@@ -28,8 +45,7 @@ const PerformanceSql& performanceSql(PerformanceTab t) {
                         "where [消费日期]>=:rq1 and [消费日期]<:rq2 group by [教练] order by [教练]")},
         {QStringLiteral("select [登记时间] as [上课日期],[教练姓名],[会员姓名] as [上课会员],[上课次数],[操作员] "
                         "from [会员登记] where [登记时间]>=:rq1 and [登记时间]<:rq2 order by [登记时间] DESC"),
-         QStringLiteral("select [教练姓名],sum([上课次数]) as [次数合计] from [会员登记] where [登记时间]>=:rq1 and "
-                        "[登记时间]<:rq2 group by [教练姓名] order by [教练姓名]"),
+         kCoachClassRanking,
          {}},
         {QStringLiteral("select [消费日期] as [服务日期],[商品名称] as [服务名称],[服务员工],[会员姓名],"
                         "([单价]*[折扣率]) as [单价],[数量],[总金额],[操作员],[备注] from [会员消费] "

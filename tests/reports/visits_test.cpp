@@ -86,6 +86,43 @@ TEST_F(VisitsTest, TrafficCountsEachCheckInOnceByEveryGroupingAsTheRowByRowCount
     EXPECT_TRUE(traffic(conn(), DayRange(QDate(2027, 1, 31), QDate(2027, 1, 1)), Traffic::ByDay).empty());
 }
 
+// Days and months are counted period by period: a month met in two years is
+// one bar where it was first met, and a range typed over centuries or with
+// no check-ins costs nothing extra and gives the same bars.
+TEST_F(VisitsTest, DayAndMonthBarsOverYearsAndWideRangesMatchTheRowByRowCount) {
+    visit("001", "张三", "年卡", "2025-12-15 09:00:00", 1);
+    visit("002", "李四", "月卡", "2026-01-02", 1);
+    for (const DayRange& r : {DayRange(QDate(2025, 1, 1), QDate(2027, 12, 31)), DayRange(QDate(1900, 1, 1), QDate(9999, 12, 31)),
+                              DayRange(QDate(2026, 1, 2), QDate(2026, 12, 31)), DayRange(QDate(2030, 1, 1), QDate(2031, 1, 1))})
+        for (Traffic t : {Traffic::ByDay, Traffic::ByMonth})
+            EXPECT_EQ(traffic(conn(), r, t), byHand(r, t)) << trafficCaption(t).toStdString() << " "
+                                                           << r.caption().toStdString();
+    const auto months = traffic(conn(), DayRange(QDate(2025, 1, 1), QDate(2027, 12, 31)), Traffic::ByMonth);
+    EXPECT_EQ(months, (std::vector<TrafficBar>{{"12月", 2}, {"01月", 6}}));
+}
+
+// The long-period summary reads in index order instead of sorting: the same
+// rows, also for a member seen under two names and a bare date on an end day.
+TEST_F(VisitsTest, SummaryStatementsOfShortAndLongPeriodsGiveTheSameRows) {
+    visit("001", "张三丰", "年卡", "2027-01-31", 3);
+    visit("001", "张三", "月卡", "2027-02-01 00:00:00", 1);
+    auto rows = [&](const QString& sql, const DayRange& r) {
+        db::Query q(conn(), sql);
+        r.bind(q);
+        QStringList out;
+        while (q.next())
+            out << q.text("会员卡号") + "|" + q.text("会员姓名") + "|" + q.text("会员类型") + "|" + q.text("登记次数");
+        return out;
+    };
+    for (const DayRange& r : {DayRange(QDate(2027, 1, 6), QDate(2027, 1, 31)), DayRange(QDate(2020, 1, 1), QDate(2030, 1, 1)),
+                              DayRange::day(QDate(2031, 1, 1))})
+        EXPECT_EQ(rows(sql::kVisitSummaryLong, r), rows(sql::kVisitSummary, r)) << r.caption().toStdString();
+    EXPECT_EQ(rows(sql::kVisitSummary, DayRange(QDate(2027, 1, 6), QDate(2027, 1, 31))),
+              QStringList({"001|张三|年卡|1", "001|张三丰|年卡|3", "004|赵六|次卡|1", "009|已删|年卡|1"}));
+    EXPECT_EQ(&visitSummarySql(DayRange(QDate(2027, 1, 1), QDate(2027, 1, 31))), &sql::kVisitSummary);
+    EXPECT_EQ(&visitSummarySql(DayRange(QDate(2026, 1, 1), QDate(2026, 12, 31))), &sql::kVisitSummaryLong);
+}
+
 TEST_F(VisitsTest, StayAwayListsMembersWhoseLastVisitIsOlderThanTheDaysGiven) {
     ThylfForm form(*session);
     form.prepare();
