@@ -219,6 +219,73 @@ TEST_F(ReportPreview, SeveralPreviewsOpenAtOnceAndEachClosesAlone) {
     EXPECT_TRUE(b.isNull());
 }
 
+// 5000 rows: 40 on the first page, 44 on each later one, 114 pages.
+TEST_F(ReportPreview, LongReportShowsItsFirstPageWhileTheRestIsPrepared) {
+    const ReportDocument doc = listReport(5000);
+    const PreparedPages whole = doc.layout();
+    ASSERT_EQ(whole.size(), 114u);
+
+    TMorvPreview* w = TMorvPreview::preview(doc);
+    ASSERT_TRUE(w->preparing());
+    const int first = w->pageCount();
+    EXPECT_GE(first, 1);
+    EXPECT_LT(first, 114);
+    EXPECT_EQ(w->currentPage(), 1);
+    EXPECT_FALSE(w->pageImage().isNull());
+    EXPECT_TRUE(w->PageLabel->text().startsWith(QStringLiteral("第 1 页，共 %1 页").arg(first)));
+    w->ToolButton7->click();   // paging runs on the pages prepared so far
+    EXPECT_EQ(w->currentPage(), std::min(2, first));
+
+    // The event loop prepares the rest, the count growing, the page shown kept.
+    int seen = first, rises = 0;
+    while (w->preparing()) {
+        QApplication::processEvents();
+        if (w->pageCount() > seen) ++rises;
+        EXPECT_GE(w->pageCount(), seen);
+        seen = w->pageCount();
+    }
+    EXPECT_GT(rises, 0);
+    EXPECT_EQ(w->currentPage(), std::min(2, first));
+    EXPECT_EQ(w->PageLabel->text(), QStringLiteral("第 %1 页，共 114 页").arg(w->currentPage()));
+    ASSERT_EQ(w->pages().size(), whole.size());
+    for (size_t i : {size_t(0), size_t(1), size_t(57), size_t(113)})
+        EXPECT_EQ(w->pages()[i].textList(), whole[i].textList()) << "page " << i + 1;
+    EXPECT_TRUE(w->pages()[0].hasText(QStringLiteral("第 1 页 共 114 页")));
+}
+
+TEST_F(ReportPreview, LastPagePrintAndCloseWhilePreparingAreSafe) {
+    const ReportDocument doc = listReport(5000);
+    {   // "最后一页" prepares what is left and goes there.
+        TMorvPreview* w = TMorvPreview::preview(doc);
+        ASSERT_TRUE(w->preparing());
+        w->ToolButton8->click();
+        EXPECT_FALSE(w->preparing());
+        EXPECT_EQ(w->currentPage(), 114);
+        EXPECT_TRUE(w->pages().back().hasText(QStringLiteral("记录数：5000")));
+    }
+    {   // A PDF holds every page, even asked for early.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.pdf");
+        TMorvPreview::setPdfFileChooser([&](QWidget*, const QString&) { return path; });
+        TMorvPreview* w = TMorvPreview::preview(doc);
+        ASSERT_TRUE(w->preparing());
+        w->PdfButton->click();
+        EXPECT_EQ(pdfPageSizes(path).size(), 114u);
+    }
+    {   // Closed mid-way, by its button or its document going away: nothing
+        // runs on afterwards.
+        auto* source = new ReportDocument(listReport(5000));
+        QPointer<TMorvPreview> w = TMorvPreview::preview(*source);
+        delete source;
+        ASSERT_TRUE(w->preparing());
+        QApplication::processEvents();
+        w->BitBtn1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    }
+}
+
 TEST_F(ReportPreview, ExportsThePreparedPagesToTheChosenPdf) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("会员.pdf"));

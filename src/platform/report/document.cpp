@@ -305,84 +305,114 @@ void ReportDocument::appendRow(std::vector<Item>& out, const QStringList& cells,
 }
 
 PreparedPages ReportDocument::layout() const {
-    const QSizeF size = setup_.pageSize();
-    const QMarginsF& m = setup_.margins;
-    const double left = m.left();
-    const double top = m.top();
+    PageLayouter l(*this);
+    l.finish();
+    return l.takePages();
+}
+
+// ---------------------------------------------------------------- layouter
+
+PageLayouter::PageLayouter(const ReportDocument& document) : doc_(document) {
+    const QSizeF size = doc_.setup_.pageSize();
+    const QMarginsF& m = doc_.setup_.margins;
     // Details stop where the footer starts; a hair of tolerance keeps rows
     // that end exactly on the limit from being pushed over by rounding.
-    const double limit = size.height() - m.bottom() - pageFooter_.height() + 1e-6;
-
-    PreparedPages pages;
-    double y = top;
-    bool pageHasBody = false;
-
-    auto place = [&](const Band& b) {
-        auto& items = pages.back().items();
-        for (Item it : b.items()) {
-            offset(it, left, y);
-            items.push_back(std::move(it));
-        }
-        y += b.height();
-    };
-    auto startPage = [&] {
-        pages.emplace_back(int(pages.size()) + 1, size);
-        y = top;
-        place(pageHeader_);
-        pageHasBody = false;
-        if (pages.size() == 1 && !title_.isEmpty()) {
-            place(title_);
-            pageHasBody = true;
-        }
-        place(columnHeader_);
-    };
-    // A band that does not fit goes to a new page, unless the page holds only
-    // its repeated headers (then it is placed anyway, clipped by the paper).
-    auto fit = [&](double h) {
-        if (setup_.continuous || !pageHasBody || y + h <= limit) return;
-        startPage();
-    };
-
+    limit_ = size.height() - m.bottom() - doc_.pageFooter_.height() + 1e-6;
     startPage();
-    for (const Detail& d : details_) {
+}
+
+void PageLayouter::place(const Band& b) {
+    auto& items = pages_.back().items();
+    const double left = doc_.setup_.margins.left();
+    for (Item it : b.items()) {
+        offset(it, left, y_);
+        items.push_back(std::move(it));
+    }
+    y_ += b.height();
+}
+
+void PageLayouter::startPage() {
+    if (!pages_.empty()) {
+        finishPage(pages_.back());
+        finished_ = int(pages_.size());
+    }
+    pages_.emplace_back(int(pages_.size()) + 1, doc_.setup_.pageSize());
+    y_ = doc_.setup_.margins.top();
+    place(doc_.pageHeader_);
+    pageHasBody_ = false;
+    if (pages_.size() == 1 && !doc_.title_.isEmpty()) {
+        place(doc_.title_);
+        pageHasBody_ = true;
+    }
+    place(doc_.columnHeader_);
+}
+
+// A band that does not fit goes to a new page, unless the page holds only its
+// repeated headers (then it is placed anyway, clipped by the paper).
+void PageLayouter::fit(double h) {
+    if (doc_.setup_.continuous || !pageHasBody_ || y_ + h <= limit_) return;
+    startPage();
+}
+
+void PageLayouter::finishPage(PreparedPage& p) {
+    const QMarginsF& m = doc_.setup_.margins;
+    const double footerTop = p.size().height() - m.bottom() - doc_.pageFooter_.height();
+    for (Item it : doc_.pageFooter_.items()) {
+        offset(it, m.left(), footerTop);
+        p.items().push_back(std::move(it));
+    }
+    const QString number = QString::number(p.number());
+    auto& items = p.items();
+    for (int i = 0; i < int(items.size()); ++i) {
+        Item& it = items[size_t(i)];
+        if (!it.pageField) continue;
+        it.text.replace(QLatin1String("%1"), number);
+        if (it.text.contains(QLatin1String("%2"))) pendingCounts_.emplace_back(p.number() - 1, i);
+        else it.pageField = false;
+    }
+}
+
+bool PageLayouter::step(int details) {
+    if (done_) return true;
+    const double left = doc_.setup_.margins.left();
+    for (int n = 0; n < details && next_ < doc_.details_.size(); ++n, ++next_) {
+        const ReportDocument::Detail& d = doc_.details_[next_];
         if (d.isRow) {
-            const double h = rowHeight(d.cells);
+            const double h = doc_.rowHeight(d.cells);
             fit(h);
-            appendRow(pages.back().items(), d.cells, left, y, h);
-            y += h;
+            doc_.appendRow(pages_.back().items(), d.cells, left, y_, h);
+            y_ += h;
         } else {
             fit(d.band.height());
             place(d.band);
         }
-        pageHasBody = true;
+        pageHasBody_ = true;
     }
-    if (!summary_.isEmpty()) {
-        fit(summary_.height());
-        place(summary_);
-    }
+    if (next_ < doc_.details_.size()) return false;
 
-    if (setup_.continuous) {
-        const double h = std::max(setup_.paper.height(), y + pageFooter_.height() + m.bottom());
+    if (!doc_.summary_.isEmpty()) {
+        fit(doc_.summary_.height());
+        place(doc_.summary_);
+    }
+    const QMarginsF& m = doc_.setup_.margins;
+    if (doc_.setup_.continuous) {
+        const QSizeF size = doc_.setup_.pageSize();
+        const double h = std::max(doc_.setup_.paper.height(), y_ + doc_.pageFooter_.height() + m.bottom());
         PreparedPage grown(1, QSizeF(size.width(), h));
-        grown.items() = std::move(pages.back().items());
-        pages.back() = std::move(grown);
+        grown.items() = std::move(pages_.back().items());
+        pages_.back() = std::move(grown);
     }
-
-    const QString count = QString::number(pages.size());
-    for (PreparedPage& p : pages) {
-        const double footerTop = p.size().height() - m.bottom() - pageFooter_.height();
-        for (Item it : pageFooter_.items()) {
-            offset(it, left, footerTop);
-            p.items().push_back(std::move(it));
-        }
-        const QString number = QString::number(p.number());
-        for (Item& it : p.items()) {
-            if (!it.pageField) continue;
-            it.text.replace(QLatin1String("%1"), number).replace(QLatin1String("%2"), count);
-            it.pageField = false;
-        }
+    finishPage(pages_.back());
+    const QString count = QString::number(pages_.size());
+    for (const auto& [page, item] : pendingCounts_) {
+        Item& it = pages_[size_t(page)].items()[size_t(item)];
+        it.text.replace(QLatin1String("%2"), count);
+        it.pageField = false;
     }
-    return pages;
+    pendingCounts_.clear();
+    finished_ = int(pages_.size());
+    done_ = true;
+    return true;
 }
 
 } // namespace velmo::report

@@ -229,9 +229,11 @@ public:
     int detailCount() const { return int(details_.size()); }
     void reserveDetails(int n) { details_.reserve(n); }
 
+    // Every page at once; a preview lays out long documents with PageLayouter.
     PreparedPages layout() const;
 
 private:
+    friend class PageLayouter;
     struct Detail {
         QStringList cells;  // a table row when band is empty
         Band band;
@@ -247,6 +249,47 @@ private:
     std::vector<Column> columns_;
     TableStyle style_;
     std::vector<Detail> details_;
+};
+
+// Lays a document out a slice at a time, so a long report can show its first
+// pages while the rest are still being made. The document must outlive the
+// layouter. Pages come out in order; a page is finished (footer placed, its
+// number filled in) once the next one begins, and the page count ("%2" in page
+// fields) is filled in on every page when the last detail is placed.
+class PageLayouter {
+public:
+    explicit PageLayouter(const ReportDocument& document);
+
+    // Places up to `details` more detail bands (the summary and the last page
+    // after the last one); true once the layout is complete.
+    bool step(int details);
+    // The rest in one go.
+    void finish() { while (!step(1 << 30)) {} }
+    bool done() const { return done_; }
+
+    // The pages finished so far, in order: all of them once done().
+    int finishedPages() const { return done_ ? int(pages_.size()) : finished_; }
+    const PreparedPages& pages() const { return pages_; }   // the last one may still be filling
+    PreparedPages takePages() { return std::move(pages_); }
+    int detailsPlaced() const { return int(next_); }
+    int detailCount() const { return int(doc_.details_.size()); }
+
+private:
+    void place(const Band& b);
+    void startPage();
+    void fit(double height);
+    void finishPage(PreparedPage& page);
+
+    const ReportDocument& doc_;
+    PreparedPages pages_;
+    size_t next_ = 0;
+    double y_ = 0;
+    double limit_ = 0;
+    bool pageHasBody_ = false;
+    int finished_ = 0;
+    bool done_ = false;
+    // Page fields still waiting for the page count: (page index, item index).
+    std::vector<std::pair<int, int>> pendingCounts_;
 };
 
 // `columns` with their widths scaled to add up to `totalWidthMm`, keeping

@@ -23,7 +23,9 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -141,12 +143,82 @@ QFrame* divider(QWidget* parent, const QString& name) {
 
 TMorvPreview::TMorvPreview(const PreparedPages& pages, const QString& reportName, QWidget* parent)
     : QWidget(parent, Qt::Window), pages_(pages), name_(reportName) {
+    build();
+}
+
+TMorvPreview::TMorvPreview(ReportDocument document, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      document_(std::make_unique<ReportDocument>(std::move(document))),
+      layouter_(std::make_unique<PageLayouter>(*document_)),
+      name_(document_->name()) {
+    // The first page shows at once; a long rest follows from the event loop.
+    layouter_->step(kFirstDetails);
+    while (!layouter_->done() && layouter_->finishedPages() < 1) layouter_->step(kFirstDetails);
+    if (layouter_->done()) adoptPages();
+    build();
+    if (!preparing()) return;
+    slicer_ = new QTimer(this);
+    slicer_->setInterval(0);
+    connect(slicer_, &QTimer::timeout, this, &TMorvPreview::prepareSlice);
+    slicer_->start();
+}
+
+void TMorvPreview::adoptPages() {
+    pages_ = layouter_->takePages();
+    layouter_.reset();
+    document_.reset();
+    if (slicer_) slicer_->stop();
+}
+
+void TMorvPreview::prepareSlice() {
+    if (!layouter_) return;
+    QElapsedTimer t;
+    t.start();
+    // Small steps, so one slice stays near its time whatever a row costs.
+    while (!layouter_->step(64) && t.elapsed() < kSliceMs) {}
+    if (layouter_->done()) {
+        adoptPages();
+        refresh();   // the page count is known now
+        emit prepared();
+        return;
+    }
+    PageLabel->setText(pageLabelText());
+}
+
+void TMorvPreview::finishPreparing() {
+    if (!layouter_) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    layouter_->finish();
+    adoptPages();
+    QApplication::restoreOverrideCursor();
+    refresh();
+    emit prepared();
+}
+
+int TMorvPreview::pageCount() const { return layouter_ ? layouter_->finishedPages() : int(pages_.size()); }
+
+const PreparedPage& TMorvPreview::pageAt(int number) const {
+    return layouter_ ? layouter_->pages()[size_t(number - 1)] : pages_[size_t(number - 1)];
+}
+
+QString TMorvPreview::pageLabelText() const {
+    const QString text = QStringLiteral("第 %1 页，共 %2 页").arg(page_).arg(pageCount());
+    return preparing() ? text + QStringLiteral("（正在准备…）") : text;
+}
+
+void TMorvPreview::closeEvent(QCloseEvent* e) {
+    // Closed while preparing: the rest of the layout is dropped with the window.
+    if (slicer_) slicer_->stop();
+    QWidget::closeEvent(e);
+}
+
+void TMorvPreview::build() {
     setObjectName(QStringLiteral("MorvPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    page_ = pages_.empty() ? 0 : 1;
+    page_ = pageCount() > 0 ? 1 : 0;
 
     auto tool = [&](const QString& name, const QString& hint, Glyph g) {
         auto* b = new QToolButton(this);
@@ -234,7 +306,7 @@ TMorvPreview::TMorvPreview(const PreparedPages& pages, const QString& reportName
     connect(BitBtn1, &QPushButton::clicked, this, &TMorvPreview::BitBtn1Click);
     ui::enterPressesButtons(this);
 
-    const bool any = !pages_.empty();
+    const bool any = pageCount() > 0;
     for (QWidget* w : std::initializer_list<QWidget*>{ToolButton10, ToolButton11, PdfButton})
         w->setEnabled(any);
 
@@ -255,8 +327,10 @@ TMorvPreview* TMorvPreview::preview(const PreparedPages& pages, const QString& r
     return w;
 }
 
-TMorvPreview* TMorvPreview::preview(const ReportDocument& document) {
-    return preview(document.layout(), document.name());
+TMorvPreview* TMorvPreview::preview(ReportDocument document) {
+    auto* w = new TMorvPreview(std::move(document), QApplication::activeModalWidget());
+    w->showMaximized();
+    return w;
 }
 
 void TMorvPreview::setPdfFileChooser(FileChooser c) { chooser() = std::move(c); }
@@ -265,7 +339,7 @@ double TMorvPreview::screenPxPerMm() const { return logicalDpiX() / 25.4; }
 
 QSizeF TMorvPreview::currentPageSize() const {
     if (page_ < 1) return QSizeF(210, 297);
-    return pages_[size_t(page_ - 1)].size();
+    return pageAt(page_).size();
 }
 
 void TMorvPreview::setZoomPercent(int percent) {
@@ -281,13 +355,13 @@ void TMorvPreview::setZoomQuietly(int percent) {
 }
 
 void TMorvPreview::showPage(int number) {
-    if (pages_.empty()) return;
+    if (pageCount() < 1) return;
     page_ = std::clamp(number, 1, pageCount());
     refresh();
 }
 
 void TMorvPreview::refresh() {
-    PageLabel->setText(QStringLiteral("第 %1 页，共 %2 页").arg(page_).arg(pageCount()));
+    PageLabel->setText(pageLabelText());
     ZoomLabel->setText(QString::number(zoom_) + QStringLiteral("%"));
     if (page_ < 1) {
         shown_ = QImage();
@@ -297,7 +371,16 @@ void TMorvPreview::refresh() {
     }
     const double dpr = devicePixelRatioF();
     const double pxPerMm = screenPxPerMm() * zoom_ / 100.0;
-    QImage img = renderPage(pages_[size_t(page_ - 1)], pxPerMm * dpr);
+    QImage img;
+    if (preparing()) {
+        // The page count is not known yet: its place shows a mark until it is.
+        PreparedPage page = pageAt(page_);
+        for (Item& it : page.items())
+            if (it.pageField) it.text.replace(QLatin1String("%2"), QStringLiteral("…"));
+        img = renderPage(page, pxPerMm * dpr);
+    } else {
+        img = renderPage(pageAt(page_), pxPerMm * dpr);
+    }
     {
         QPainter p(&img);
         p.setPen(QColor(90, 90, 90));
@@ -333,14 +416,17 @@ void TMorvPreview::ToolButton6Click() { showPage(page_ - 1); }
 
 void TMorvPreview::ToolButton7Click() { showPage(page_ + 1); }
 
-void TMorvPreview::ToolButton8Click() { showPage(pageCount()); }
+void TMorvPreview::ToolButton8Click() {
+    finishPreparing();
+    showPage(pageCount());
+}
 
 QPrinter& TMorvPreview::printer() {
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setDocName(name_.isEmpty() ? QStringLiteral("报表") : name_);
         printer_->setFullPage(true);
-        if (!pages_.empty()) printer_->setPageLayout(pageLayoutFor(pages_.front().size()));
+        if (pageCount() > 0) printer_->setPageLayout(pageLayoutFor(pageAt(1).size()));
     }
     return *printer_;
 }
@@ -358,6 +444,7 @@ void TMorvPreview::ToolButton10Click() {
 }
 
 void TMorvPreview::ToolButton11Click() {
+    finishPreparing();
     if (pages_.empty()) return;
     QPrintDialog dlg(&printer(), this);
     dlg.setObjectName(QStringLiteral("PrintDialog"));
@@ -378,6 +465,7 @@ void TMorvPreview::ToolButton11Click() {
 }
 
 void TMorvPreview::PdfButtonClick() {
+    finishPreparing();
     if (pages_.empty()) return;
     const QString base = name_.isEmpty() ? QStringLiteral("报表") : name_;
     const QString suggested = QDir::home().filePath(base + QStringLiteral(".pdf"));

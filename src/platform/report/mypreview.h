@@ -5,6 +5,9 @@
 // prepared pages, so the form may be rebuilt or destroyed meanwhile. The
 // window is not modal and frees itself when closed (also on Esc). Opened while
 // a dialog runs modally, it belongs to that dialog and stays usable over it.
+// Given a document, it lays the pages out itself: a long report shows its
+// first pages at once and the rest are prepared in slices from the event
+// loop, the page count growing, so the window answers all along.
 
 #include "platform/report/document.h"
 
@@ -19,6 +22,7 @@ class QPrinter;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QTimer;
 class QToolButton;
 
 namespace velmo::report {
@@ -28,12 +32,19 @@ class TMorvPreview : public QWidget {
 public:
     explicit TMorvPreview(const PreparedPages& pages, const QString& reportName = {},
                           QWidget* parent = nullptr);
+    explicit TMorvPreview(ReportDocument document, QWidget* parent = nullptr);
     ~TMorvPreview() override;
 
     // Opens a new preview window, maximised, and returns it (it deletes
     // itself when closed).
     static TMorvPreview* preview(const PreparedPages& pages, const QString& reportName = {});
-    static TMorvPreview* preview(const ReportDocument& document);
+    static TMorvPreview* preview(ReportDocument document);
+
+    // Details laid out before the window first shows; a document of no more
+    // is complete at once, a longer one goes on in slices of about
+    // kSliceMs of work each.
+    static constexpr int kFirstDetails = 2000;
+    static constexpr int kSliceMs = 15;
 
     // Asks the operator for the PDF file to write; returns "" when cancelled.
     // The default is a save-file dialog run through ui::execModal.
@@ -43,10 +54,16 @@ public:
     static constexpr int kMinZoom = 10;   // the track bar at 0 would give 0 %
     static constexpr int kMaxZoom = 400;  // fitting a narrow receipt to the width
 
-    int pageCount() const { return int(pages_.size()); }
+    // Pages ready to show: all of them once preparing() is over.
+    int pageCount() const;
     int currentPage() const { return page_; }   // 1-based; 0 only with no pages
     int zoomPercent() const { return zoom_; }
+    // Every page; only valid once preparing() is over.
     const PreparedPages& pages() const { return pages_; }
+    // True while the pages of a long document are still being laid out.
+    bool preparing() const { return layouter_ != nullptr; }
+    // Lays out what is left at once (printing, the PDF and the last page need it).
+    void finishPreparing();
     const QString& reportName() const { return name_; }
     // The current page as shown (at the current zoom).
     QImage pageImage() const { return shown_; }
@@ -90,16 +107,30 @@ public:
     void PdfButtonClick();
     void BitBtn1Click();
 
+signals:
+    // Every page is laid out.
+    void prepared();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    void build();
+    void prepareSlice();
+    void adoptPages();
+    const PreparedPage& pageAt(int number) const;
+    QString pageLabelText() const;
     double screenPxPerMm() const;
     QSizeF currentPageSize() const;
     void setZoomQuietly(int percent);   // zoom with the track bar following
     void refresh();
 
     PreparedPages pages_;
+    // While preparing: the preview's own copy of the document and its layout.
+    std::unique_ptr<ReportDocument> document_;
+    std::unique_ptr<PageLayouter> layouter_;
+    QTimer* slicer_ = nullptr;
     QString name_;
     int page_ = 0;
     int zoom_ = 100;
