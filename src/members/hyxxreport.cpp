@@ -11,15 +11,14 @@ report::ReportDocument ThyxxreportForm::build(const db::Dataset& shown) {
     r.name = r.title = QStringLiteral("会员情况统计表");
     r.right = QStringLiteral("打印时间：") + Clock::nowText();
     r.setup.margins = QMarginsF(9, 10, 9, 10);
-    auto day = [](const QString& field) {
-        return [field](const db::Dataset& d, int row) { return d.text(row, field).left(10); };
-    };
+    // Dates print as their day, whether stored with a time or not.
+    const auto day = [](const QVariant& v) { return v.toString().left(10); };
     r.columns = {{"会员卡号", {}, 22},
                  {"会员姓名", {}, 20},
                  {"会员类型", {}, 20},
-                 {"加入时间", {}, 20, report::ListColumn::NoTotal, {}, {}, false, day("加入时间")},
-                 {"开卡日期", {}, 20, report::ListColumn::NoTotal, {}, {}, false, day("开卡日期")},
-                 {"到期日期", {}, 20, report::ListColumn::NoTotal, {}, {}, false, day("到期日期")},
+                 {"加入时间", {}, 20, report::ListColumn::NoTotal, {}, {}, false, {}, day},
+                 {"开卡日期", {}, 20, report::ListColumn::NoTotal, {}, {}, false, {}, day},
+                 {"到期日期", {}, 20, report::ListColumn::NoTotal, {}, {}, false, {}, day},
                  {"有效次数", {}, 16},
                  {"有效天数", {}, 16},
                  {"卡内余额", {}, 20, report::ListColumn::Sum, true}};
@@ -28,6 +27,8 @@ report::ReportDocument ThyxxreportForm::build(const db::Dataset& shown) {
     return report::buildListReport(shown, r);
 }
 
-void ThyxxreportForm::preview(const db::Dataset& shown) { report::TMorvPreview::preview(build(shown)); }
+report::TMorvPreview* ThyxxreportForm::preview(const db::Dataset& shown) {
+    return report::TMorvPreview::preview(build(shown));
+}
 
 } // namespace velmo::members

@@ -14,21 +14,33 @@ bool isMoney(const db::Dataset& rows, const ListColumn& c) {
     return i >= 0 && rows.fieldKind(i) == db::FieldKind::Money;
 }
 
-QString cellText(const db::Dataset& rows, const ListColumn& c, bool money, int r) {
-    if (c.format) return c.format(rows, r);
-    const int i = rows.fieldIndex(c.field);
-    if (i < 0) return {};
-    const QVariant raw = rows.value(r, c.field);
-    if (money && rows.fieldKind(i) != db::FieldKind::Money) {
-        // Forced money on a field the Dataset does not know as money: cents.
-        return raw.isNull() ? QString() : Money::fromCents(raw.toLongLong()).toString();
+// One column as the rows are read: its field and kind resolved once.
+struct CellReader {
+    CellReader(const db::Dataset& rows, const ListColumn& c, bool money)
+        : c(c), field(rows.fieldIndex(c.field)), money(money),
+          kind(field >= 0 ? rows.fieldKind(field) : db::FieldKind::Plain) {}
+
+    QString text(const db::Dataset& rows, int r) const {
+        if (c.format) return c.format(rows, r);
+        if (field < 0) return {};
+        const QModelIndex at = rows.index(r, field);
+        if (c.formatValue) return c.formatValue(rows.data(at, db::Dataset::RawRole));
+        if (money && kind != db::FieldKind::Money) {
+            // Forced money on a field the Dataset does not know as money: cents.
+            const QVariant raw = rows.data(at, db::Dataset::RawRole);
+            return raw.isNull() ? QString() : Money::fromCents(raw.toLongLong()).toString();
+        }
+        const QString shown = rows.data(at, Qt::DisplayRole).toString();
+        if (shown.isEmpty() && kind == db::FieldKind::Bool)
+            return rows.data(at, db::Dataset::RawRole).toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral("否");
+        return shown;
     }
-    const QModelIndex at = rows.index(r, i);
-    const QString shown = rows.data(at, Qt::DisplayRole).toString();
-    if (shown.isEmpty() && rows.fieldKind(i) == db::FieldKind::Bool)
-        return raw.toLongLong() != 0 ? QStringLiteral("是") : QStringLiteral("否");
-    return shown;
-}
+
+    const ListColumn& c;
+    int field;
+    bool money;
+    db::FieldKind kind;
+};
 
 QString microsText(int64_t micros) {
     const bool neg = micros < 0;
@@ -84,12 +96,13 @@ ReportDocument buildListReport(const db::Dataset& rows, const ListReport& report
     if (report.spread) columns = spreadColumns(std::move(columns), doc.contentWidth() - report.style.x);
     doc.setColumns(columns, report.style);
 
+    std::vector<CellReader> readers;
+    for (size_t k = 0; k < report.columns.size(); ++k) readers.emplace_back(rows, report.columns[k], money[k]);
     doc.reserveDetails(rows.recordCount());
     for (int r = 0; r < rows.recordCount(); ++r) {
         QStringList cells;
-        cells.reserve(int(report.columns.size()));
-        for (size_t k = 0; k < report.columns.size(); ++k)
-            cells << cellText(rows, report.columns[k], money[k], r);
+        cells.reserve(int(readers.size()));
+        for (const CellReader& reader : readers) cells << reader.text(rows, r);
         doc.addRow(cells);
     }
 

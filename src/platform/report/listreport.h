@@ -33,6 +33,9 @@ struct ListColumn {
     bool wrap = false;    // long texts wrap and the row grows
     // The cell text of row r when the stored form is not the printed one.
     std::function<QString(const db::Dataset&, int row)> format;
+    // The same from the stored value alone: cheaper over long lists, as the
+    // column is looked up once.
+    std::function<QString(const QVariant& stored)> formatValue;
 };
 
 struct ListReport {
