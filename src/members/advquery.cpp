@@ -1,5 +1,6 @@
 #include "members/advquery.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace velmo::members {
@@ -9,22 +10,80 @@ QString monthDay(int month, int day) {
 }
 
 namespace {
-// A stored date or date-time as its day, for comparing with the boxes.
-QString dayOf(const QVariant& v) { return v.isNull() ? QString() : v.toString().left(10); }
+
+// A stored text cell seen without a copy; other kinds go through their text.
+struct Cell {
+    explicit Cell(const QVariant& v) {
+        if (v.isNull()) return;
+        present = true;
+        if (v.typeId() == QMetaType::QString) {
+            view = QStringView(*static_cast<const QString*>(v.constData()));
+        } else {
+            owned = v.toString();
+            view = owned;
+        }
+    }
+    bool present = false;
+    QStringView view;
+    QString owned;
+};
+
+struct Test {
+    // In the order they are tried: the cheap and narrow tests first, so most
+    // rows are turned down before any substring search runs.
+    enum Kind { Equals, Remaining, Dates, Birthday, Contains } kind;
+    int col;
+    QString text, from, to;
+    qint64 limit = 0;
+    int flagCol = -1;
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+};
+
+bool passes(const Test& t, const db::Dataset::Row& r) {
+    const QVariant none;
+    const QVariant& v = t.col >= 0 && t.col < r.size() ? r[t.col] : none;
+    switch (t.kind) {
+    case Test::Equals: {
+        const Cell c(v);
+        return c.present && c.view == t.text;
+    }
+    case Test::Remaining: {
+        const bool limited = t.flagCol >= 0 && t.flagCol < r.size() && r[t.flagCol].toLongLong() != 0;
+        return limited && !v.isNull() && v.toLongLong() <= t.limit;
+    }
+    case Test::Dates: {
+        // A stored date or date-time counts by its day.
+        const Cell c(v);
+        const QStringView d = c.view.left(10);
+        if (d.isEmpty()) return false;
+        if (!t.from.isEmpty() && d < QStringView(t.from)) return false;
+        if (!t.to.isEmpty() && d > QStringView(t.to)) return false;
+        return true;
+    }
+    case Test::Birthday: {
+        const Cell c(v);
+        return c.present && c.view >= QStringView(t.from) && c.view <= QStringView(t.to);
+    }
+    case Test::Contains: {
+        // Null never contains anything, not even the empty text.
+        const Cell c(v);
+        return c.present && c.view.contains(t.text, t.cs);
+    }
+    }
+    return false;
 }
 
+} // namespace
+
 db::Dataset::Filter advancedFilter(const db::Dataset& members, const AdvancedCriteria& k) {
-    struct Test {
-        enum Kind { Contains, Equals, Dates, Birthday, Remaining } kind;
-        int col;
-        QString text, from, to;
-        qint64 limit = 0;
-        int flagCol = -1;
-    };
     std::vector<Test> tests;
     auto col = [&](const char* name) { return members.fieldIndex(QString::fromUtf8(name)); };
     auto contains = [&](const std::optional<QString>& v, const char* name) {
-        if (v) tests.push_back({Test::Contains, col(name), v->trimmed()});
+        if (!v) return;
+        Test t{Test::Contains, col(name), v->trimmed()};
+        // Digits and Chinese match the same either way; the faster comparison serves them.
+        t.cs = t.text.toLower() == t.text.toUpper() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        tests.push_back(t);
     };
     auto equals = [&](const std::optional<QString>& v, const char* name) {
         if (v) tests.push_back({Test::Equals, col(name), v->trimmed()});
@@ -57,37 +116,11 @@ db::Dataset::Filter advancedFilter(const db::Dataset& members, const AdvancedCri
         t.flagCol = col("次数有效");
         tests.push_back(t);
     }
+    std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) { return a.kind < b.kind; });
 
     return [tests = std::move(tests)](const db::Dataset&, const db::Dataset::Row& r) {
-        for (const Test& t : tests) {
-            const QVariant v = t.col >= 0 && t.col < r.size() ? r[t.col] : QVariant();
-            switch (t.kind) {
-            case Test::Contains:
-                // Null never contains anything, not even the empty text.
-                if (v.isNull() || !db::containsLiteral(v.toString(), t.text)) return false;
-                break;
-            case Test::Equals:
-                if (v.isNull() || v.toString() != t.text) return false;
-                break;
-            case Test::Dates: {
-                const QString d = dayOf(v);
-                if (d.isEmpty()) return false;
-                if (!t.from.isEmpty() && d < t.from) return false;
-                if (!t.to.isEmpty() && d > t.to) return false;
-                break;
-            }
-            case Test::Birthday: {
-                const QString b = v.toString();
-                if (v.isNull() || b < t.from || b > t.to) return false;
-                break;
-            }
-            case Test::Remaining: {
-                const bool limited = t.flagCol >= 0 && t.flagCol < r.size() && r[t.flagCol].toLongLong() != 0;
-                if (!limited || v.isNull() || v.toLongLong() > t.limit) return false;
-                break;
-            }
-            }
-        }
+        for (const Test& t : tests)
+            if (!passes(t, r)) return false;
         return true;
     };
 }
