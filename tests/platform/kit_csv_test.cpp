@@ -68,6 +68,23 @@ TEST_F(CsvExport, BomQuotingFormulaPrefixAndNoPassword) {
     EXPECT_FALSE(text.contains("编号"));    // hidden in the grid
 }
 
+TEST(CsvCell, QuotesAndFormulaStartsAndPlainCellsAsTheyAre) {
+    const struct { const char* in; const char* out; } cases[] = {
+        {"", ""},
+        {"张三 13912345678", "张三 13912345678"},
+        {"a-b+c", "a-b+c"},            // only the first character starts a formula
+        {"-1", "'-1"},
+        {"+86", "'+86"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},            // a formula start and a line break at once
+        {"a\rb", "\"a\rb\""},
+        {"\"", "\"\"\"\""},
+        {"x,y", "\"x,y\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csvCell(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
 TEST_F(CsvExport, ExcludedColumnAndWholeModel) {
     const QString path = dir.filePath("model.csv");
     ASSERT_TRUE(writeCsv(*list, path, {"会员姓名"}));

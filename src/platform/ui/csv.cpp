@@ -18,11 +18,28 @@ const QStringList& neverExportedColumns() {
 }
 
 QString csvCell(const QString& text) {
-    QString t = text;
     // A spreadsheet runs a cell starting with these as a formula (tab and CR
     // too, after it trims them): make it plain text.
-    if (!t.isEmpty() && QStringLiteral("=+-@\t\r").contains(t.front())) t.prepend('\'');
-    if (t.contains(',') || t.contains('"') || t.contains('\n') || t.contains('\r')) {
+    bool formula = false;
+    if (!text.isEmpty()) {
+        switch (text.front().unicode()) {
+        case '=': case '+': case '-': case '@': case '\t': case '\r': formula = true; break;
+        default: break;
+        }
+    }
+    bool quote = false;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == ',' || u == '"' || u == '\n' || u == '\r') {
+            quote = true;
+            break;
+        }
+    }
+    // Most cells need neither: they go out as they are, uncopied.
+    if (!formula && !quote) return text;
+    QString t = text;
+    if (formula) t.prepend('\'');
+    if (quote) {
         t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         t = '"' + t + '"';
     }
@@ -33,12 +50,12 @@ namespace {
 
 QString cellText(const QAbstractItemModel& model, int row, int column) {
     const QModelIndex i = model.index(row, column);
-    const QVariant shown = model.data(i, Qt::DisplayRole);
-    if (!shown.isNull() && !shown.toString().isEmpty()) return shown.toString();
+    const QString shown = model.data(i, Qt::DisplayRole).toString();
+    if (!shown.isEmpty()) return shown;
     // A yes/no field drawn as a check box has no text of its own.
     const QVariant check = model.data(i, Qt::CheckStateRole);
     if (check.isValid()) return check.toInt() == Qt::Checked ? QStringLiteral("是") : QStringLiteral("否");
-    return shown.toString();
+    return shown;
 }
 
 } // namespace
@@ -59,23 +76,26 @@ bool writeCsv(const QAbstractItemModel& model, const QString& path, const QStrin
         for (int c = 0; c < model.columnCount(); ++c) take(c);
     }
 
-    QString out;
-    auto line = [&](auto cell) {
+    // Line by line into UTF-8, so a long list never holds a second, wide copy of itself.
+    QByteArray bytes("\xEF\xBB\xBF");
+    QString line;
+    auto writeLine = [&](auto cell) {
+        line.resize(0);   // keeps its room for the next line
         for (size_t k = 0; k < columns.size(); ++k) {
-            if (k) out += ',';
-            out += csvCell(cell(columns[k]));
+            if (k) line += ',';
+            line += csvCell(cell(columns[k]));
         }
-        out += QStringLiteral("\r\n");
+        line += QStringLiteral("\r\n");
+        bytes += line.toUtf8();
     };
-    line([&](int c) { return model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); });
-    for (int r = 0; r < model.rowCount(); ++r) line([&](int c) { return cellText(model, r, c); });
+    writeLine([&](int c) { return model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); });
+    for (int r = 0; r < model.rowCount(); ++r) writeLine([&](int c) { return cellText(model, r, c); });
 
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
         return false;
     }
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + out.toUtf8();
     if (f.write(bytes) != bytes.size()) {
         if (error) *error = f.errorString();
         f.cancelWriting();
