@@ -1,11 +1,11 @@
 #include "members/hyhk.h"
 
 #include "members/register.h"
+#include "members/registerblock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace velmo::members {
@@ -14,50 +14,32 @@ ThyhkForm::ThyhkForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     setObjectName("hyhkForm");
     setWindowTitle(QStringLiteral("会员换卡"));
     auto* form = new QFormLayout;
-    auto label = [&](const char* name, const char* caption) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        form->addRow(QString::fromUtf8(caption), l);
-        return l;
-    };
-    Label1 = label("Label1", "原始卡号：");
-    Label2 = label("Label2", "会员姓名：");
-    Label3 = label("Label3", "会员类型：");
-    Label4 = label("Label4", "会员状态：");
-    Label5 = label("Label5", "到期日期：");
+    block_ = std::make_unique<MemberBlock>(
+        this, form, std::initializer_list<MemberBlock::Line>{MemberBlock::Card, MemberBlock::Name, MemberBlock::Type,
+                                                             MemberBlock::State, MemberBlock::Expires});
+    Label1 = block_->label(0);
+    Label2 = block_->label(1);
+    Label3 = block_->label(2);
+    Label4 = block_->label(3);
+    Label5 = block_->label(4);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
     form->addRow(QStringLiteral("新卡号："), Edit1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
-    v->addLayout(buttons);
+    v->addLayout(confirmRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+ThyhkForm::~ThyhkForm() = default;
+
 QString ThyhkForm::run(const QString& card) {
-    const auto m = data::readMember(c_, card);
-    if (!m) {
-        ui::Msg::warning(QStringLiteral("会员卡号不存在！"));
-        return {};
-    }
+    const auto m = readMemberForDialog(c_, card);
+    if (!m) return {};
     if (!m->password.isEmpty() && (!passwordCheck_ || !passwordCheck_(*m))) return {};
     card_ = card;
     newCard_.clear();
-    Label1->setText(m->card);
-    Label2->setText(m->name);
-    Label3->setText(m->type);
-    Label4->setText(m->state);
-    Label5->setText(m->expires.isValid() ? m->expires.toString("yyyy-MM-dd") : QString());
+    block_->fill(*m);
     Edit1->clear();
     Edit1->setFocus();
     ui::execModal(*this);

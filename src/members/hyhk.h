@@ -7,14 +7,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <memory>
 
 namespace velmo::members {
+
+class MemberBlock;
 
 // "会员换卡": moves the member and every record to a new card number.
 class ThyhkForm : public QDialog {
     Q_OBJECT
 public:
     explicit ThyhkForm(db::Connection& c, QWidget* parent = nullptr);
+    ~ThyhkForm() override;
 
     // The card password question of the sales desk (card, name, state,
     // expiry, stored value): true to go on. Unset: a member with a card
@@ -32,6 +36,7 @@ public:
 
 private:
     db::Connection& c_;
+    std::unique_ptr<MemberBlock> block_;
     PasswordCheck passwordCheck_;
     QString card_, newCard_;
 };

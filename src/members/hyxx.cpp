@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmo::members {
 
@@ -147,10 +148,13 @@ void ThyxxForm::layoutGrid() {
     const QStringList& f = ADODS_hyxx.fieldNames();
     ui::ColumnWidths widths;
     QStringList hidden;
+    // The mobile number column fits an 11-digit number in the grid's font
+    // (50 px cut it short), with the cell's inner margins.
+    const int mobile = std::max(50, DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("18888888888")) + 10);
     for (int i = 0; i < f.size(); ++i) {
         const int pos = i + 1;
         int w = 70;
-        if (pos == 4) w = 50;
+        if (pos == 4) w = mobile;
         else if (pos == 15) w = 90;
         else if (pos == 16) w = 80;
         else if (pos == 23) w = 120;

@@ -1,7 +1,7 @@
 #include "members/hyzx.h"
 
-#include "data/member.h"
 #include "members/register.h"
+#include "members/registerblock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -15,16 +15,14 @@ ThyzxForm::ThyzxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     setObjectName("hyzxForm");
     setWindowTitle(QStringLiteral("会员注销"));
     auto* form = new QFormLayout;
-    auto label = [&](const char* name, const char* caption) {
-        auto* l = new QLabel(this);
-        l->setObjectName(name);
-        form->addRow(QString::fromUtf8(caption), l);
-        return l;
-    };
-    Label1 = label("Label1", "会员姓名：");
-    Label2 = label("Label2", "会员类型：");
-    Label3 = label("Label3", "会员状态：");
-    Label4 = label("Label4", "到期日期：");
+    block_ = std::make_unique<MemberBlock>(
+        this, form,
+        std::initializer_list<MemberBlock::Line>{MemberBlock::Name, MemberBlock::Type, MemberBlock::State,
+                                                 MemberBlock::Expires});
+    Label1 = block_->label(0);
+    Label2 = block_->label(1);
+    Label3 = block_->label(2);
+    Label4 = block_->label(3);
     RadioButton1 = new QRadioButton(QStringLiteral("注销"), this);
     RadioButton1->setObjectName("RadioButton1");
     RadioButton2 = new QRadioButton(QStringLiteral("撤销注销"), this);
@@ -32,35 +30,21 @@ ThyzxForm::ThyzxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     auto* radios = new QHBoxLayout;
     radios->addWidget(RadioButton1);
     radios->addWidget(RadioButton2);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addLayout(radios);
-    v->addLayout(buttons);
+    v->addLayout(confirmRow(this, BitBtn1, BitBtn2));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+ThyzxForm::~ThyzxForm() = default;
+
 bool ThyzxForm::run(const QString& card) {
-    const auto m = data::readMember(c_, card);
-    if (!m) {
-        ui::Msg::warning(QStringLiteral("会员卡号不存在！"));
-        return false;
-    }
+    const auto m = readMemberForDialog(c_, card);
+    if (!m) return false;
     card_ = card;
     done_ = false;
-    Label1->setText(m->name);
-    Label2->setText(m->type);
-    Label3->setText(m->state);
-    Label4->setText(m->expires.isValid() ? m->expires.toString("yyyy-MM-dd") : QString());
+    block_->fill(*m);
     RadioButton1->setChecked(true);
     ui::execModal(*this);
     return done_;

@@ -5,14 +5,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
 
 namespace velmo::members {
+
+class MemberBlock;
 
 // "会员注销": cancels a membership or restores a cancelled one.
 class ThyzxForm : public QDialog {
     Q_OBJECT
 public:
     explicit ThyzxForm(db::Connection& c, QWidget* parent = nullptr);
+    ~ThyzxForm() override;
     // Shown modally for the member `card`; true when the state was written.
     bool run(const QString& card);
 
@@ -23,6 +27,7 @@ public:
 
 private:
     db::Connection& c_;
+    std::unique_ptr<MemberBlock> block_;
     QString card_;
     bool done_ = false;
 };

@@ -1,7 +1,9 @@
+#include "data/member.h"
 #include "members/gjcx.h"
 #include "members/hyhk.h"
 #include "members/hyxx.h"
 #include "members/hyxxreport.h"
+#include "members/hyzx.h"
 #include "members/tzdqrq.h"
 #include "platform/report/render.h"
 #include "platform/ui/csv.h"
@@ -11,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,7 +67,8 @@ TEST_F(RegisterWindow, ListsActiveMembersFiltersLiterallyAndHidesThePassword) {
         const int pw = f.ADODS_hyxx.fieldIndex("会员密码");
         EXPECT_TRUE(f.DBGrid1->isColumnHidden(pw));
         EXPECT_TRUE(f.DBGrid1->isColumnHidden(17));   // 衣柜编号, the 18th
-        EXPECT_EQ(f.DBGrid1->columnWidth(3), 50);
+        // 移动电话 shows a whole 11-digit number.
+        EXPECT_GE(f.DBGrid1->columnWidth(3), f.DBGrid1->fontMetrics().horizontalAdvance("13912345678") + 6);
         f.Edit1->setText("%");
         f.BitBtn1->click();
         EXPECT_EQ(shown(), QStringList({"B%"}));
@@ -114,6 +118,42 @@ TEST_F(RegisterWindow, CardChangeThroughTheDialogTellsThePanelTheOldCard) {
     EXPECT_EQ(modal->opened().size(), 2u);   // the register and one card change
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), "B%");
+}
+
+TEST_F(RegisterWindow, CardChangeAndCancelDialogsShowTheMemberAsRead) {
+    db::Query::run(conn(), "update [会员信息] set [到期日期]='2027-05-06' where [会员卡号]='B%'");
+    members::ThyhkForm& hk = w->cardChangeForm();
+    members::ThyzxForm& zx = w->cancelForm();
+    auto texts = [](std::initializer_list<QLabel*> labels) {
+        QStringList out;
+        for (QLabel* l : labels) out << l->text();
+        return out;
+    };
+    modal->on("hyhkForm", [&](QDialog& d) {
+        shot(d, "register-cardchange");
+        EXPECT_EQ(texts({hk.Label1, hk.Label2, hk.Label3, hk.Label4, hk.Label5}),
+                  QStringList({"B%", "王五", "次卡", "可用", "2027-05-06"}));
+        EXPECT_EQ(d.findChild<QLabel*>("Label5"), hk.Label5);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(hk.run("B%"), QString());
+    modal->on("hyzxForm", [&](QDialog& d) {
+        shot(d, "register-cancel");
+        EXPECT_EQ(texts({zx.Label1, zx.Label2, zx.Label3, zx.Label4}),
+                  QStringList({"王五", "次卡", "可用", "2027-05-06"}));
+        EXPECT_TRUE(zx.RadioButton1->isChecked());
+        zx.BitBtn1->click();
+        return d.result();
+    });
+    EXPECT_TRUE(zx.run("B%"));
+    EXPECT_EQ(msgs->lastText(), "该会员注销成功！");
+    EXPECT_EQ(data::readMember(conn(), "B%")->state, "禁用");
+    // A member gone meanwhile: said so, no dialog opens.
+    EXPECT_EQ(hk.run("ZZ"), QString());
+    EXPECT_EQ(msgs->lastText(), "会员卡号不存在！");
+    EXPECT_FALSE(zx.run("ZZ"));
+    EXPECT_EQ(msgs->lastText(), "会员卡号不存在！");
+    EXPECT_EQ(modal->opened().size(), 2u);
 }
 
 TEST_F(RegisterWindow, DeletionAndCorrectionAreForTheSuperUser) {
@@ -190,12 +230,18 @@ TEST_F(RegisterWindow, AdvancedQueryFromTheRegisterCoversEveryState) {
 
 TEST_F(RegisterWindow, ListReportCountsAndSumsTheRowsShown) {
     db::Query::run(conn(), "update [会员信息] set [卡内余额]=1250");
+    db::Query::run(conn(), "update [会员信息] set [加入时间]='2025-03-04 08:09:10' where [会员卡号]='A1'");
     openRegister([&](members::ThyxxForm& f) {
         const auto doc = members::ThyxxreportForm::build(f.ADODS_hyxx);
-        const QString all = doc.layout().at(0).textList().join("\n");
+        const QStringList texts = doc.layout().at(0).textList();
+        const QString all = texts.join("\n");
         EXPECT_TRUE(all.contains("会员情况统计表"));
         EXPECT_TRUE(all.contains("会员人数：2"));
         EXPECT_TRUE(all.contains("25.00"));
+        // Dates print as their day, stored with a time of day or not.
+        EXPECT_TRUE(texts.contains("2025-03-04"));
+        EXPECT_TRUE(texts.contains("2026-01-01"));
+        EXPECT_FALSE(all.contains("08:09:10"));
         const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS");
         if (!dir.isEmpty()) report::exportPdf(doc.layout(), dir + "/register-report.pdf");
     });
