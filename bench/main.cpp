@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "platform/db/error.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -214,7 +214,9 @@ void benchQuickSearch(data::TqelvoDMForm& dm, int members) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Some benchmarks drive windows: they run offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QString cache = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bench-data");
     try {
         const bench::ClubSize size;
@@ -235,6 +237,9 @@ int main(int argc, char** argv) {
         if (wanted("dailyreminders")) bench::benchDailyReminders(*dm);
         if (wanted("eventquery")) bench::benchEventQuery(*dm);
         if (wanted("register")) bench::benchRegister(*dm);
+        if (wanted("topupyear")) bench::benchTopUpYear(*dm);
+        if (wanted("export") || wanted("registerreport"))
+            bench::benchRegisterWindow(*dm, cache + QStringLiteral("/scratch"), wanted("export"), wanted("registerreport"));
         if (wanted("stats")) bench::benchStats(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));

@@ -1,15 +1,31 @@
 #include "bench/measure.h"
 #include "bench/register.h"
 
+#include "access/session.h"
+#include "billing/hycz.h"
 #include "data/qelvoDM.h"
 #include "members/advquery.h"
+#include "members/hyxx.h"
+#include "members/hyxxreport.h"
 #include "members/register.h"
+#include "platform/report/mypreview.h"
+#include "platform/ui/csv.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableView>
 #include <algorithm>
 #include <cstdio>
 #include <sqlcipher/sqlite3.h>
@@ -33,6 +49,46 @@ int bareRows(sqlite3* db, const QString& sql) {
         for (int c = 0; c < cols; ++c)
             if (sqlite3_column_type(st, c) == SQLITE_TEXT) sink += sqlite3_column_bytes(st, c);
             else sink += sqlite3_column_int64(st, c);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    (void)sink;
+    return n;
+}
+
+// The rows of `sql` over `range` bare, each row's day-time, card and amount
+// folded into `keys` in order, for comparing with the rows a window fetched.
+uint64_t rowKey(QByteArrayView at, QByteArrayView card, int64_t amount) {
+    return qHash(at) * 1000003u ^ qHash(card) * 31u ^ uint64_t(amount);
+}
+
+int bareRows(sqlite3* db, const QString& sql, const DayRange& range, uint64_t& keys) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QByteArray lower = range.lowerBound().toUtf8(), upper = range.upperBound().toUtf8();
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq1"), lower.constData(), lower.size(), SQLITE_STATIC);
+    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq2"), upper.constData(), upper.size(), SQLITE_STATIC);
+    const int cols = sqlite3_column_count(st);
+    int at = 0, card = 0, amount = 0;
+    for (int c = 0; c < cols; ++c) {
+        const char* name = sqlite3_column_name(st, c);
+        if (qstrcmp(name, "充值日期") == 0) at = c;
+        if (qstrcmp(name, "会员卡号") == 0) card = c;
+        if (qstrcmp(name, "实际存入金额") == 0) amount = c;
+    }
+    int n = 0;
+    int64_t sink = 0;
+    keys = 0;
+    auto textOf = [&](int c) {
+        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < cols; ++c)
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sink += sqlite3_column_bytes(st, c);
+            else sink += sqlite3_column_int64(st, c);
+        keys = keys * 31 + rowKey(textOf(at), textOf(card), sqlite3_column_int64(st, amount));
         ++n;
     }
     sqlite3_finalize(st);
@@ -79,24 +135,33 @@ void benchRegister(data::TqelvoDMForm& dm) {
     alternate(11, open, floor, a, b);
     report("register", a, b);
 
-    // Every criterion ticked; the list is the one fetched above.
+    // Every criterion ticked, taken from a member who meets them all (the
+    // list is the one fetched above), so the result is never empty.
+    int model = -1;
+    for (int r = 0; r < list.recordCount() && model < 0; ++r)
+        if (list.boolean(r, QStringLiteral("次数有效")) && !list.text(r, QStringLiteral("健身教练")).isEmpty() &&
+            !list.text(r, QStringLiteral("会籍顾问")).isEmpty() && !list.value(r, QStringLiteral("到期日期")).isNull() &&
+            !list.value(r, QStringLiteral("开卡日期")).isNull() && list.text(r, QStringLiteral("会员生日")) != "00-00")
+            model = r;
+    if (model < 0) throw db::DbError(QStringLiteral("advquery: no member to take the criteria from"));
+    auto of = [&](const char* field) { return list.text(model, QString::fromUtf8(field)); };
     members::AdvancedCriteria k;
-    k.card = QStringLiteral("1");
-    k.name = QStringLiteral("会员");
-    k.type = list.text(0, QStringLiteral("会员类型"));
-    k.state = QStringLiteral("可用");
-    k.mobile = QStringLiteral("13");
-    k.phone = QString();
+    k.card = of("会员卡号").right(3);
+    k.name = of("会员姓名").left(1);
+    k.type = of("会员类型");
+    k.state = of("会员状态");
+    k.mobile = of("移动电话").left(3);
+    k.phone = of("固定电话");
     k.joined = {true, QDate(2000, 1, 1), QDate(2026, 12, 31)};
     k.opened = {true, QDate(2000, 1, 1), QDate()};
     k.expires = {true, QDate(), QDate(2099, 12, 31)};
     k.birthdayOn = true;
     k.fromMonth = 1; k.fromDay = 1; k.toMonth = 12; k.toDay = 31;
-    k.gender = list.text(0, QStringLiteral("性别"));
-    k.coach = list.text(0, QStringLiteral("健身教练"));
-    k.locker = list.text(0, QStringLiteral("衣柜编号"));
-    k.consultant = list.text(0, QStringLiteral("会籍顾问"));
-    k.goal = QString();
+    k.gender = of("性别");
+    k.coach = of("健身教练");
+    k.locker = of("衣柜编号");
+    k.consultant = of("会籍顾问");
+    k.goal = of("健身需求");
     k.remainingAtMost = 1000000;
     std::vector<double> q, none;
     for (int i = 0; i < 11; ++i) {
@@ -128,6 +193,92 @@ void benchRegister(data::TqelvoDMForm& dm) {
     alternate(11, change, changeBare, cc, bare);
     report("cardchange", cc, bare);
     list.close();
+}
+
+void benchTopUpYear(data::TqelvoDMForm& dm) {
+    access::Session session(dm, ui::showMessage);
+    billing::ThyczForm w(session);
+    const QDate from(2026, 1, 1), to(2026, 12, 31);
+    w.DateEdit1->setDate(from);
+    w.DateEdit2->setDate(to);
+    w.show();
+    // The click as the operator makes it: fetch, lay out the grid, paint.
+    auto ours = [&] {
+        w.BitBtn1Click();
+        QApplication::processEvents();
+    };
+    const DayRange range(from, to);
+    uint64_t keys = 0;
+    auto floor = [&] { return bareRows(dm.mainADOC().handle(), w.ADOQ_hycz.sql(), range, keys); };
+    ours();
+    const int rows = floor();
+    uint64_t shownKeys = 0;
+    const db::Dataset& shown = w.ADOQ_hycz;
+    for (int r = 0; r < shown.recordCount(); ++r)
+        shownKeys = shownKeys * 31 + rowKey(shown.text(r, "充值日期").toUtf8(), shown.text(r, "会员卡号").toUtf8(),
+                                            shown.integer(r, "实际存入金额"));
+    if (w.ADOQ_hycz.recordCount() != rows || shownKeys != keys)
+        std::fprintf(stderr, "topupyear: the window lists %d payments, the bare statement %d (%s)\n",
+                     w.ADOQ_hycz.recordCount(), rows, shownKeys == keys ? "same keys" : "other keys");
+    std::fprintf(stderr, "topupyear: %d payments in %s\n", rows, qPrintable(range.caption()));
+    std::vector<double> a, b;
+    alternate(11, ours, floor, a, b);
+    report("topupyear", a, b);
+    w.close();
+}
+
+void benchRegisterWindow(data::TqelvoDMForm& dm, const QString& scratch, bool exportCsv, bool preview) {
+    access::Session session(dm, ui::showMessage);
+    session.setOperator(QStringLiteral("超级用户"));
+    members::ThyxxForm w(session, nullptr);
+    ui::ModalDriver modal;
+    modal.on("hyxxForm", [&](QDialog&) {
+        w.CheckBox1->click();   // every member, cancelled ones too
+        std::fprintf(stderr, "register window: %d members listed\n", w.ADODS_hyxx.recordCount());
+        if (exportCsv) {
+            QDir().mkpath(scratch);
+            const QString path = scratch + QStringLiteral("/members.csv");
+            std::vector<double> t, none;
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                QString why;
+                if (!ui::writeCsv(*w.DBGrid1, path, {}, &why))
+                    throw db::DbError(QStringLiteral("export failed: ") + why);
+                t.push_back(msSince(timer));
+            }
+            std::fprintf(stderr, "export: %lld bytes\n", static_cast<long long>(QFileInfo(path).size()));
+            QFile::remove(path);
+            report("export", t, none);
+        }
+        if (preview) {
+            std::vector<double> first, total;
+            int pages = 0;
+            for (int i = 0; i < 5; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                report::TMorvPreview* p = members::ThyxxreportForm::preview(w.ADODS_hyxx);
+                QApplication::processEvents();   // the first page painted
+                first.push_back(msSince(timer));
+                if (p->preparing()) {
+                    QEventLoop loop;
+                    QObject::connect(p, &report::TMorvPreview::prepared, &loop, &QEventLoop::quit);
+                    loop.exec();
+                }
+                total.push_back(msSince(timer));
+                pages = p->pageCount();
+                p->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            std::sort(first.begin(), first.end());
+            std::sort(total.begin(), total.end());
+            std::printf("BENCH registerreport first_page_ms=%.1f total_ms=%.1f pages=%d\n", first[first.size() / 2],
+                        total[total.size() / 2], pages);
+            std::fflush(stdout);
+        }
+        return int(QDialog::Rejected);
+    });
+    w.run();
 }
 
 } // namespace velmo::bench
