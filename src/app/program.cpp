@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "access/login.h"
+#include "access/relogin.h"
 #include "access/session.h"
 #include "app/exitbackup.h"
 #include "app/mainform.h"
@@ -60,6 +61,8 @@
 #include "reports/hylf.h"
 #include "reports/hyxftj.h"
 #include "reports/yybb.h"
+#include "shift/jbdz.h"
+#include "shift/shifts.h"
 #include "staff/hjgwyj.h"
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
@@ -245,6 +248,27 @@ void plugPointsAndReminders(TmainForm& m, access::Session& session, reminders::T
 }
 } // namespace
 
+namespace {
+// The shift hand-over statement: from the 系统设置 menu, and offered to the
+// operator handing over before the next one logs in. A successful shift
+// change begins the new operator's shift.
+void plugShift(TmainForm& m, access::Session& session) {
+    auto* handover = new shift::TjbdzForm(session, &m);
+    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统设置"))) {
+        QAction* item = menu->addAction(QStringLiteral("交班对账"));
+        item->setObjectName("N45");
+        QObject::connect(item, &QAction::triggered, handover, [handover] { handover->run(); });
+    }
+    m.setAction("SpeedButton10", [handover, &m, &session] {
+        db::Connection& c = session.dm().mainADOC();
+        if (shift::currentShift(c) &&
+            ui::Msg::confirm(QStringLiteral("交班前是否查看本班的交班对账？"), ui::kCaption, ui::Buttons::YesNo))
+            handover->run();
+        if (m.reloginForm->run()) shift::beginShift(c, session.operatorName());
+    });
+}
+} // namespace
+
 void Program::plugWindows() {
     // Owned by the main window; each entry has passed its permission check.
     TmainForm& m = *main_;
@@ -311,6 +335,7 @@ void Program::plugWindows() {
     m.setAction("BitBtn19", [goodsReturn] { goodsReturn->runFromMainWindow(); });
     plugPointsAndReminders(m, *session_, smsWindow);
     plugRegister(enrol, payment, smsWindow);
+    plugShift(m, *session_);
 }
 
 void Program::plugRegister(members::ThyxxlrForm* enrol, billing::ThyjfForm* payment, reminders::TfsdxForm* smsWindow) {
@@ -370,6 +395,12 @@ void Program::afterLogin() {
         splash_->hide();
         splash_->deleteLater();
     }
+    // The operator's shift begins; a failure to record it does not keep them out.
+    try {
+        shift::beginShift(dm_->mainADOC(), session_->operatorName());
+    } catch (const db::DbError& e) {
+        ui::Msg::error(QStringLiteral("无法记录交班：") + e.text());
+    }
     try {
         main_->afterLogin();
     } catch (const db::DbError& e) {
@@ -380,6 +411,11 @@ void Program::afterLogin() {
 int Program::exec() { return qApp->exec(); }
 
 void Program::exitWithBackup() {
+    try {
+        shift::endOpenShifts(dm_->mainADOC());
+    } catch (const db::DbError& e) {
+        ui::Msg::error(QStringLiteral("无法记录交班：") + e.text());
+    }
     dm_->closeConnection();
     runExitBackup(dm_->databasePath(), data::AppSettings::backupDir(), data::AppSettings::databasePassword(),
                   Clock::today());

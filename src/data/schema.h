@@ -23,6 +23,9 @@ struct Table {
     QString name;
     std::vector<Column> columns;
     bool work = false;  // per-desk work table: a TEMP table of the connection
+    // Added after files were in use: created at the next open, so an older
+    // file (a backup to restore) lacks it and is still one of ours.
+    bool addedLater = false;
 };
 
 // The one place the tables and columns are written down.

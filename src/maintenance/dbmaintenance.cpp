@@ -54,7 +54,7 @@ QString noConnection(const QString& why) {
 QStringList permanentTables() {
     QStringList out;
     for (const data::Table& t : data::tables())
-        if (!t.work) out << t.name;
+        if (!t.work && !t.addedLater) out << t.name;
     return out;
 }
 

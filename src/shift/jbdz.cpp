@@ -1,0 +1,196 @@
+#include "shift/jbdz.h"
+
+#include "data/settingrows.h"
+#include "platform/clock.h"
+#include "platform/report/mypreview.h"
+#include "platform/ui/csv.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace velmo::shift {
+
+namespace {
+// Earlier shifts show other operators' takings: the business report's right.
+const QString kManagerRight = QStringLiteral("营业报表");
+
+QString shiftItemText(const Shift& s) {
+    return QStringLiteral("%1  %2  %3 至 %4")
+        .arg(s.id)
+        .arg(s.operatorName, Clock::dateTimeText(s.start),
+             s.isOpen() ? QStringLiteral("当前班次") : Clock::dateTimeText(s.end));
+}
+} // namespace
+
+TjbdzForm::TjbdzForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
+    setObjectName("jbdzForm");
+    setWindowTitle(QStringLiteral("交班对账"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(820, 480);
+
+    auto tool = [this](const char* name, const char* text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(QString::fromUtf8(text));
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    SpeedButton1 = tool("SpeedButton1", "刷新");
+    SpeedButton2 = tool("SpeedButton2", "打印小票");
+    SpeedButton3 = tool("SpeedButton3", "打印");
+    SpeedButton4 = tool("SpeedButton4", "导出");
+    SpeedButton5 = tool("SpeedButton5", "退出");
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    BitBtn1 = new QPushButton(QStringLiteral("以前班次"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setAutoDefault(false);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setMinimumWidth(360);
+    ComboBox1->setEnabled(false);
+
+    DBGrid1 = ui::makeGrid("DBGrid1", &model_, this);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    QFont big = font();
+    big.setBold(true);
+    big.setPixelSize(16);
+    const auto figure = [this, &big](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setFont(big);
+        l->setStyleSheet(QStringLiteral("color:#b22222;"));
+        return l;
+    };
+    Label2 = figure("Label2");
+    Label3 = figure("Label3");
+    Label4 = figure("Label4");
+
+    auto* tools = new QHBoxLayout();
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) tools->addWidget(b);
+    tools->addStretch();
+    auto* pick = new QHBoxLayout();
+    pick->addWidget(new QLabel(QStringLiteral("交班记录："), this));
+    pick->addWidget(ComboBox1, 1);
+    pick->addWidget(BitBtn1);
+    auto* figures = new QHBoxLayout();
+    figures->addWidget(Label2);
+    figures->addSpacing(24);
+    figures->addWidget(Label3);
+    figures->addSpacing(24);
+    figures->addWidget(Label4);
+    figures->addStretch();
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(tools);
+    v->addLayout(pick);
+    v->addWidget(Label1);
+    v->addWidget(DBGrid1, 1);
+    v->addLayout(figures);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TjbdzForm::BitBtn1Click);
+    connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, &TjbdzForm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TjbdzForm::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TjbdzForm::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TjbdzForm::SpeedButton4Click);
+    connect(SpeedButton5, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void TjbdzForm::prepare() {
+    ComboBox1->clear();
+    ComboBox1->setEnabled(false);
+    const auto current = currentShift(session_.dm().mainADOC());
+    if (current) ComboBox1->addItem(shiftItemText(*current), current->id);
+    display(current);
+}
+
+void TjbdzForm::run() {
+    ui::execPrepared(*this, [this] { prepare(); });
+}
+
+void TjbdzForm::display(const std::optional<Shift>& s) {
+    model_.clear();
+    model_.setHorizontalHeaderLabels(TjbdzreportForm::headers());
+    if (!s) {
+        shown_.reset();
+        Label1->setText(QStringLiteral("没有交班记录。"));
+        for (QLabel* l : {Label2, Label3, Label4}) l->clear();
+        return;
+    }
+    Statement st;
+    st.shift = *s;
+    st.shownEnd = s->shownEnd(Clock::now());
+    st.takings = shiftTakings(session_.dm().mainADOC(), *s);
+    for (const QStringList& r : TjbdzreportForm::rows(st.takings)) {
+        QList<QStandardItem*> items;
+        for (int i = 0; i < r.size(); ++i) {
+            auto* it = new QStandardItem(r[i]);
+            if (i > 0) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << it;
+        }
+        model_.appendRow(items);
+    }
+    DBGrid1->setColumnWidth(0, 110);
+    for (int c = 1; c < model_.columnCount(); ++c) DBGrid1->setColumnWidth(c, c == 1 ? 60 : 95);
+    Label1->setText(QStringLiteral("操作员：%1    时间：%2    时长：%3")
+                        .arg(s->operatorName, TjbdzreportForm::periodText(st),
+                             lengthText(s->lengthSeconds(st.shownEnd))));
+    Label2->setText(QStringLiteral("收入合计：") + st.takings.income().toString());
+    Label3->setText(QStringLiteral("储值优惠：") + st.takings.bonus.toString());
+    Label4->setText(QStringLiteral("应有现金：") + st.takings.drawerCash().toString());
+    shown_ = st;
+}
+
+void TjbdzForm::BitBtn1Click() {
+    if (!session_.check(kManagerRight)) return;
+    const qint64 showing = shown_ ? shown_->shift.id : 0;
+    ComboBox1->clear();
+    for (const Shift& s : recentShifts(session_.dm().mainADOC())) ComboBox1->addItem(shiftItemText(s), s.id);
+    ComboBox1->setEnabled(true);
+    const int at = ComboBox1->findData(showing);
+    ComboBox1->setCurrentIndex(at >= 0 ? at : 0);
+    ComboBox1->setFocus();
+}
+
+void TjbdzForm::ComboBox1Change() {
+    if (ComboBox1->currentIndex() < 0) return;
+    display(findShift(session_.dm().mainADOC(), ComboBox1->currentData().toLongLong()));
+}
+
+void TjbdzForm::SpeedButton1Click() {
+    // Re-read the shift: an open one now runs to this moment.
+    const qint64 id = shown_ ? shown_->shift.id : 0;
+    display(id ? findShift(session_.dm().mainADOC(), id) : currentShift(session_.dm().mainADOC()));
+}
+
+report::ReportDocument TjbdzForm::slipDocument() const {
+    const QString club = data::readClubDetails(session_.dm().mainADOC()).name;
+    return TjbdzreportForm::slip(*shown_, club, Clock::nowText());
+}
+
+report::ReportDocument TjbdzForm::pageDocument() const { return TjbdzreportForm::page(*shown_, Clock::nowText()); }
+
+void TjbdzForm::SpeedButton2Click() {
+    if (!shown_) return;
+    report::TMorvPreview::preview(slipDocument());
+}
+
+void TjbdzForm::SpeedButton3Click() {
+    if (!shown_) return;
+    report::TMorvPreview::preview(pageDocument());
+}
+
+void TjbdzForm::SpeedButton4Click() {
+    if (!shown_) return;
+    ui::exportGridToCsv(DBGrid1, QStringLiteral("交班对账"), this);
+}
+
+} // namespace velmo::shift

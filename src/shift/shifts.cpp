@@ -1,0 +1,125 @@
+#include "shift/shifts.h"
+
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "shift/takings.h"
+
+namespace velmo::shift {
+
+qint64 Shift::lengthSeconds(const QDateTime& now) const {
+    return std::max<qint64>(0, start.secsTo(shownEnd(now)));
+}
+
+QString lengthText(qint64 seconds) {
+    seconds = std::max<qint64>(0, seconds);
+    return QStringLiteral("%1小时%2分").arg(seconds / 3600).arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "select [编号],[操作员],[开始时间],[结束时间],[起始支出编号],[截止支出编号],[起始私教编号],[截止私教编号] "
+    "from [交班记录] ");
+
+Shift read(const db::Query& q) {
+    Shift s;
+    s.id = q.integer("编号");
+    s.operatorName = q.text("操作员");
+    s.start = Clock::parseDateTime(q.text("开始时间"));
+    if (!q.isNull("结束时间") && !q.text("结束时间").isEmpty()) s.end = Clock::parseDateTime(q.text("结束时间"));
+    s.expensesAfter = q.integer("起始支出编号");
+    s.expensesUpTo = q.integer("截止支出编号");
+    s.coachingAfter = q.integer("起始私教编号");
+    s.coachingUpTo = q.integer("截止私教编号");
+    return s;
+}
+
+qint64 lastKey(db::Connection& c, const QString& table) {
+    return db::Query::scalar(c, "select max([编号]) from [" + table + "]").toLongLong();
+}
+
+std::vector<Shift> openShifts(db::Connection& c) {
+    std::vector<Shift> out;
+    db::Query q(c, kColumns + "where [结束时间] is null order by [编号]");
+    while (q.next()) out.push_back(read(q));
+    return out;
+}
+
+void endAll(db::Connection& c, const QDateTime& now) {
+    const qint64 expenses = lastKey(c, QStringLiteral("费用支出"));
+    const qint64 coaching = lastKey(c, QStringLiteral("购买私教"));
+    for (Shift s : openShifts(c)) {
+        s.end = now;
+        s.expensesUpTo = std::max(expenses, s.expensesAfter);
+        s.coachingUpTo = std::max(coaching, s.coachingAfter);
+        const Takings t = shiftTakings(c, s);
+        db::Query::run(c,
+                       "update [交班记录] set [结束时间]=:jssj,[截止支出编号]=:zc,[截止私教编号]=:sj,[交班收入]=:sr,"
+                       "[交班现金]=:xj,[交班储值卡]=:czk,[交班银行卡]=:yhk,[交班微信]=:wx,[交班支付宝]=:zfb,"
+                       "[交班支出]=:zhc,[应有现金]=:yyxj where [编号]=:bh",
+                       {{"jssj", Clock::dateTimeText(now)},
+                        {"zc", s.expensesUpTo},
+                        {"sj", s.coachingUpTo},
+                        {"sr", QVariant::fromValue(t.income())},
+                        {"xj", QVariant::fromValue(t.channelTotal(Channel::Cash))},
+                        {"czk", QVariant::fromValue(t.channelTotal(Channel::StoredValue))},
+                        {"yhk", QVariant::fromValue(t.channelTotal(Channel::Card))},
+                        {"wx", QVariant::fromValue(t.channelTotal(Channel::WeChat))},
+                        {"zfb", QVariant::fromValue(t.channelTotal(Channel::Alipay))},
+                        {"zhc", QVariant::fromValue(t.expenses())},
+                        {"yyxj", QVariant::fromValue(t.drawerCash())},
+                        {"bh", s.id}});
+    }
+}
+
+} // namespace
+
+Shift beginShift(db::Connection& c, const QString& operatorName) {
+    const QDateTime now = Clock::now();
+    db::Transaction t(c);
+    endAll(c, now);
+    Shift s;
+    s.operatorName = operatorName;
+    s.start = now;
+    s.expensesAfter = lastKey(c, QStringLiteral("费用支出"));
+    s.coachingAfter = lastKey(c, QStringLiteral("购买私教"));
+    db::Query::run(c,
+                   "insert into [交班记录] ([操作员],[开始时间],[结束时间],[起始支出编号],[截止支出编号],"
+                   "[起始私教编号],[截止私教编号]) values(:czy,:kssj,null,:zc,:zc,:sj,:sj)",
+                   {{"czy", operatorName},
+                    {"kssj", Clock::dateTimeText(now)},
+                    {"zc", s.expensesAfter},
+                    {"sj", s.coachingAfter}});
+    s.id = c.lastInsertId();
+    t.commit();
+    return s;
+}
+
+void endOpenShifts(db::Connection& c) {
+    db::Transaction t(c);
+    endAll(c, Clock::now());
+    t.commit();
+}
+
+std::optional<Shift> currentShift(db::Connection& c) {
+    db::Query q(c, kColumns + "where [结束时间] is null order by [编号] desc");
+    if (!q.next()) return std::nullopt;
+    return read(q);
+}
+
+std::optional<Shift> findShift(db::Connection& c, qint64 id) {
+    db::Query q(c, kColumns + "where [编号]=:bh");
+    q.bind("bh", id);
+    if (!q.next()) return std::nullopt;
+    return read(q);
+}
+
+std::vector<Shift> recentShifts(db::Connection& c, int limit) {
+    std::vector<Shift> out;
+    db::Query q(c, kColumns + "order by [编号] desc");
+    while (q.next() && int(out.size()) < limit) out.push_back(read(q));
+    return out;
+}
+
+} // namespace velmo::shift

@@ -1,0 +1,49 @@
+#pragma once
+// The shifts at the desk: one begins when an operator logs in or takes over
+// ("换班登录") and ends at the next shift change or at the exit. Each is a row
+// of [交班记录]; its end writes the totals the hand-over statement showed.
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace velmo::db { class Connection; }
+
+namespace velmo::shift {
+
+struct Shift {
+    qint64 id = 0;
+    QString operatorName;
+    QDateTime start;
+    QDateTime end;     // invalid while the shift is open
+    // [费用支出] and [购买私教] keep only the day of a row, too coarse to tell
+    // two shifts of one day apart; their keys place them: a row of the shift
+    // has a key after `…After` and up to `…UpTo` (no upper bound while open).
+    qint64 expensesAfter = 0, expensesUpTo = 0;
+    qint64 coachingAfter = 0, coachingUpTo = 0;
+
+    bool isOpen() const { return !end.isValid(); }
+    // Where the statement stops: the end, or `now` while the shift is open.
+    QDateTime shownEnd(const QDateTime& now) const { return isOpen() ? now : end; }
+    // Seconds from start to shownEnd; 0, never negative, when the clock was
+    // set back below the start.
+    qint64 lengthSeconds(const QDateTime& now) const;
+};
+
+// "8小时05分" (a shift of several days counts all its hours).
+QString lengthText(qint64 seconds);
+
+// Begins a shift for `operatorName` at Clock::now(). A shift still open (the
+// one handed over, or one the program left open when it did not exit
+// normally) ends first: one desk hands over one drawer.
+Shift beginShift(db::Connection& c, const QString& operatorName);
+// Ends every open shift at Clock::now(), writing their totals.
+void endOpenShifts(db::Connection& c);
+
+// The open shift (the newest when several are open); none before a login.
+std::optional<Shift> currentShift(db::Connection& c);
+std::optional<Shift> findShift(db::Connection& c, qint64 id);
+// Newest first, at most `limit`.
+std::vector<Shift> recentShifts(db::Connection& c, int limit = 1000);
+
+} // namespace velmo::shift

@@ -1,0 +1,215 @@
+#include "access/operators.h"
+#include "reports/business.h"
+#include "shift/shifts.h"
+#include "shift/takings.h"
+#include "support/fixtures.h"
+
+using namespace velmo;
+using namespace velmo::test;
+using namespace velmo::shift;
+
+namespace {
+
+Money yuan(qint64 y) { return Money::fromYuan(y); }
+QVariant cents(qint64 y) { return QVariant::fromValue(Money::fromYuan(y)); }
+
+class ShiftTest : public DbTest {
+protected:
+    const QString op = QStringLiteral("小王");
+
+    void topUp(const QString& at, const QString& description, qint64 credited, qint64 bonus, const QString& method,
+               const QString& who) {
+        insertRow(conn(), "会员充值",
+                  {{"充值日期", at}, {"会员卡号", "1001"}, {"会员姓名", "张三"}, {"充值金额", cents(credited)},
+                   {"优惠金额", cents(bonus)}, {"实际存入金额", cents(credited - bonus)}, {"充值说明", description},
+                   {"结帐方式", method}, {"操作员", who}});
+    }
+    // One ledger row of a sale or a return: stored value, cash, card, WeChat, Alipay.
+    void ledger(const QString& at, std::array<qint64, 5> a, const QString& who) {
+        insertRow(conn(), "金额记录",
+                  {{"会员卡号", "1001"}, {"会员姓名", "张三"}, {"储值卡", cents(a[0])}, {"现金", cents(a[1])},
+                   {"信用卡", cents(a[2])}, {"微信", cents(a[3])}, {"支付宝", cents(a[4])}, {"日期", at},
+                   {"操作员", who}});
+    }
+    // Packages are stored with their day only.
+    void package(const QString& day, const QString& state, qint64 received, const QString& method,
+                 const QString& who) {
+        insertRow(conn(), "购买私教",
+                  {{"购买日期", day}, {"会员卡号", "1001"}, {"会员姓名", "张三"}, {"状态", state}, {"数量", 10},
+                   {"实收金额", cents(received)}, {"付款方式", method}, {"操作员", who}});
+    }
+    void locker(const QString& at, const QString& state, qint64 rent, qint64 deposit) {
+        insertRow(conn(), "衣柜出租",
+                  {{"会员卡号", "1001"}, {"衣柜编号", "A01"}, {"登记日期", at}, {"出租状态", state},
+                   {"租金", cents(rent)}, {"押金", cents(deposit)}});
+    }
+    void expense(const QString& day, qint64 amount, const QString& who) {
+        insertRow(conn(), "费用支出", {{"日期", day}, {"项目名称", "水费"}, {"金额", cents(amount)}, {"操作员", who}});
+    }
+
+    // A day of every kind of takings, all by `op` between 08:00 and 20:00.
+    void fillDay() {
+        topUp("2026-12-20 08:30:00", "续费等级:金卡", 300, 0, "现金", op);
+        topUp("2026-12-20 09:00:00", "交费等级:金卡", 200, 0, "微信", op);
+        topUp("2026-12-20 09:30:00", "自定义续费30天", 100, 0, "银行卡", op);
+        topUp("2026-12-20 10:00:00", "会员交费", 500, 50, "支付宝", op);
+        topUp("2026-12-20 10:30:00", "自定义修改", 0, 0, "", op);
+        ledger("2026-12-20 11:00:00", {80, 0, 0, 0, 0}, op);
+        ledger("2026-12-20 11:30:00", {0, 30, 20, 0, 0}, op);
+        ledger("2026-12-20 12:00:00", {0, -15, 0, 0, 0}, op);
+        ledger("2026-12-20 12:30:00", {0, 0, 0, 12, 8}, op);
+        package("2026-12-20", "购买", 600, "现金", op);
+        package("2026-12-20", "购买", 400, "银行卡", op);
+        package("2026-12-20", "赠送", 0, "", op);
+        locker("2026-12-20 13:00:00", "租用", 100, 50);
+        locker("2026-12-20 14:00:00", "退柜", 0, -50);
+        expense("2026-12-20", 30, op);
+    }
+
+    Shift shiftOfTheDay() {
+        fixNow("2026-12-20 08:00:00");
+        beginShift(conn(), op);
+        fillDay();
+        fixNow("2026-12-20 20:00:00");
+        endOpenShifts(conn());
+        return *findShift(conn(), 1);
+    }
+};
+
+TEST_F(ShiftTest, ShiftFiguresMatchTheBusinessReportOfTheSameRows) {
+    const Shift s = shiftOfTheDay();
+    const Takings t = shiftTakings(conn(), s);
+    const reports::BusinessFigures f = reports::businessFigures(conn(), DayRange::day(QDate(2026, 12, 20)));
+
+    const Line sold = [&] {
+        Line l;
+        for (Kind k : {Kind::Sales, Kind::Returns})
+            for (int c = 0; c < kChannels; ++c) l.channels[c] += t[k].channels[c];
+        return l;
+    }();
+    EXPECT_EQ(t[Kind::Opening].amount, f.opening);
+    EXPECT_EQ(t[Kind::Renewal].amount, f.renewal);
+    EXPECT_EQ(t[Kind::StoredTopUp].amount, f.storedTopUp);
+    EXPECT_EQ(t.bonus, f.bonus);
+    EXPECT_EQ(sold[Channel::StoredValue], f.cardSpent);
+    EXPECT_EQ(sold[Channel::Cash], f.cashSpent);
+    EXPECT_EQ(sold[Channel::Card], f.creditSpent);
+    EXPECT_EQ(sold[Channel::WeChat], f.wechatSpent);
+    EXPECT_EQ(sold[Channel::Alipay], f.alipaySpent);
+    EXPECT_EQ(t[Kind::Coaching].amount, f.coachingTotal);
+    EXPECT_EQ(t[Kind::Coaching][Channel::Card], f.coachingCredit);
+    EXPECT_EQ(t[Kind::LockerRent].amount, f.rent);
+    EXPECT_EQ(t[Kind::Deposits].amount + t[Kind::DepositsBack].amount, f.deposit);
+    EXPECT_EQ(t.income(), f.income());
+
+    // The counts and methods the business report does not split, by hand.
+    struct Want { Kind kind; qint64 count; qint64 amount; };
+    const Want want[] = {
+        {Kind::Opening, 1, 300}, {Kind::Renewal, 2, 300},   {Kind::StoredTopUp, 1, 450}, {Kind::Sales, 3, 150},
+        {Kind::Returns, 1, -15}, {Kind::Coaching, 2, 1000}, {Kind::LockerRent, 1, 100},  {Kind::Deposits, 1, 50},
+        {Kind::DepositsBack, 1, -50}, {Kind::Expenses, 1, -30},
+    };
+    for (const Want& w : want) {
+        EXPECT_EQ(t[w.kind].count, w.count) << kindCaption(w.kind).toStdString();
+        EXPECT_EQ(t[w.kind].amount, yuan(w.amount)) << kindCaption(w.kind).toStdString();
+    }
+    EXPECT_EQ(t[Kind::StoredTopUp][Channel::Alipay], yuan(450));
+    EXPECT_EQ(t[Kind::Renewal][Channel::WeChat], yuan(200));
+    EXPECT_EQ(t[Kind::Renewal][Channel::Card], yuan(100));
+    // Cash: 300 fee + 30 − 15 sales + 600 coaching + 100 rent + 50 − 50 deposits − 30 expense.
+    EXPECT_EQ(t.drawerCash(), yuan(985));
+    EXPECT_EQ(t.channelTotal(Channel::StoredValue), yuan(80));
+
+    // The end wrote what the statement shows.
+    EXPECT_EQ(scalar("select [应有现金] from [交班记录] where [编号]=1").toLongLong(), yuan(985).cents());
+    EXPECT_EQ(scalar("select [交班收入] from [交班记录] where [编号]=1").toLongLong(), f.income().cents());
+    EXPECT_EQ(scalar("select [交班支出] from [交班记录] where [编号]=1").toLongLong(), yuan(30).cents());
+}
+
+TEST_F(ShiftTest, RowsOfOthersAndOutsideTheShiftAreLeftOut) {
+    const Shift s = shiftOfTheDay();
+    const Takings before = shiftTakings(conn(), s);
+    // Another operator inside the hours; the same operator before the start
+    // and at the end (the next shift's first second).
+    topUp("2026-12-20 12:00:00", "会员交费", 100, 0, "现金", "小李");
+    ledger("2026-12-20 12:00:00", {0, 40, 0, 0, 0}, "小李");
+    topUp("2026-12-20 07:59:59", "会员交费", 100, 0, "现金", op);
+    ledger("2026-12-20 20:00:00", {0, 40, 0, 0, 0}, op);
+    package("2026-12-20", "购买", 500, "现金", "小李");
+    // Written by the same operator after the shift ended, though on the same day.
+    package("2026-12-20", "购买", 500, "现金", op);
+    expense("2026-12-20", 99, op);
+
+    const Takings after = shiftTakings(conn(), s);
+    for (int k = 0; k < kKinds; ++k) {
+        EXPECT_EQ(after.lines[k].count, before.lines[k].count) << kindCaption(Kind(k)).toStdString();
+        EXPECT_EQ(after.lines[k].amount, before.lines[k].amount) << kindCaption(Kind(k)).toStdString();
+    }
+    EXPECT_EQ(after.drawerCash(), before.drawerCash());
+}
+
+TEST_F(ShiftTest, OpenShiftRunsUpToNowAndTheNextLoginEndsIt) {
+    fixNow("2026-12-20 08:00:00");
+    beginShift(conn(), op);
+    ledger("2026-12-20 09:00:00", {0, 10, 0, 0, 0}, op);
+    fixNow("2026-12-20 10:00:00");
+    auto s = currentShift(conn());
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isOpen());
+    EXPECT_EQ(s->lengthSeconds(Clock::now()), 2 * 3600);
+    EXPECT_EQ(shiftTakings(conn(), *s).drawerCash(), yuan(10));
+    expense("2026-12-20", 4, op);
+    ledger("2026-12-20 10:00:00", {0, 5, 0, 0, 0}, op);
+    EXPECT_EQ(shiftTakings(conn(), *s).drawerCash(), yuan(11));
+
+    // The program was left without an exit: the next login ends the shift
+    // left open at its own start, then the new one runs.
+    fixNow("2026-12-20 14:00:00");
+    const Shift next = beginShift(conn(), "小李");
+    const auto first = findShift(conn(), s->id);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->end, Clock::now());
+    EXPECT_EQ(scalar("select [应有现金] from [交班记录] where [编号]=:b", {{"b", s->id}}).toLongLong(), 1100);
+    EXPECT_EQ(currentShift(conn())->id, next.id);
+    EXPECT_EQ(recentShifts(conn()).size(), 2u);
+    EXPECT_EQ(recentShifts(conn()).front().id, next.id);
+}
+
+TEST_F(ShiftTest, DeletedOperatorSeveralDaysAndAClockSetBack) {
+    // Never logged out over two nights: every row of the three days counts.
+    ASSERT_EQ(access::addOperator(conn(), op, "1", "1"), access::AddOperator::Added);
+    fixNow("2026-12-18 22:00:00");
+    beginShift(conn(), op);
+    ledger("2026-12-18 23:00:00", {0, 10, 0, 0, 0}, op);
+    ledger("2026-12-19 12:00:00", {0, 20, 0, 0, 0}, op);
+    expense("2026-12-19", 5, op);
+    ledger("2026-12-20 09:00:00", {0, 30, 0, 0, 0}, op);
+    fixNow("2026-12-20 10:00:00");
+    endOpenShifts(conn());
+    access::deleteOperator(conn(), op);
+
+    const auto s = findShift(conn(), 1);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->operatorName, op);
+    EXPECT_EQ(lengthText(s->lengthSeconds(Clock::now())), QStringLiteral("36小时00分"));
+    const Takings t = shiftTakings(conn(), *s);
+    EXPECT_EQ(t[Kind::Sales].count, 3);
+    EXPECT_EQ(t.drawerCash(), yuan(55));
+
+    // The clock is set back an hour during a shift: no negative length, the
+    // expense paid meanwhile still counts.
+    fixNow("2026-12-20 12:00:00");
+    const Shift back = beginShift(conn(), "小李");
+    fixNow("2026-12-20 11:00:00");
+    expense("2026-12-20", 7, "小李");
+    endOpenShifts(conn());
+    const auto b = findShift(conn(), back.id);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->lengthSeconds(Clock::now()), 0);
+    EXPECT_EQ(lengthText(b->lengthSeconds(Clock::now())), QStringLiteral("0小时00分"));
+    const Takings bt = shiftTakings(conn(), *b);
+    EXPECT_EQ(bt.expenses(), yuan(7));
+    EXPECT_EQ(bt.drawerCash(), yuan(-7));
+}
+
+} // namespace
