@@ -166,13 +166,17 @@ CREATE INDEX IF NOT EXISTS [ix会员信息_到期] ON [会员信息]([到期日�
 CREATE INDEX IF NOT EXISTS [ix会员卡类型_名称] ON [会员卡类型]([类型名称]);
 CREATE INDEX IF NOT EXISTS [ix会员登记_卡号] ON [会员登记]([会员卡号],[登记时间]);
 CREATE INDEX IF NOT EXISTS [ix会员登记_时间] ON [会员登记]([登记时间]);
+CREATE INDEX IF NOT EXISTS [ix会员登记_教练] ON [会员登记]([教练姓名],[登记时间],[上课次数]);
+CREATE INDEX IF NOT EXISTS [ix会员登记_汇总] ON [会员登记]([会员卡号],[会员姓名],[会员类型],[登记时间],[上课次数]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_卡号] ON [会员充值]([会员卡号],[充值日期]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_日期] ON [会员充值]([充值日期]);
+CREATE INDEX IF NOT EXISTS [ix会员充值_统计] ON [会员充值]([充值日期],[充值说明],[实际存入金额],[优惠金额]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_卡号] ON [会员消费]([会员卡号],[消费日期]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_日期] ON [会员消费]([消费日期]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_商品] ON [会员消费]([商品编号],[商品名称],[单位],[消费日期],[数量],[总金额]);
 CREATE INDEX IF NOT EXISTS [ix金额记录_卡号] ON [金额记录]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix金额记录_日期] ON [金额记录]([日期]);
+CREATE INDEX IF NOT EXISTS [ix金额记录_统计] ON [金额记录]([日期],[储值卡],[现金],[信用卡],[微信],[支付宝]);
 CREATE INDEX IF NOT EXISTS [ix购买私教_卡号] ON [购买私教]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix购买私教_日期] ON [购买私教]([购买日期]);
 CREATE INDEX IF NOT EXISTS [ix购买私教_汇总] ON [购买私教]([会员卡号],[会员姓名],[教练姓名],[项目名称],[剩余数量]);
@@ -184,6 +188,7 @@ CREATE INDEX IF NOT EXISTS [ix衣柜设置_卡号] ON [衣柜设置]([会员卡�
 CREATE INDEX IF NOT EXISTS [ix衣柜设置_编号] ON [衣柜设置]([衣柜编号]);
 CREATE INDEX IF NOT EXISTS [ix衣柜出租_卡号] ON [衣柜出租]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix衣柜出租_日期] ON [衣柜出租]([登记日期]);
+CREATE INDEX IF NOT EXISTS [ix衣柜出租_统计] ON [衣柜出租]([登记日期],[租金],[押金]);
 CREATE INDEX IF NOT EXISTS [ix会员请假_卡号] ON [会员请假]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix会员请假_日期] ON [会员请假]([请假日期]);
 CREATE INDEX IF NOT EXISTS [ix兑换商品_卡号] ON [兑换商品]([会员卡号]);
