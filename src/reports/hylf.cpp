@@ -238,6 +238,7 @@ namespace {
 report::ChartData chartOf(const std::vector<TrafficBar>& bars) {
     report::ChartData c;
     c.kind = report::ChartKind::Bar;
+    c.colourEachBar = true;
     c.title = QStringLiteral("客户流量分析");
     c.seriesName = QStringLiteral("客流量");
     for (const TrafficBar& b : bars) c.points.push_back({b.key, b.count});

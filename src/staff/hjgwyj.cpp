@@ -347,6 +347,7 @@ report::ChartData chartData(const ThjgwyjForm::Page& p, int t) {
         c = report::chartFromRows(src, QString::fromUtf8(s.chartLabel), QString::fromUtf8(s.chartValue),
                                   report::ChartKind::Bar, s.money);
     c.kind = report::ChartKind::Bar;
+    c.colourEachBar = true;
     c.title = QString::fromUtf8(s.chartTitle);
     c.money = s.money;
     if (s.money) c.valueAxisTitle = QStringLiteral("金额（元）");

@@ -6,6 +6,9 @@
 #include "support/fixtures.h"
 #include "support/previews.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChartView>
 #include <QFile>
 #include <QFileDialog>
 #include <map>
@@ -202,7 +205,23 @@ TEST_F(VisitsTest, TrafficTabDrawsTheChartAndPrintsItWithThePeriodFetched) {
     form.DateTimePicker6->setDate(QDate(2027, 1, 10));
     form.BitBtn4Click();
     EXPECT_EQ(form.bars().size(), 4u);
-    EXPECT_NE(form.chartPage->findChild<QWidget*>("DBChart1"), nullptr);
+    auto* view = form.chartPage->findChild<QChartView*>("DBChart1");
+    ASSERT_NE(view, nullptr);
+    // One series, each of its four bars in a colour of its own, at its value.
+    ASSERT_EQ(view->chart()->series().size(), 1);
+    auto* series = qobject_cast<QAbstractBarSeries*>(view->chart()->series()[0]);
+    ASSERT_NE(series, nullptr);
+    QSet<QRgb> colours;
+    for (int i = 0; i < 4; ++i) {
+        double value = 0;
+        for (QBarSet* set : series->barSets())
+            if (set->at(i) != 0) {
+                value += set->at(i);
+                colours.insert(set->color().rgb());
+            }
+        EXPECT_EQ(value, double(form.bars()[size_t(i)].count)) << i;
+    }
+    EXPECT_EQ(colours.size(), 4);
     form.DateTimePicker6->setDate(QDate(2027, 1, 2));
     const auto pages = form.report()->layout();
     ASSERT_EQ(pages.size(), 1u);

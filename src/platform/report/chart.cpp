@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QStackedBarSeries>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
@@ -15,6 +16,7 @@
 #include <QPieSlice>
 #include <QValueAxis>
 #include <algorithm>
+#include <iterator>
 
 namespace velmo::report {
 
@@ -46,7 +48,7 @@ double shown(const ChartData& d, qint64 v) { return d.money ? double(v) / 100.0 
 
 // Value marks over the bars, kept in place whenever the plot area moves
 // (layout, resize of a window).
-void addBarMarks(QChart* chart, QBarSeries* series, const ChartData& data) {
+void addBarMarks(QChart* chart, QAbstractBarSeries* series, const ChartData& data) {
     auto marks = std::make_shared<std::vector<QGraphicsSimpleTextItem*>>();
     for (const ChartPoint& p : data.points) {
         auto* t = new QGraphicsSimpleTextItem(data.valueText(p.value), chart);
@@ -104,18 +106,38 @@ QChart* makeChart(const ChartData& data) {
         return chart;
     }
 
-    auto* set = new QBarSet(data.seriesName);
     QStringList categories;
     double lo = 0, hi = 0;
     for (const ChartPoint& p : data.points) {
         const double v = shown(data, p.value);
-        *set << v;
         categories << p.label;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
     }
-    auto* series = new QBarSeries(chart);
-    series->append(set);
+    QAbstractBarSeries* series = nullptr;
+    if (data.colourEachBar && !data.points.empty()) {
+        // A bar set per colour, stacked: set k holds the bars k, k + n, ...
+        // and zeros elsewhere, so each bar keeps its full width and place.
+        static const QColor palette[] = {0x4f81bd, 0xc0504d, 0x9bbb59, 0x8064a2, 0x4bacc6, 0xf79646,
+                                         0x2c4d75, 0x772c2a, 0x5f7530, 0x4d3b62, 0x276a7c, 0xb65708};
+        const int n = int(std::min(data.points.size(), std::size(palette)));
+        auto* stacked = new QStackedBarSeries(chart);
+        for (int k = 0; k < n; ++k) {
+            auto* set = new QBarSet(QString());
+            set->setColor(palette[k]);
+            set->setBorderColor(palette[k].darker(130));
+            for (size_t i = 0; i < data.points.size(); ++i)
+                *set << (int(i % size_t(n)) == k ? shown(data, data.points[i].value) : 0.0);
+            stacked->append(set);
+        }
+        series = stacked;
+    } else {
+        auto* set = new QBarSet(data.seriesName);
+        for (const ChartPoint& p : data.points) *set << shown(data, p.value);
+        auto* plain = new QBarSeries(chart);
+        plain->append(set);
+        series = plain;
+    }
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis(chart);
     x->append(categories);
@@ -131,7 +153,8 @@ QChart* makeChart(const ChartData& data) {
     if (!data.valueAxisTitle.isEmpty()) y->setTitleText(data.valueAxisTitle);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    chart->legend()->setVisible(!data.seriesName.isEmpty());
+    // Bars of many colours name themselves on the category axis.
+    chart->legend()->setVisible(!data.seriesName.isEmpty() && !data.colourEachBar);
     if (data.valueMarks) addBarMarks(chart, series, data);
     return chart;
 }

@@ -35,6 +35,9 @@ struct ChartData {
     QString valueAxisTitle;  // e.g. "金额（元）"; empty: none
     bool money = false;   // values are cents, shown in yuan with two decimals
     bool valueMarks = true;  // the value over each bar / beside each slice
+    // Each bar in a colour of its own (neighbours always differ; beyond a
+    // dozen bars the colours repeat); otherwise every bar in one colour.
+    bool colourEachBar = false;
     std::vector<ChartPoint> points;
 
     // The value as shown ("1234.50" for money, "17" for a count).
