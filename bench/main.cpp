@@ -10,6 +10,7 @@
 #include "bench/lockerleave.h"
 #include "bench/register.h"
 #include "bench/reminders.h"
+#include "bench/shift.h"
 #include "bench/stats.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv) {
         if (wanted("export") || wanted("registerreport"))
             bench::benchRegisterWindow(*dm, cache + QStringLiteral("/scratch"), wanted("export"), wanted("registerreport"));
         if (wanted("stats")) bench::benchStats(*dm);
+        if (wanted("shift")) bench::benchShift(*dm);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;
