@@ -1,7 +1,6 @@
 #include "access/session.h"
 
 #include "data/schema.h"
-#include "platform/ui/msg.h"
 
 #include <QHash>
 
@@ -27,7 +26,7 @@ bool Session::allowed(const QString& function) {
 
 bool Session::check(const QString& function) {
     if (allowed(function)) return true;
-    ui::Msg::error(refusalText(function));
+    if (show_) show_(Icon::Error, refusalText(function));
     return false;
 }
 

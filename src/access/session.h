@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "platform/notice.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +13,9 @@ namespace velmo::access {
 class Session : public QObject {
     Q_OBJECT
 public:
-    explicit Session(data::TqelvoDMForm& dm, QObject* parent = nullptr) : QObject(parent), dm_(dm) {}
+    // A refused check is told through `show` (the program passes the message boxes).
+    Session(data::TqelvoDMForm& dm, ShowMessage show, QObject* parent = nullptr)
+        : QObject(parent), dm_(dm), show_(std::move(show)) {}
 
     data::TqelvoDMForm& dm() { return dm_; }
     const QString& operatorName() const { return operator_; }
@@ -21,7 +24,7 @@ public:
 
     // Allowed without a message (the super user always; others need a ticked row).
     bool allowed(const QString& function);
-    // The check of an entry point: refused shows the function's refusal text
+    // The check of an entry point: refused tells the function's refusal text
     // (error icon) and returns false.
     bool check(const QString& function);
 
@@ -30,6 +33,7 @@ signals:
 
 private:
     data::TqelvoDMForm& dm_;
+    ShowMessage show_;
     QString operator_;
 };
 

@@ -148,7 +148,7 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
     resize(1000, 640);
 
     // The run's SMS state: the three switches, signature and gateway address.
-    sms_ = std::make_unique<reminders::SmsService>(session_.dm(), this);
+    sms_ = std::make_unique<reminders::SmsService>(session_.dm(), ui::showMessage, this);
 
     buildMenu();
 

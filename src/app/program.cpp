@@ -126,7 +126,7 @@ bool Program::start() {
     // Windows of later subsystems are made here too and plug into the main
     // window's entries with TmainForm::setAction.
     try {
-        session_ = std::make_unique<access::Session>(*dm_);
+        session_ = std::make_unique<access::Session>(*dm_, ui::showMessage);
         login_ = std::make_unique<access::TLoginForm>(*session_);
         main_ = std::make_unique<TmainForm>(*session_);
         plugWindows();
@@ -290,7 +290,7 @@ void Program::plugWindows() {
     auto* enrol = new members::ThyxxlrForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn2", [enrol] { enrol->addMember(members::ThyxxlrForm::Caller::MainWindow); });
     m.setAction("BitBtn3", [enrol] { enrol->editFromMainWindow(); });
-    m.setAction("Image2", [enrol, &m] { enrol->photoForm().enlarge(m.memberPanel->photoPath, &m); });
+    m.setAction("Image2", [enrol, &m] { enrol->photoForm().enlarge(m.memberPanel->photoPath(), &m); });
     auto* payment = new billing::ThyjfForm(*session_, m.sms(), m.memberPanel, &m);
     m.setAction("BitBtn7", [payment] { payment->runFromMainWindow(); });
     auto* topUps = new billing::ThyczForm(*session_, &m);

@@ -269,11 +269,6 @@ QFrame* MemberPanel::buildPanel16() {
     right->addLayout(g);
     right->addStretch();
 
-    QLabel** named[19] = {&Label25, &Label26, &Label27, &Label28, &Label29, &Label30, &Label31,
-                          &Label32, &Label33, &Label34, &Label35, &Label36, &Label37, &Label38,
-                          &Label39, &Label40, &Label41, &Label42, &Label43};
-    for (int i = 0; i < 19; ++i) *named[i] = values_[i];
-
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     N40 = action(PopupMenu1, "N40", QStringLiteral("衣柜续费"));
@@ -380,17 +375,18 @@ void MemberPanel::layoutGrids() {
     for (QTableView* g : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, DBGrid6, DBGrid7, DBGrid8}) layoutGrid(g);
 }
 
-QLabel* MemberPanel::valueLabel(int number) const {
-    return number >= 25 && number <= 43 ? values_[number - 25] : nullptr;
-}
-
 QString MemberPanel::valueText(int number) const {
-    const QLabel* l = valueLabel(number);
-    return l ? l->text() : QString();
+    return number >= 25 && number <= 43 ? values_[number - 25]->text() : QString();
 }
 
-QLabel* MemberPanel::captionLabel(int number) const {
-    return number >= 25 && number <= 43 ? captions_[number - 25] : nullptr;
+QString MemberPanel::captionText(int number) const {
+    return number >= 25 && number <= 43 ? captions_[number - 25]->text() : QString();
+}
+
+void MemberPanel::display(const MemberView& v, FillKey) {
+    showPhoto(v.photoPath);
+    const QStringList texts = v.labels();
+    for (int i = 0; i < int(values_.size()) && i < texts.size(); ++i) values_[i]->setText(texts[i]);
 }
 
 void MemberPanel::clearLabels() {
@@ -405,14 +401,14 @@ void MemberPanel::clear() {
 }
 
 void MemberPanel::showPhoto(const QString& path) {
-    photoPath.clear();
+    photoPath_.clear();
     Image2->clear();
     Image2->hide();
     Image1->show();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     QPixmap pic(path);
     if (pic.isNull()) return;
-    photoPath = path;
+    photoPath_ = path;
     Image2->setPixmap(pic);
     Image1->hide();
     Image2->show();

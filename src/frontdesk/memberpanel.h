@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "frontdesk/lookup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,15 +38,9 @@ public:
     QPushButton* BitBtn2;             // "添加会员"
     QPushButton* BitBtn3;             // "修改会员"
     QPushButton* BitBtn4;             // "清除信息"
-    // Value labels (red, bold). Read them through valueText(); only the
-    // presenter writes them (to become private once no window does).
-    QLabel *Label25, *Label26, *Label27, *Label28, *Label29, *Label30, *Label31, *Label32, *Label33,
-        *Label34, *Label35, *Label36, *Label37, *Label38, *Label39, *Label40, *Label41, *Label42, *Label43;
     QToolButton* SpeedButton1;        // beside the coach value Label37
     QToolButton* SpeedButton2;        // beside the locker value Label39
     QFrame* Panel20;                  // photo box "（会员照片）"
-    QLabel* Image1;                   // placeholder picture
-    QLabel* Image2;                   // the member's photo
 
     // --- Member tabs PageControl2 ---
     QTabWidget* PageControl2;
@@ -80,32 +75,38 @@ public:
     QMenu* PopupMenu3;                // coach: N43 "选择教练", N44 "清除教练"
     QAction *N40, *N41, *N42, *N43, *N44;
 
-    // Path of the photo on display (`会员照片`); empty with the placeholder.
-    QString photoPath;
+    // What the panel shows is read, never written, from outside: the value
+    // labels (Label25 … Label43) and the photo (Image1/Image2) are private and
+    // filled only by the presenter from the store. After a write a window
+    // emits memberChanged(card) and the presenter re-reads the member.
 
-    // The text of the value label Label25 … Label43 (empty outside). The
-    // labels themselves are written only by the presenter, from the store:
-    // after a write a window emits memberChanged(card) instead.
+    // The text of the value label Label25 … Label43 (empty outside).
     QString valueText(int number) const;
-    // The value label Label25 … Label43 by its number; nullptr outside.
-    QLabel* valueLabel(int number) const;
-    // The caption beside a value label ("会员卡号：" for 25).
-    QLabel* captionLabel(int number) const;
+    // The caption beside a value label ("会员卡号：" for 25; empty outside).
+    QString captionText(int number) const;
+    // Path of the photo on display (`会员照片`); empty with the placeholder.
+    QString photoPath() const { return photoPath_; }
 
     // The member on display is the card number in Label25; empty = none.
-    QString card() const { return Label25->text(); }
-    bool hasMember() const { return !Label25->text().isEmpty(); }
-    QString memberName() const { return Label26->text(); }   // 会员姓名
-    QString coach() const { return Label37->text(); }        // 健身教练
-    QString locker() const { return Label39->text(); }       // 衣柜编号
+    QString card() const { return valueText(25); }
+    bool hasMember() const { return !card().isEmpty(); }
+    QString memberName() const { return valueText(26); }   // 会员姓名
+    QString coach() const { return valueText(37); }        // 健身教练
+    QString locker() const { return valueText(39); }       // 衣柜编号
 
     // No member: placeholder, empty card box and labels, every grid reopened
     // empty on the card number nobody has, the two per-member work tables emptied.
     void clear();
+
+    // Only the presenter can make this key, so only it fills the labels.
+    class FillKey {
+        friend class MemberPresenter;
+        FillKey() = default;
+    };
+    // The member's texts (in label order Label25 … Label43) and photo.
+    void display(const MemberView& v, FillKey);
     // Display only: placeholder, empty card box and value labels.
-    void clearLabels();
-    // Placeholder first; the photo instead when `path` names an existing file.
-    void showPhoto(const QString& path);
+    void clearLabels(FillKey) { clearLabels(); }
     // Column widths, hidden fields and centred titles of the eight grids.
     void layoutGrids();
 
@@ -152,12 +153,18 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void clearLabels();
+    // Placeholder first; the photo instead when `path` names an existing file.
+    void showPhoto(const QString& path);
     QFrame* buildPanel16();
     QTabWidget* buildTabs();
     void bindGrid(QTableView* grid, db::Dataset& ds);
     void layoutGrid(QTableView* grid);
 
     data::TqelvoDMForm& dm_;
+    QLabel* Image1 = nullptr;         // placeholder picture
+    QLabel* Image2 = nullptr;         // the member's photo
+    QString photoPath_;
     std::array<QLabel*, 19> values_{};
     std::array<QLabel*, 19> captions_{};
     QVBoxLayout* root_ = nullptr;

@@ -22,11 +22,7 @@ void MemberPresenter::refresh() {
 
 void MemberPresenter::clear() { panel_.clear(); }
 
-void MemberPresenter::fill(const MemberView& v) {
-    panel_.showPhoto(v.photoPath);
-    const QStringList texts = v.labels();
-    for (int i = 0; i < texts.size(); ++i) panel_.valueLabel(25 + i)->setText(texts[i]);
-}
+void MemberPresenter::fill(const MemberView& v) { panel_.display(v, {}); }
 
 void MemberPresenter::show(const QString& card, From from) {
     LookupResult r;
@@ -39,7 +35,7 @@ void MemberPresenter::show(const QString& card, From from) {
         try {
             panel_.clear();
         } catch (const db::DbError&) {
-            panel_.clearLabels();
+            panel_.clearLabels({});
         }
         return;
     }

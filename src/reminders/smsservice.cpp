@@ -19,7 +19,7 @@ QString withCrLf(QString s) {
     return s;
 }
 
-SmsOutcome outcome(SmsOutcome::Kind kind, const QString& text, ui::Icon icon = ui::Icon::Warning,
+SmsOutcome outcome(SmsOutcome::Kind kind, const QString& text, Icon icon = Icon::Warning,
                    SmsOutcome::Field focus = SmsOutcome::Field::None) {
     SmsOutcome o;
     o.kind = kind;
@@ -32,13 +32,17 @@ SmsOutcome outcome(SmsOutcome::Kind kind, const QString& text, ui::Icon icon = u
 } // namespace
 
 SmsOutcome SmsService::failed(const QString& text) {
-    return outcome(SmsOutcome::Kind::Failed, text, ui::Icon::Error);
+    return outcome(SmsOutcome::Kind::Failed, text, Icon::Error);
 }
 
-SmsService::SmsService(data::TqelvoDMForm& dm, QObject* parent)
-    : QObject(parent), dm_(dm), gateway_(data::AppSettings::smsUrl()),
+SmsService::SmsService(data::TqelvoDMForm& dm, ShowMessage show, QObject* parent)
+    : QObject(parent), dm_(dm), show_(std::move(show)), gateway_(data::AppSettings::smsUrl()),
       signature_(data::AppSettings::smsSignature()) {
     switches_ = data::readSmsSwitches(dm_.mainADOC());
+}
+
+void SmsService::tell(Icon icon, const QString& text) {
+    if (show_) show_(icon, text);
 }
 
 bool SmsService::switchOn(SmsEvent event) const {
@@ -84,9 +88,9 @@ SmsOutcome SmsService::login(const QString& account, const QString& password) {
     const QString a = account.trimmed();
     const QString p = password.trimmed();
     if (a.isEmpty())
-        return outcome(K::Refused, QStringLiteral("用户账号不能为空！"), ui::Icon::Error, SmsOutcome::Field::Account);
+        return outcome(K::Refused, QStringLiteral("用户账号不能为空！"), Icon::Error, SmsOutcome::Field::Account);
     if (p.isEmpty())
-        return outcome(K::Refused, QStringLiteral("用户密码不能为空！"), ui::Icon::Error, SmsOutcome::Field::Password);
+        return outcome(K::Refused, QStringLiteral("用户密码不能为空！"), Icon::Error, SmsOutcome::Field::Password);
 
     const GatewayResult r = call([&] { return gateway_.queryBalance(a, p); });
     if (r.kind == GatewayResult::Kind::Failed) return failed(r.message);
@@ -128,7 +132,7 @@ NumberCheck SmsService::checkNumbers(const QString& recipients) {
     NumberCheck c;
     if (recipients.trimmed().isEmpty()) {
         c.text = QStringLiteral("手机号码不能为空！");
-        c.icon = ui::Icon::Error;
+        c.icon = Icon::Error;
         return c;
     }
     qsizetype pos = 0;
@@ -160,12 +164,12 @@ NumberCheck SmsService::checkNumbers(const QString& recipients) {
 SmsOutcome SmsService::sendText(const QString& numbers, const QString& text) {
     using K = SmsOutcome::Kind;
     if (!loggedIn_)
-        return outcome(K::Refused, QStringLiteral("请先登录，然后再发送短信！"), ui::Icon::Warning,
+        return outcome(K::Refused, QStringLiteral("请先登录，然后再发送短信！"), Icon::Warning,
                        SmsOutcome::Field::Account);
     if (numbers.trimmed().isEmpty())
-        return outcome(K::Refused, QStringLiteral("手机号码不能为空！"), ui::Icon::Warning, SmsOutcome::Field::Numbers);
+        return outcome(K::Refused, QStringLiteral("手机号码不能为空！"), Icon::Warning, SmsOutcome::Field::Numbers);
     if (text.trimmed().isEmpty())
-        return outcome(K::Refused, QStringLiteral("短信内容不能为空！"), ui::Icon::Warning, SmsOutcome::Field::Text);
+        return outcome(K::Refused, QStringLiteral("短信内容不能为空！"), Icon::Warning, SmsOutcome::Field::Text);
 
     const GatewayResult r = call([&] { return gateway_.send(account_, password_, withCrLf(numbers), withCrLf(text)); });
     if (r.kind == GatewayResult::Kind::Failed) return failed(r.message);
@@ -204,7 +208,7 @@ SmsOutcome SmsService::notify(SmsEvent event, const QString& name, const QString
     try {
         if (!switchOn(event)) return outcome(K::Skipped, QString());
         if (!loggedIn_) {
-            ui::Msg::warning(kLoginFirst);
+            tell(Icon::Warning, kLoginFirst);
             return outcome(K::NotLoggedIn, kLoginFirst);
         }
         const QString text = notificationText(event, name, card, amount, signature_, Clock::now());
@@ -223,7 +227,7 @@ SmsOutcome SmsService::notify(SmsEvent event, const QString& name, const QString
             }
             o = outcome(K::Ok, kSent);
         }
-        if (feedback == SmsFeedback::Show) ui::Msg::show(o.icon, ui::kCaption, o.text);
+        if (feedback == SmsFeedback::Show) tell(o.icon, o.text);
         return o;
     } catch (...) {
         return failed(QStringLiteral("短信发送失败：内部错误。"));

@@ -2,7 +2,7 @@
 #include "data/qelvoDM.h"
 #include "data/settingrows.h"
 #include "platform/money.h"
-#include "platform/ui/msg.h"
+#include "platform/notice.h"
 #include "reminders/smsgateway.h"
 
 #include <QDateTime>
@@ -39,7 +39,7 @@ struct SmsOutcome {
 
     Kind kind = Kind::Ok;
     QString text;
-    ui::Icon icon = ui::Icon::Warning;
+    Icon icon = Icon::Warning;
     Field focus = Field::None;
     // A second text to show after `text`: a send went out but the balance
     // could not be re-read.
@@ -53,7 +53,7 @@ struct SmsOutcome {
 struct NumberCheck {
     bool ok = false;
     QString text;
-    ui::Icon icon = ui::Icon::Warning;
+    Icon icon = Icon::Warning;
     int selStart = -1;
     int selLength = 0;
 };
@@ -77,7 +77,8 @@ public:
     static inline const QString kLoginFirst = QStringLiteral("请先登录再发短信！");
 
     // Reads the switches from the database and "sign" / "url" from the settings file.
-    explicit SmsService(data::TqelvoDMForm& dm, QObject* parent = nullptr);
+    // Notifications tell their outcome through `show` (the program passes the message boxes).
+    SmsService(data::TqelvoDMForm& dm, ShowMessage show, QObject* parent = nullptr);
 
     // --- state ---
     bool loggedIn() const { return loggedIn_; }
@@ -143,9 +144,11 @@ signals:
 
 private:
     GatewayResult call(const std::function<GatewayResult()>& request);
+    void tell(Icon icon, const QString& text);
     static SmsOutcome failed(const QString& text);
 
     data::TqelvoDMForm& dm_;
+    ShowMessage show_;
     SmsGateway gateway_;
     bool loggedIn_ = false;
     QString account_;

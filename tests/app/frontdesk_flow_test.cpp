@@ -49,10 +49,10 @@ protected:
 
 TEST_F(FrontDeskFlow, SwipeShowsTheMemberAndCheckInRecordsTheVisit) {
     swipe("  1001 ");
-    EXPECT_EQ(panel().Label25->text(), "1001");
-    EXPECT_EQ(panel().Label26->text(), QStringLiteral("王小明"));
+    EXPECT_EQ(panel().valueText(25), "1001");
+    EXPECT_EQ(panel().valueText(26), QStringLiteral("王小明"));
     EXPECT_TRUE(panel().Edit1->text().isEmpty());
-    EXPECT_TRUE(panel().Label43->text().contains(QStringLiteral("该会员还未开卡")));
+    EXPECT_TRUE(panel().valueText(43).contains(QStringLiteral("该会员还未开卡")));
 
     modal.on("ThydjForm", [](QDialog& d) { d.accept(); return int(QDialog::Accepted); });
     program.mainForm()->runEntry("BitBtn5");
@@ -61,13 +61,13 @@ TEST_F(FrontDeskFlow, SwipeShowsTheMemberAndCheckInRecordsTheVisit) {
     // First visit opens the card and fixes its expiry; the panel follows.
     EXPECT_EQ(db::Query::scalar(dm->mainADOC(), "select [到期日期] from [会员信息] where [会员卡号]='1001'").toString(),
               "2027-01-19");
-    EXPECT_EQ(panel().Label33->text(), "2026-12-20");
-    EXPECT_EQ(panel().Label34->text(), "2027-01-19");
+    EXPECT_EQ(panel().valueText(33), "2026-12-20");
+    EXPECT_EQ(panel().valueText(34), "2027-01-19");
     EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
 
     swipe("9999");
     EXPECT_EQ(msgs.lastText(), QStringLiteral("会员卡号不存在！"));
-    EXPECT_EQ(panel().Label25->text(), "1001");  // the previous member stays
+    EXPECT_EQ(panel().valueText(25), "1001");  // the previous member stays
 }
 
 TEST_F(FrontDeskFlow, QuickSearchByPartOfTheNameShowsTheMember) {
@@ -77,6 +77,6 @@ TEST_F(FrontDeskFlow, QuickSearchByPartOfTheNameShowsTheMember) {
     qs->Edit2->setText(QStringLiteral("小明"));
     ASSERT_EQ(program.dm()->ADODS_jsrxx.recordCount(), 1);
     qs->BitBtn14->click();
-    EXPECT_EQ(panel().Label25->text(), "1001");
-    EXPECT_EQ(panel().Label26->text(), QStringLiteral("王小明"));
+    EXPECT_EQ(panel().valueText(25), "1001");
+    EXPECT_EQ(panel().valueText(26), QStringLiteral("王小明"));
 }

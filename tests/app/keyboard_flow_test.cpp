@@ -110,7 +110,7 @@ TEST_F(KeyboardFlow, LogInSwipeCheckInPayAndClosePreviewWithKeysOnly) {
     EXPECT_EQ(focused(), "Edit1") << "a swipe right after login goes to the card box";
 
     swipe("1001");
-    EXPECT_EQ(panel().Label25->text(), "1001");
+    EXPECT_EQ(panel().valueText(25), "1001");
     EXPECT_EQ(focused(), "Edit1");
 
     // Check-in: F2, then Enter on the confirmation's default button.
@@ -287,7 +287,7 @@ TEST_F(KeyboardFlow, RefusedUnattendedSwipeStaysSelectedForTheNextSwipe) {
     EXPECT_EQ(panel().Edit1->text(), "1002");
     EXPECT_EQ(panel().Edit1->selectedText(), "1002");
     swipe("1001");
-    EXPECT_EQ(panel().Label25->text(), "1001") << "the second swipe was appended: " << panel().Edit1->text().toStdString();
+    EXPECT_EQ(panel().valueText(25), "1001") << "the second swipe was appended: " << panel().Edit1->text().toStdString();
     EXPECT_EQ(rows("select count(*) from [会员登记] where [会员卡号]='1001'"), 1);
     EXPECT_TRUE(panel().Edit1->text().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "app/pictures.h"
 #include "app/userinfo.h"
 #include "data/settings.h"
+#include "frontdesk/memberpresenter.h"
 #include "platform/ui/grid.h"
 #include "support/fixtures.h"
 
@@ -536,12 +537,19 @@ TEST_F(MainFormTest, CoachAndLockerButtonsNeedAMemberAndBranch) {
     EXPECT_TRUE(ran.isEmpty());
     msgs->clear();
 
-    p->Label25->setText("A1");
+    addMember(conn(), "A1");
+    frontdesk::MemberPresenter presenter(*dm, *p);
+    const auto memberNow = [&](const QString& column, const QString& value) {
+        db::Query::run(conn(), "update [会员信息] set [" + column + "]=:v where [会员卡号]='A1'", {{"v", value}});
+        dm->notifyMemberChanged("A1");
+    };
+    presenter.showMember("A1");
     p->SpeedButton1->click();  // no coach: the picker
     p->SpeedButton2->click();  // no locker: the picker
     EXPECT_EQ(ran, QStringList({"coachPicker", "lockerPicker"}));
 
-    p->Label37->setText("李教练");
+    memberNow("健身教练", "李教练");
+    ASSERT_EQ(p->coach(), "李教练");
     p->SpeedButton1->click();
     EXPECT_TRUE(p->PopupMenu3->isVisible());
     p->PopupMenu3->hide();
@@ -549,11 +557,12 @@ TEST_F(MainFormTest, CoachAndLockerButtonsNeedAMemberAndBranch) {
     insertRow(conn(), "衣柜设置", {{"衣柜编号", "G1"}, {"状态", "已租"}, {"会员卡号", "A1"}, {"临时出租", true}});
     insertRow(conn(), "衣柜设置", {{"衣柜编号", "G2"}, {"状态", "已租"}, {"会员卡号", "A1"}, {"临时出租", false}});
     ran.clear();
-    p->Label39->setText("G1");  // a day rental goes straight to the return
+    memberNow("衣柜编号", "G1");  // a day rental goes straight to the return
     p->SpeedButton2->click();
     EXPECT_EQ(ran, QStringList({"N41"}));
     EXPECT_FALSE(p->PopupMenu1->isVisible());
-    p->Label39->setText("G2");
+    memberNow("衣柜编号", "G2");
+    ASSERT_EQ(p->locker(), "G2");
     p->SpeedButton2->click();
     EXPECT_TRUE(p->PopupMenu1->isVisible());
     p->PopupMenu1->hide();

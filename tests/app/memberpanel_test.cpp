@@ -1,6 +1,8 @@
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/memberpresenter.h"
 #include "support/fixtures.h"
 
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +10,7 @@
 using namespace velmo;
 using namespace velmo::test;
 using frontdesk::MemberPanel;
+using frontdesk::MemberPresenter;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
@@ -19,6 +22,7 @@ class MemberPanelTest : public DbTest {};
 
 TEST_F(MemberPanelTest, CaptionsAndValueLabelsByName) {
     MemberPanel p(*dm);
+    EXPECT_FALSE(p.hasMember());
     const QStringList captions = {"会员卡号：", "会员名称：", "会员类型：", "会员状态：", "累计刷卡：", "卡内余额：",
                                   "会员积分：", "剩余次数：", "开卡日期：", "到期日期：", "有效时段：", "上次来访：",
                                   "健身教练：", "会籍顾问：", "衣柜编号：", "衣柜效期：", "移动电话：", "固定电话：",
@@ -26,15 +30,20 @@ TEST_F(MemberPanelTest, CaptionsAndValueLabelsByName) {
     for (int n = 25; n <= 43; ++n) {
         QLabel* v = p.findChild<QLabel*>(QStringLiteral("Label%1").arg(n));
         ASSERT_NE(v, nullptr) << n;
-        EXPECT_EQ(v, p.valueLabel(n));
-        EXPECT_EQ(p.captionLabel(n)->text(), captions[n - 25]);
+        EXPECT_EQ(p.captionText(n), captions[n - 25]);
         EXPECT_TRUE(v->font().bold());
         EXPECT_TRUE(v->text().isEmpty());
+        v->setText(QStringLiteral("v%1").arg(n));
+        EXPECT_EQ(p.valueText(n), QStringLiteral("v%1").arg(n));
     }
-    EXPECT_EQ(p.valueLabel(24), nullptr);
-    EXPECT_EQ(p.valueLabel(44), nullptr);
-    EXPECT_EQ(p.Label25, p.valueLabel(25));
-    EXPECT_EQ(p.Label43, p.valueLabel(43));
+    for (int n : {24, 44}) {
+        EXPECT_EQ(p.valueText(n), QString()) << n;
+        EXPECT_EQ(p.captionText(n), QString()) << n;
+    }
+    EXPECT_EQ(p.card(), "v25");
+    EXPECT_EQ(p.memberName(), "v26");
+    EXPECT_EQ(p.coach(), "v37");
+    EXPECT_EQ(p.locker(), "v39");
     const std::pair<QPushButton*, const char*> buttons[] = {
         {p.BitBtn1, "浏览会员"}, {p.BitBtn2, "添加会员"}, {p.BitBtn3, "修改会员"}, {p.BitBtn4, "清除信息"},
         {p.BitBtn5, "健身登记"}, {p.BitBtn6, "增加消费"}, {p.BitBtn19, "会员退货"}, {p.BitBtn7, "增加交费"},
@@ -48,7 +57,6 @@ TEST_F(MemberPanelTest, CaptionsAndValueLabelsByName) {
     EXPECT_EQ(p.N42->text(), QStringLiteral("删除登记"));
     EXPECT_EQ(p.N43->text(), QStringLiteral("选择教练"));
     EXPECT_EQ(p.N44->text(), QStringLiteral("清除教练"));
-    EXPECT_FALSE(p.hasMember());
 }
 
 TEST_F(MemberPanelTest, EnterReportsTheTrimmedCardOnly) {
@@ -64,21 +72,27 @@ TEST_F(MemberPanelTest, EnterReportsTheTrimmedCardOnly) {
 }
 
 TEST_F(MemberPanelTest, ClearEmptiesLabelsWorkTablesAndGrids) {
-    addMember(conn(), "A1");
+    addMember(conn(), "A1", {{"会员姓名", "张三"}, {"移动电话", "139"}});
     insertRow(conn(), "会员充值", {{"充值日期", "2026-12-19 10:00:00"}, {"会员卡号", "A1"}});
     MemberPanel p(*dm);
+    MemberPresenter presenter(*dm, p);
+    const auto showA1 = [&] {
+        presenter.showMember("A1");
+        ASSERT_EQ(p.card(), "A1");
+        ASSERT_EQ(p.valueText(41), "139");
+    };
+    showA1();
     insertRow(conn(), "临时会员登记", {{"序号", 1}, {"登记时间", "2026-12-19 09:00:00"}, {"编号", 7}});
     insertRow(conn(), "会员提醒", {{"提醒类型", "生日提醒"}, {"提醒时间", "12-21"}, {"提醒内容", "会员生日提醒"}});
     dm->openMemberDatasets("A1");
     EXPECT_EQ(p.DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(p.DBGrid3->model()->rowCount(), 1);
-    for (int n = 25; n <= 43; ++n) p.valueLabel(n)->setText("x");
     p.Edit1->setText("A1");
 
     QSignalSpy cleared(&p, &MemberPanel::cleared);
     p.BitBtn4->click();
     EXPECT_EQ(cleared.count(), 1);
-    for (int n = 25; n <= 43; ++n) EXPECT_TRUE(p.valueLabel(n)->text().isEmpty()) << n;
+    for (int n = 25; n <= 43; ++n) EXPECT_TRUE(p.valueText(n).isEmpty()) << n;
     EXPECT_TRUE(p.Edit1->text().isEmpty());
     EXPECT_FALSE(p.hasMember());
     EXPECT_EQ(count("临时会员登记"), 0);
@@ -89,7 +103,7 @@ TEST_F(MemberPanelTest, ClearEmptiesLabelsWorkTablesAndGrids) {
     EXPECT_EQ(count("会员充值"), 1);  // history stays, only the view is empty
 
     // A store that refuses the emptying: its text is shown, the labels still go.
-    for (int n = 25; n <= 43; ++n) p.valueLabel(n)->setText("x");
+    showA1();
     conn().setFaultHook([](const QString& sql) {
         if (sql.startsWith("delete from [临时会员登记]")) throw db::DbError("磁盘已满");
     });
@@ -101,34 +115,48 @@ TEST_F(MemberPanelTest, ClearEmptiesLabelsWorkTablesAndGrids) {
     EXPECT_EQ(cleared.count(), 2);
 }
 
-TEST_F(MemberPanelTest, PhotoWhenTheFileExistsElseThePlaceholder) {
-    MemberPanel p(*dm);
-    p.show();
-    EXPECT_TRUE(p.Image1->isVisible());
-    EXPECT_FALSE(p.Image2->isVisible());
-
+TEST_F(MemberPanelTest, PhotoWhenTheFileIsAPictureElseThePlaceholder) {
     const QString file = home->file("photo.png");
     QImage img(60, 80, QImage::Format_RGB32);
     img.fill(Qt::darkGreen);
     ASSERT_TRUE(img.save(file));
-    p.showPhoto(file);
-    EXPECT_FALSE(p.Image1->isVisible());
-    EXPECT_TRUE(p.Image2->isVisible());
-    EXPECT_EQ(p.photoPath, file);
+    const QString notAPicture = home->file("broken.jpg");
+    {
+        QFile f(notAPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    addMember(conn(), "A1", {{"会员照片", file}});
+    addMember(conn(), "B2", {{"会员照片", notAPicture}});
+    MemberPanel p(*dm);
+    MemberPresenter presenter(*dm, p);
+    p.show();
+    auto* placeholder = p.findChild<QLabel*>("Image1");
+    auto* photo = p.findChild<QLabel*>("Image2");
+    ASSERT_TRUE(placeholder && photo);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_FALSE(photo->isVisible());
+
+    presenter.showMember("A1");
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_TRUE(photo->isVisible());
+    EXPECT_EQ(p.photoPath(), file);
 
     QSignalSpy dbl(&p, &MemberPanel::photoDoubleClicked);
-    QTest::mouseDClick(p.Image2, Qt::LeftButton);
+    QTest::mouseDClick(photo, Qt::LeftButton);
     EXPECT_EQ(dbl.count(), 1);
 
-    p.showPhoto(home->file("gone.jpg"));
-    EXPECT_TRUE(p.Image1->isVisible());
-    EXPECT_FALSE(p.Image2->isVisible());
-    EXPECT_TRUE(p.photoPath.isEmpty());
+    // A file that exists but holds no picture shows the placeholder.
+    presenter.showMember("B2");
+    EXPECT_EQ(p.card(), "B2");
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_FALSE(photo->isVisible());
+    EXPECT_TRUE(p.photoPath().isEmpty());
 
-    p.showPhoto(file);
+    presenter.showMember("A1");
     p.clear();
-    EXPECT_TRUE(p.Image1->isVisible());
-    EXPECT_TRUE(p.photoPath.isEmpty());
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_TRUE(p.photoPath().isEmpty());
     EXPECT_FALSE(MemberPanel::placeholderPicture().isNull());
 }
 

@@ -26,7 +26,7 @@ class MoneyBoxesTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        sms = std::make_unique<reminders::SmsService>(*dm);
+        sms = std::make_unique<reminders::SmsService>(*dm, ui::showMessage);
     }
     void TearDown() override {
         sms.reset();

@@ -4,6 +4,7 @@
 #include "billing/hyjf.h"
 #include "data/qelvoDM.h"
 #include "data/settings.h"
+#include "frontdesk/memberpresenter.h"
 #include "platform/ime/ime.h"
 #include "platform/report/mypreview.h"
 #include "support/fixtures.h"
@@ -34,8 +35,8 @@ TEST(PaymentEntries, MainWindowButtonsOpenThePaymentDialogAndTheHistory) {
 
         addCardType(p.dm()->mainADOC(), "月卡");
         addMember(p.dm()->mainADOC(), "001", {{"会员姓名", "张三"}});
-        m->memberPanel->Label25->setText("001");
-        m->memberPanel->Label26->setText("张三");
+        m->findChild<frontdesk::MemberPresenter*>()->showMember("001");
+        ASSERT_EQ(m->memberPanel->memberName(), "张三");
         int shown = 0;
         modal.on("ThyjfForm", [&](QDialog& d) {
             ++shown;

@@ -63,11 +63,11 @@ protected:
         form.reset();
         FrontDeskTest::TearDown();
     }
-    // The member on display, as the lookup leaves it; a card nobody has is put
-    // in the card label only (a member deleted while on display).
+    // The member on display, as the lookup leaves it; a card nobody has is
+    // shown as a member deleted while on display.
     void show(const QString& card) {
         if (data::memberExists(conn(), card)) presenter->showMember(card);
-        else panel->Label25->setText(card);
+        else showDeletedMember(conn(), *presenter, card);
     }
     void switchSms(bool on) { ASSERT_TRUE(sms->saveSwitches({false, on, false}).ok()); }
     void logIn() { logInSms(); }

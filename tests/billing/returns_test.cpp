@@ -162,7 +162,7 @@ protected:
         panel = std::make_unique<frontdesk::MemberPanel>(*dm);
         presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
         presenter->showMember("001");
-        sms = std::make_unique<reminders::SmsService>(*dm);
+        sms = std::make_unique<reminders::SmsService>(*dm, ui::showMessage);
         form = std::make_unique<ThythForm>(*session, *sms, panel.get());
     }
     void addLine(const QString& search, const QString& qty) {
@@ -207,7 +207,7 @@ TEST_F(ReturnWindowTest, ZeroBalanceStillRefundsToTheCardAndThePanelShowsIt) {
     form->runFromMainWindow();
     ASSERT_TRUE(form->lastSale());
     EXPECT_EQ(member("卡内余额").toLongLong(), 4050);
-    EXPECT_EQ(panel->Label30->text(), "40.50元");
+    EXPECT_EQ(panel->valueText(30), "40.50元");
     EXPECT_EQ(count("临时会员消费"), 2);   // the basket is emptied at the next opening
 }
 

@@ -266,7 +266,7 @@ protected:
         // itself after a checkout through the change signal.
         presenter = std::make_unique<frontdesk::MemberPresenter>(*dm, *panel);
         presenter->showMember("001");
-        sms = std::make_unique<reminders::SmsService>(*dm);
+        sms = std::make_unique<reminders::SmsService>(*dm, ui::showMessage);
         form = std::make_unique<ThyxfForm>(*session, *sms, panel.get());
     }
     void addLine(const QString& search, const QString& qty) {
@@ -321,8 +321,8 @@ TEST_F(SaleWindowTest, PasswordThenBasketThenCashCheckoutUpdatesThePanelAndPrint
     EXPECT_EQ(msgs->texts(), (QStringList{txt::kWrongPassword, txt::kCashShort}));
     ASSERT_TRUE(form->lastSale());
     EXPECT_EQ(scalar("select [现金] from [金额记录]").toLongLong(), 7310);
-    EXPECT_EQ(panel->Label30->text(), "100.00元");
-    EXPECT_EQ(panel->Label31->text(), "12分");   // 5 + 7
+    EXPECT_EQ(panel->valueText(30), "100.00元");
+    EXPECT_EQ(panel->valueText(31), "12分");   // 5 + 7
     // The bill: three columns, its height 6 mm a line over 68 mm.
     TjzdreportForm::Fill f;
     f.clubName = "健身俱乐部";
@@ -340,7 +340,7 @@ TEST_F(SaleWindowTest, PasswordThenBasketThenCashCheckoutUpdatesThePanelAndPrint
 }
 
 TEST_F(SaleWindowTest, NoMemberOrNoBalanceAndAFaultKeepTheBasketAndTheWindowOpen) {
-    panel->Label25->clear();
+    presenter->clear();
     form->runFromMainWindow();
     EXPECT_EQ(msgs->lastText(), txt::kNoMember);
     EXPECT_TRUE(modal->opened().empty());

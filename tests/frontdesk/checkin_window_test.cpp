@@ -45,11 +45,11 @@ protected:
         desk.reset();
         FrontDeskTest::TearDown();
     }
-    // The member on display, as the lookup leaves it; a card nobody has is put
-    // in the card label only (a member deleted while on display).
+    // The member on display, as the lookup leaves it; a card nobody has is
+    // shown as a member deleted while on display.
     void show(const QString& card) {
         if (data::memberExists(conn(), card)) presenter->showMember(card);
-        else panel->Label25->setText(card);
+        else showDeletedMember(conn(), *presenter, card);
     }
     // Answers the confirmation window with "确定" (1) or "取消" (0), keeping its notice.
     void answerWindow(bool ok) {

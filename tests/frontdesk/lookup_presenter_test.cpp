@@ -43,17 +43,17 @@ TEST_F(LookupPresenter, EnterFillsThePanelAndEmptiesTheCardBox) {
     panel->BitBtn4->setFocus();
     enter("  A1 ");
     EXPECT_TRUE(msgs->empty());
-    EXPECT_EQ(panel->Label25->text(), "A1");
-    EXPECT_EQ(panel->Label26->text(), "张三");
-    EXPECT_EQ(panel->Label29->text(), "4次");
-    EXPECT_EQ(panel->Label34->text(), "2026-12-31");
-    EXPECT_EQ(panel->Label36->text(), "2026-12-19 08:00:00");
-    EXPECT_EQ(panel->Label43->text(), "");
+    EXPECT_EQ(panel->valueText(25), "A1");
+    EXPECT_EQ(panel->valueText(26), "张三");
+    EXPECT_EQ(panel->valueText(29), "4次");
+    EXPECT_EQ(panel->valueText(34), "2026-12-31");
+    EXPECT_EQ(panel->valueText(36), "2026-12-19 08:00:00");
+    EXPECT_EQ(panel->valueText(43), "");
     EXPECT_EQ(panel->Edit1->text(), "");
     EXPECT_EQ(panel->focusWidget(), panel->Edit1);
     EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 1);
-    EXPECT_TRUE(panel->Image1->isVisible());
-    EXPECT_FALSE(panel->Image2->isVisible());
+    EXPECT_TRUE(panel->findChild<QLabel*>("Image1")->isVisible());
+    EXPECT_FALSE(panel->findChild<QLabel*>("Image2")->isVisible());
 }
 
 TEST_F(LookupPresenter, UnknownCardWarnsAndKeepsTheMemberOnDisplay) {
@@ -63,8 +63,8 @@ TEST_F(LookupPresenter, UnknownCardWarnsAndKeepsTheMemberOnDisplay) {
     EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
     EXPECT_EQ(msgs->last().caption, "提示信息");
     EXPECT_EQ(msgs->last().text, "会员卡号不存在！");
-    EXPECT_EQ(panel->Label25->text(), "A1");
-    EXPECT_EQ(panel->Label26->text(), "张三");
+    EXPECT_EQ(panel->valueText(25), "A1");
+    EXPECT_EQ(panel->valueText(26), "张三");
     EXPECT_EQ(panel->Edit1->text(), "");
     enter("   ");  // blank: nothing at all
     EXPECT_EQ(msgs->messages().size(), 1u);
@@ -77,12 +77,12 @@ TEST_F(LookupPresenter, ShowsThePhotoWhenItsFileExists) {
     ASSERT_TRUE(img.save(photo));
     db::Query::run(conn(), "update [会员信息] set [会员照片]=:p where [会员卡号]='A1'", {{"p", photo}});
     enter("A1");
-    EXPECT_TRUE(panel->Image2->isVisible());
-    EXPECT_FALSE(panel->Image1->isVisible());
-    EXPECT_EQ(panel->photoPath, photo);
+    EXPECT_TRUE(panel->findChild<QLabel*>("Image2")->isVisible());
+    EXPECT_FALSE(panel->findChild<QLabel*>("Image1")->isVisible());
+    EXPECT_EQ(panel->photoPath(), photo);
     enter("B2");
-    EXPECT_TRUE(panel->Image1->isVisible());
-    EXPECT_FALSE(panel->Image2->isVisible());
+    EXPECT_TRUE(panel->findChild<QLabel*>("Image1")->isVisible());
+    EXPECT_FALSE(panel->findChild<QLabel*>("Image2")->isVisible());
 }
 
 TEST_F(LookupPresenter, UnattendedDeskChecksInAfterTheLookupOnly) {
@@ -90,7 +90,7 @@ TEST_F(LookupPresenter, UnattendedDeskChecksInAfterTheLookupOnly) {
     bool recorded = true;
     presenter->setUnattendedCheckIn([&](const QString& card) {
         // The panel already shows the member when the check-in runs.
-        EXPECT_EQ(panel->Label25->text(), card);
+        EXPECT_EQ(panel->valueText(25), card);
         checked << card;
         return recorded;
     });
@@ -118,7 +118,7 @@ TEST_F(LookupPresenter, UnattendedDeskChecksInAfterTheLookupOnly) {
 TEST_F(LookupPresenter, ChosenMemberIsShownAndTheCardBoxEmptied) {
     panel->Edit1->setText("half typed");
     presenter->showMember("B2");
-    EXPECT_EQ(panel->Label26->text(), "李四");
+    EXPECT_EQ(panel->valueText(26), "李四");
     EXPECT_EQ(panel->Edit1->text(), "");
 }
 
@@ -128,10 +128,10 @@ TEST_F(LookupPresenter, ChangesOfTheMemberOnDisplayAreReadBack) {
     db::Query::run(conn(), "update [会员信息] set [刷卡次数]=5 where [会员卡号]='A1'");
     insertRow(conn(), "会员登记", {{"会员卡号", "A1"}, {"登记时间", "2026-12-20 10:00:00"}, {"操作员", "小王"}});
     dm->notifyMemberChanged("B2");  // someone else: nothing re-read
-    EXPECT_EQ(panel->Label29->text(), "4次");
+    EXPECT_EQ(panel->valueText(29), "4次");
     dm->notifyMemberChanged("A1");
-    EXPECT_EQ(panel->Label29->text(), "5次");
-    EXPECT_EQ(panel->Label36->text(), "2026-12-20 10:00:00");
+    EXPECT_EQ(panel->valueText(29), "5次");
+    EXPECT_EQ(panel->valueText(36), "2026-12-20 10:00:00");
     EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 1);
     EXPECT_EQ(panel->Edit1->text(), "B");
 
@@ -139,8 +139,8 @@ TEST_F(LookupPresenter, ChangesOfTheMemberOnDisplayAreReadBack) {
     db::Query::run(conn(), "delete from [会员信息] where [会员卡号]='A1'");
     dm->notifyMemberChanged("A1");
     EXPECT_TRUE(msgs->empty());
-    EXPECT_EQ(panel->Label25->text(), "");
-    EXPECT_EQ(panel->Label26->text(), "");
+    EXPECT_EQ(panel->valueText(25), "");
+    EXPECT_EQ(panel->valueText(26), "");
     EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 0);
 }
 
@@ -151,14 +151,14 @@ TEST_F(LookupPresenter, ClearInformationEmptiesPanelListsAndWorkTables) {
     ASSERT_EQ(count("会员提醒"), 1);
     ASSERT_EQ(count("临时会员登记"), 1);
     QTest::mouseClick(panel->BitBtn4, Qt::LeftButton);
-    for (int n = 25; n <= 43; ++n) EXPECT_EQ(panel->valueLabel(n)->text(), "") << n;
+    for (int n = 25; n <= 43; ++n) EXPECT_EQ(panel->valueText(n), "") << n;
     EXPECT_EQ(count("会员提醒"), 0);
     EXPECT_EQ(count("临时会员登记"), 0);
     EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 0);
     EXPECT_EQ(panel->DBGrid4->model()->rowCount(), 0);
     // Nobody on display: a change signal re-reads nothing.
     dm->notifyMemberChanged("A1");
-    EXPECT_EQ(panel->Label25->text(), "");
+    EXPECT_EQ(panel->valueText(25), "");
 }
 
 TEST_F(LookupPresenter, DatabaseErrorIsShownAndLeavesNoMixedPanel) {
@@ -171,8 +171,8 @@ TEST_F(LookupPresenter, DatabaseErrorIsShownAndLeavesNoMixedPanel) {
     ASSERT_FALSE(msgs->empty());
     EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
     EXPECT_EQ(msgs->last().text, "database disk image is malformed");
-    EXPECT_EQ(panel->Label25->text(), "");
-    EXPECT_EQ(panel->Label26->text(), "");
+    EXPECT_EQ(panel->valueText(25), "");
+    EXPECT_EQ(panel->valueText(26), "");
 }
 
 TEST_F(LookupPresenter, Screenshot) {
@@ -183,8 +183,8 @@ TEST_F(LookupPresenter, Screenshot) {
                                 {"到期日期", "2026-12-20"}});
     enter("C3");
     if (qEnvironmentVariableIsSet("VELMO_SHOT")) panel->grab().save(qEnvironmentVariable("VELMO_SHOT"));
-    EXPECT_EQ(panel->Label35->text(), "一二三四五");
-    EXPECT_EQ(panel->Label43->text(), "该会员还未开卡，首次登记时间为开卡时间。该会员快要到期，请即时续费。该衣柜已经到期，请续租。");
+    EXPECT_EQ(panel->valueText(35), "一二三四五");
+    EXPECT_EQ(panel->valueText(43), "该会员还未开卡，首次登记时间为开卡时间。该会员快要到期，请即时续费。该衣柜已经到期，请续租。");
     EXPECT_EQ(panel->DBGrid4->model()->rowCount(), 3);  // birthday, membership, locker
 }
 

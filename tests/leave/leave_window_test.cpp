@@ -84,7 +84,7 @@ TEST_F(LeaveWindows, LeaveTabRegistersDeletesAndEnds) {
     });
     desk->BitBtn16Click();
     EXPECT_EQ(expiry("001"), "2027-01-11");
-    EXPECT_EQ(panel->Label34->text(), "2027-01-11");
+    EXPECT_EQ(panel->valueText(34), "2027-01-11");
     ASSERT_EQ(dm->ADOQ_hyqjhykh.recordCount(), 1);
     const qint64 planned = dm->ADOQ_hyqjhykh.integer(0, "编号");
 
@@ -94,7 +94,7 @@ TEST_F(LeaveWindows, LeaveTabRegistersDeletesAndEnds) {
     desk->BitBtn17Click();
     EXPECT_EQ(msgs->last().caption, "删除");
     EXPECT_EQ(expiry("001"), "2027-01-01");
-    EXPECT_EQ(panel->Label34->text(), "2027-01-01");
+    EXPECT_EQ(panel->valueText(34), "2027-01-01");
     EXPECT_EQ(dm->ADOQ_hyqjhykh.recordCount(), 0);
 
     // A running one cannot be deleted, but ends early.
@@ -120,7 +120,7 @@ TEST_F(LeaveWindows, LeaveTabRegistersDeletesAndEnds) {
     });
     desk->BitBtn18Click();
     EXPECT_EQ(expiry("001"), "2026-12-27");
-    EXPECT_EQ(panel->Label34->text(), "2026-12-27");
+    EXPECT_EQ(panel->valueText(34), "2026-12-27");
 
     // A leave ending today can neither be ended early nor deleted.
     db::Query::run(conn(), "delete from [会员请假]");
@@ -200,7 +200,7 @@ TEST_F(LeaveWindows, LeaveListRegistersEndsAndDeletes) {
         list.SpeedButton3Click();
         EXPECT_EQ(msgs->last().caption, "删除");
         EXPECT_EQ(expiry("002"), "2027-02-18");
-        EXPECT_EQ(panel->Label34->text(), "2027-02-18");
+        EXPECT_EQ(panel->valueText(34), "2027-02-18");
         EXPECT_EQ(rows.recordCount(), 2);
 
         // The leave that ended in November cannot be ended early.

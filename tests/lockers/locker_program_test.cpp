@@ -90,14 +90,14 @@ TEST_F(LockerLeaveEntries, LockerButtonRentsThenReturnsADayRental) {
         return d.result();
     });
     main().SpeedButton2Click();
-    EXPECT_EQ(panel().Label39->text(), "A1");
+    EXPECT_EQ(panel().valueText(39), "A1");
     // A day rental goes straight to the return.
     modal.on("hytgForm", [](QDialog& d) {
         d.findChild<QPushButton*>("BitBtn1")->click();
         return d.result();
     });
     main().SpeedButton2Click();
-    EXPECT_EQ(panel().Label39->text(), "");
+    EXPECT_EQ(panel().valueText(39), "");
     EXPECT_EQ(scalar("select [状态] from [衣柜设置]").toString(), "可用");
     EXPECT_EQ(modal.opened(), (std::vector<QString>{"xzygForm", "hytgForm"}));
 }
@@ -131,6 +131,6 @@ TEST_F(LockerLeaveEntries, LeaveTabRegistersForTheMemberOnDisplay) {
     });
     main().runEntry("BitBtn16");
     EXPECT_EQ(scalar("select [到期日期] from [会员信息]").toString(), "2027-01-30");
-    EXPECT_EQ(panel().Label34->text(), "2027-01-30");
+    EXPECT_EQ(panel().valueText(34), "2027-01-30");
     EXPECT_EQ(program.dm()->ADOQ_hyqjhykh.recordCount(), 1);
 }

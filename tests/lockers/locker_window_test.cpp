@@ -185,10 +185,10 @@ TEST_F(LockerWindows, PanelRentsForTheDayThenReturnsDirectly) {
     desk->pickLocker();
     EXPECT_TRUE(msgs->empty()) << msgs->lastText().toStdString();
     EXPECT_EQ(locker("A1", "临时出租").toInt(), 1);
-    EXPECT_EQ(panel->Label39->text(), "A1");
-    EXPECT_EQ(panel->Label40->text(), "2026-12-20");
+    EXPECT_EQ(panel->valueText(39), "A1");
+    EXPECT_EQ(panel->valueText(40), "2026-12-20");
     // A day rental on its own day is not a locker to renew.
-    EXPECT_FALSE(panel->Label43->text().contains("该衣柜已经到期")) << panel->Label43->text().toStdString();
+    EXPECT_FALSE(panel->valueText(43).contains("该衣柜已经到期")) << panel->valueText(43).toStdString();
     EXPECT_EQ(lastSlip(), QStringList({"出租衣柜", "衣柜编号:A1", "衣柜名称:A1衣柜", "租用会员:张三(001)",
                                        "衣柜押金:50.00元", "出租类型:临时租用", "起始日期:2026-12-20",
                                        "结束日期:2026-12-20", "电话:010-1234", "地址:人民路1号"}));
@@ -201,7 +201,7 @@ TEST_F(LockerWindows, PanelRentsForTheDayThenReturnsDirectly) {
         return d.result();
     });
     desk->N41Click();
-    EXPECT_EQ(panel->Label39->text(), "");
+    EXPECT_EQ(panel->valueText(39), "");
     EXPECT_EQ(locker("A1", "状态").toString(), "可用");
     EXPECT_EQ(scalar("select sum([押金]) from [衣柜出租]").toLongLong(), 0);
     EXPECT_TRUE(openPreviews().empty());   // no slip for a return
@@ -233,7 +233,7 @@ TEST_F(LockerWindows, PanelLongTermRentalRenewalAndLateBreakage) {
     });
     desk->pickLocker();
     EXPECT_EQ(locker("A1", "到期日期").toString(), "2027-01-19");
-    EXPECT_EQ(panel->Label40->text(), "2027-01-19");
+    EXPECT_EQ(panel->valueText(40), "2027-01-19");
     EXPECT_EQ(lastSlip().mid(5, 3), QStringList({"收费租金:100.00元", "起始日期:2026-12-20", "结束日期:2027-01-19"}));
     closePreviews();
 
@@ -250,7 +250,7 @@ TEST_F(LockerWindows, PanelLongTermRentalRenewalAndLateBreakage) {
     });
     desk->N40Click();
     EXPECT_EQ(scalar("select [租金] from [衣柜出租]").toLongLong(), 15000);
-    EXPECT_EQ(panel->Label40->text(), "2027-04-19");
+    EXPECT_EQ(panel->valueText(40), "2027-04-19");
     EXPECT_EQ(lastSlip().mid(0, 1) + lastSlip().mid(5, 3),
               QStringList({"衣柜续费", "续费金额:50.00元", "起始日期:2027-01-19", "结束日期:2027-04-19"}));
 }

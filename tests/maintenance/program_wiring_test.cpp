@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "data/settingrows.h"
 #include "data/settings.h"
+#include "frontdesk/memberpresenter.h"
 #include "maintenance/datarestore.h"
 #include "maintenance/sjkmm.h"
 #include "platform/ime/ime.h"
@@ -54,7 +55,9 @@ TEST(MaintenanceInProgram, MenuOpensTheWindowsAndARestoreRereadsTheFrontDesk) {
         item->trigger();
         EXPECT_EQ(modal.opened(), std::vector<QString>({"TbackupForm", "TsjysForm", "TsjqlForm", "TsjkmmForm"}));
 
-        m.memberPanel->Label25->setText("A001");  // a member on display
+        addMember(p.dm()->mainADOC(), "A001");
+        m.findChild<frontdesk::MemberPresenter*>()->showMember("A001");  // a member on display
+        ASSERT_TRUE(m.memberPanel->hasMember());
         modal.on("TrestoreForm", [&](QDialog& d) {
             auto& f = static_cast<maintenance::TrestoreForm&>(d);
             f.Edit1->setText(candidate);

@@ -545,7 +545,8 @@ TEST(EnrolEntries, TheMainWindowOpensTheDialogAfterItsChecks) {
 
         EXPECT_TRUE(m.runEntry("BitBtn3"));
         EXPECT_EQ(msgs.texts(), QStringList{"请首先选择会员！"});
-        m.memberPanel->Label25->setText("N1");
+        m.findChild<frontdesk::MemberPresenter*>()->showMember("N1");
+        ASSERT_EQ(m.memberPanel->card(), "N1");
         modal.on("ThyxxlrForm", [](QDialog& d) {
             auto& f = static_cast<ThyxxlrForm&>(d);
             EXPECT_EQ(f.mode(), members::MemberMode::Editing);

@@ -287,7 +287,7 @@ TEST_F(SmsWindow, SwitchesSavedAndReadBack) {
     EXPECT_EQ(sms->switches(), (reminders::SmsSwitches{true, false, true}));   // at once, for the notifications
 
     // A new run reads them back into the boxes.
-    SmsService next(*dm);
+    SmsService next(*dm, ui::showMessage);
     TfsdxForm again(*session, next);
     modal->on("fsdxForm", [&](QDialog&) -> int {
         EXPECT_TRUE(again.CheckBox1->isChecked());

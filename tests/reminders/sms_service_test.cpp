@@ -58,7 +58,7 @@ protected:
         QSettings ini(velmo::data::AppPaths::iniFile(), QSettings::IniFormat);
         ini.setValue("qelvo/url", fake->url());
         ini.sync();
-        sms = std::make_unique<SmsService>(*dm);
+        sms = std::make_unique<SmsService>(*dm, velmo::ui::showMessage);
     }
     void TearDown() override {
         sms.reset();
@@ -315,13 +315,13 @@ TEST_F(SmsTest, SwitchesAreSavedToTheTableAndReadByTheNextRun) {
     EXPECT_TRUE(sms->switchOn(SmsEvent::Return));
     EXPECT_FALSE(sms->switchOn(SmsEvent::TopUp));
     EXPECT_EQ(scalar("select [消费短信]*100+[充值短信]*10+[登记短信] from [短信设置]").toInt(), 101);
-    EXPECT_EQ(SmsService(*dm).switches(), s);
+    EXPECT_EQ(SmsService(*dm, velmo::ui::showMessage).switches(), s);
 
     // A missing row is inserted, not silently skipped.
     velmo::db::Query::run(conn(), "delete from [短信设置]");
     ASSERT_TRUE(sms->saveSwitches({false, true, false}).ok());
     EXPECT_EQ(count("短信设置"), 1);
-    EXPECT_EQ((SmsService(*dm).switches()), (SmsSwitches{false, true, false}));
+    EXPECT_EQ((SmsService(*dm, velmo::ui::showMessage).switches()), (SmsSwitches{false, true, false}));
 }
 
 TEST_F(SmsTest, SignatureIsKeptAndUsedButThePasswordNeverReachesTheFile) {
@@ -331,7 +331,7 @@ TEST_F(SmsTest, SignatureIsKeptAndUsedButThePasswordNeverReachesTheFile) {
     ASSERT_TRUE(sms->login("club01", "TopSecret42").ok());
     sms->setSignature(QStringLiteral("  星光健身 "));
     EXPECT_EQ(sms->signature(), QStringLiteral("星光健身"));
-    EXPECT_EQ(SmsService(*dm).signature(), QStringLiteral("星光健身"));
+    EXPECT_EQ(SmsService(*dm, velmo::ui::showMessage).signature(), QStringLiteral("星光健身"));
 
     fake->push(ScriptedReply::xml(kOk));
     sms->notify(SmsEvent::TopUp, "李四", "B2", "13900000000", Money::fromYuan(100));

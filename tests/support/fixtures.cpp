@@ -77,7 +77,7 @@ void DbTest::SetUp() {
     Clock::fix(QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0)));
     copyFreshDatabase(home->databaseFile());
     dm = data::TqelvoDMForm::open(home->databaseFile(), kTestPassword);
-    session = std::make_unique<access::Session>(*dm);
+    session = std::make_unique<access::Session>(*dm, ui::showMessage);
     session->setOperator(data::kSuperUser);
     msgs = std::make_unique<ui::MsgRecorder>();
     modal = std::make_unique<ui::ModalDriver>();

@@ -15,7 +15,7 @@ void FrontDeskTest::SetUp() {
     ini.setValue("qelvo/url", fake->url());
     if (!smsSignature.isEmpty()) ini.setValue("qelvo/sign", smsSignature);
     ini.sync();
-    sms = std::make_unique<reminders::SmsService>(*dm);
+    sms = std::make_unique<reminders::SmsService>(*dm, ui::showMessage);
     panel = std::make_unique<frontdesk::MemberPanel>(*dm);
 }
 
@@ -25,6 +25,12 @@ void FrontDeskTest::TearDown() {
     sms.reset();
     fake.reset();
     DbTest::TearDown();
+}
+
+void showDeletedMember(db::Connection& c, frontdesk::MemberPresenter& presenter, const QString& card) {
+    addMember(c, card);
+    presenter.showMember(card);
+    db::Query::run(c, "delete from [会员信息] where [会员卡号]=:k", {{"k", card}});
 }
 
 void FrontDeskTest::logInSms(const QString& overage) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "frontdesk/memberpanel.h"
+#include "frontdesk/memberpresenter.h"
 #include "reminders/smsservice.h"
 #include "support/fakegateway.h"
 #include "support/fixtures.h"
@@ -31,6 +32,10 @@ protected:
     std::unique_ptr<reminders::SmsService> sms;
     std::unique_ptr<frontdesk::MemberPanel> panel;
 };
+
+// Puts `card` on display as a member deleted while on show: the member is
+// added, shown by the presenter, then its row is removed behind its back.
+void showDeletedMember(db::Connection& c, frontdesk::MemberPresenter& presenter, const QString& card);
 
 // The gateway's reply of a request that worked.
 inline const QString kSmsOk = QStringLiteral("操作成功");

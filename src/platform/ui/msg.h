@@ -31,6 +31,10 @@ public:
     }
 };
 
+// A message box under the usual caption: what the program gives the logic
+// that must tell the operator something (velmo::ShowMessage).
+inline void showMessage(Icon icon, const QString& text) { Msg::show(icon, kCaption, text); }
+
 struct RecordedMsg {
     Icon icon;
     QString caption;
