@@ -10,7 +10,7 @@ namespace velmo::access {
 
 QStringList operatorNames(db::Connection& c) {
     QStringList names;
-    db::Query q(c, "select [操作人员] from [操作人员] order by rowid");
+    db::Query q(c, "select [操作人员] from [操作人员] order by [编号]");
     while (q.next()) names << q.text("操作人员");
     return names;
 }

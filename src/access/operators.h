@@ -11,7 +11,7 @@ namespace velmo::access {
 // Operators, their passwords and their rights rows. No widgets here: the
 // windows collect the texts, call these and show the outcome.
 
-// Every operator name in table order (the super user included).
+// Every operator name in the order they were added (by key; the super user included).
 QStringList operatorNames(db::Connection& c);
 
 enum class PasswordCheck { Ok, NoSuchOperator, Wrong };

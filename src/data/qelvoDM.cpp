@@ -38,7 +38,16 @@ void createDatabase(const QString& path, const QString& password) {
 
 namespace {
 const QString kMember = QStringLiteral("XXXYYYZZZ");
+
+// Files made by earlier versions get the tables and indexes added since and
+// the changes "if not exists" cannot make; a current file is left as it is.
+void bringUpToDate(db::Connection& c) {
+    db::Transaction t(c);
+    c.execScript(createScript());
+    upgradeOldFile(c);
+    t.commit();
 }
+} // namespace
 
 TqelvoDMForm::TqelvoDMForm(std::unique_ptr<db::Connection> conn, const QString& path)
     : conn_(std::move(conn)), path_(path),
@@ -102,12 +111,7 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QStr
     // A keyed file without our tables is someone else's database: refuse it.
     if (!conn->hasTable(QStringLiteral("会员信息")))
         throw db::DbError(QStringLiteral("数据库文件不是本系统的数据库：%1").arg(path));
-    // Files made by earlier versions get the tables and indexes added since.
-    {
-        db::Transaction t(*conn);
-        conn->execScript(createScript());
-        t.commit();
-    }
+    bringUpToDate(*conn);
     return std::unique_ptr<TqelvoDMForm>(new TqelvoDMForm(std::move(conn), path));
 }
 
@@ -126,6 +130,8 @@ void TqelvoDMForm::closeConnection() {
 
 void TqelvoDMForm::reconnect(const QString& password) {
     conn_->takeOver(db::Connection::open(path_, password, db::Connection::Mode::MustExist));
+    // A restored backup may come from an earlier version.
+    bringUpToDate(*conn_);
     prepareConnection();
 }
 

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 
@@ -113,7 +114,7 @@ std::vector<Table> buildTables() {
                        {"最后一次来访", T::DateTime}, {"固定电话", T::Text},
                        {"移动电话", T::Text}, {"加入时间", T::Date}}, true},
         {"统计分析", {{"统计时间", T::Text}, {"客流量", T::Integer}}, true},
-        {"操作人员", {{"操作人员", T::Text}, {"操作密码", T::Text}}},
+        {"操作人员", {{"编号", T::AutoId}, {"操作人员", T::Text}, {"操作密码", T::Text}}},
         {"工作人员操作权限", {{"操作人员", T::Text}, {"系统功能类别", T::Text},
                           {"系统功能名称", T::Text}, {"操作权限", T::Bool}}},
         {"操作权限集合表", {{"系统功能类别", T::Text}, {"系统功能名称", T::Text}}},
@@ -232,6 +233,50 @@ QString createScript() {
         if (!t.work) s += createTable(t, false);
     s += QString::fromUtf8(kIndexes);
     return s;
+}
+
+namespace {
+// The index statements of one table, as kIndexes writes them.
+QString indexesOf(const QString& table) {
+    QString out;
+    const QString on = QStringLiteral(" ON [%1](").arg(table);
+    for (const QString& line : QString::fromUtf8(kIndexes).split('\n'))
+        if (line.contains(on)) out += line + '\n';
+    return out;
+}
+
+bool hasColumn(db::Connection& c, const QString& table, const QString& column) {
+    db::Query q(c, QStringLiteral("pragma table_info([%1])").arg(table));
+    while (q.next())
+        if (q.text("name") == column) return true;
+    return false;
+}
+
+// Files made before 操作人员 had a key column list operators in the engine's
+// row order, which is the order they were added: rebuild the table with the
+// key, numbering the rows in that order.
+void addOperatorKey(db::Connection& c) {
+    const QString name = QStringLiteral("操作人员");
+    if (hasColumn(c, name, QStringLiteral("编号"))) return;
+    Table fresh = *findTable(name);
+    fresh.name = name + QStringLiteral("_新");
+    QStringList kept;
+    for (const Column& col : fresh.columns)
+        if (col.type != T::AutoId) kept << '[' + col.name + ']';
+    const QString cols = kept.join(',');
+    c.execScript(createTable(fresh, false));
+    c.execScript(QStringLiteral("INSERT INTO [%1] (%2) SELECT %2 FROM [%3] ORDER BY rowid;\n"
+                                "DROP TABLE [%3];\n"
+                                "ALTER TABLE [%1] RENAME TO [%3];\n")
+                     .arg(fresh.name, cols, name));
+    c.execScript(indexesOf(name));
+}
+} // namespace
+
+void upgradeOldFile(db::Connection& c) {
+    db::Transaction t(c);
+    addOperatorKey(c);
+    t.commit();
 }
 
 QString workTablesScript() {

@@ -42,6 +42,12 @@ void requireColumns(const QString& table, const ColumnValues& columns);
 // earlier version up to date: tables and indexes added since are created,
 // nothing existing is touched. Run at every open.
 QString createScript();
+// Brings an embedded file made by an earlier version to the current shape
+// where "if not exists" cannot (a key column added to an existing table), in
+// one transaction; a file already current is left untouched. Run at every
+// open of a file, after createScript(). Engine-specific SQL is allowed here
+// only: it never runs on the server, whose tables are created current.
+void upgradeOldFile(db::Connection& c);
 // Work tables are per-connection TEMP tables; run at every open.
 QString workTablesScript();
 // The rows the program relies on in a new file.

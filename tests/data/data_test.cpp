@@ -1,3 +1,4 @@
+#include "access/operators.h"
 #include "data/qelvoDM.h"
 #include "data/schema.h"
 #include "data/settings.h"
@@ -7,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMap>
 #include <QSettings>
 
 using namespace velmo;
@@ -19,6 +21,34 @@ QStringList columnsOf(db::Connection& c, const QString& table) {
     while (q.next()) out << q.text("name");
     return out;
 }
+// Gives the file's 操作人员 the shape of earlier versions: no key column, the
+// rows in an engine row order that differs from both their names' order and
+// the order they are written here. 王五 keeps a plain password of old data.
+// Returns the stored password of each operator.
+QMap<QString, QString> makeOperatorsOld(db::Connection& c) {
+    QMap<QString, QString> stored;
+    db::Query q(c, "select [操作人员],[操作密码] from [操作人员]");
+    while (q.next()) stored[q.text("操作人员")] = q.text("操作密码");
+    stored[QStringLiteral("王五")] = QStringLiteral("wu5");
+    c.execScript("DROP TABLE [操作人员];"
+                 "CREATE TABLE [操作人员] ([操作人员] TEXT, [操作密码] TEXT);"
+                 "CREATE UNIQUE INDEX [ix操作人员_名称] ON [操作人员]([操作人员]);");
+    const std::pair<int, const char*> rows[] = {{1, "超级用户"}, {9, "王五"}, {4, "张三"}, {6, "李四"}};
+    for (const auto& [rowid, name] : rows)
+        db::Query::run(c, "insert into [操作人员] (rowid,[操作人员],[操作密码]) values(:r,:n,:p)",
+                       {{"r", rowid}, {"n", QString::fromUtf8(name)}, {"p", stored[QString::fromUtf8(name)]}});
+    return stored;
+}
+// A file whose operators 张三, 李四 and 王五 were added in that order, 张三
+// allowed 会员管理; the connection is closed afterwards.
+void addOperators(data::TqelvoDMForm& dm) {
+    auto& c = dm.mainADOC();
+    for (const char* name : {"张三", "李四", "王五"})
+        ASSERT_EQ(access::addOperator(c, QString::fromUtf8(name), "pw", "pw"), access::AddOperator::Added);
+    access::writeRights(c, QStringLiteral("张三"), {{QStringLiteral("会员管理"), true}});
+}
+const QStringList kOldOrder = {"超级用户", "张三", "李四", "王五"};
+
 QByteArray digest(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -37,7 +67,7 @@ TEST_F(FirstStart, EveryTableAndColumnExists) {
         {"兑换商品", 10}, {"临时兑换商品", 6}, {"事件提醒", 7}, {"会员提醒", 3}, {"每日提醒", 6},
         {"临时事件提醒", 6}, {"商品类别", 3}, {"商品信息", 14}, {"商品进退单", 10}, {"选择商品", 7},
         {"员工设置", 7}, {"职务", 2}, {"费用项目", 2}, {"费用支出", 7}, {"会员最近来访", 7},
-        {"统计分析", 2}, {"操作人员", 2}, {"工作人员操作权限", 4}, {"操作权限集合表", 2},
+        {"统计分析", 2}, {"操作人员", 3}, {"工作人员操作权限", 4}, {"操作权限集合表", 2},
         {"其它设置", 9}, {"短信设置", 3}, {"用户信息", 5}};
     for (auto [t, n] : expected)
         EXPECT_EQ(columnsOf(conn(), QString::fromUtf8(t)).size(), n) << t;
@@ -148,6 +178,79 @@ TEST(OpenStore, FileOfAnEarlierVersionGetsTheTablesAndIndexesAddedSince) {
     // Rows already there are kept.
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from [费用项目] where [类型名称]='水电'").toInt(), 1);
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from [操作人员]").toInt(), 1);
+}
+
+TEST(OpenStore, OperatorsWithoutTheirKeyColumnKeepOrderPasswordsAndRights) {
+    TempHome home;
+    QMap<QString, QString> stored;
+    {
+        auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+        addOperators(*dm);
+        stored = makeOperatorsOld(dm->mainADOC());
+        dm->closeConnection();
+    }
+    auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+    auto& c = dm->mainADOC();
+    EXPECT_EQ(columnsOf(c, "操作人员"), QStringList({"编号", "操作人员", "操作密码"}));
+    EXPECT_EQ(access::operatorNames(c), kOldOrder);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        EXPECT_EQ(db::Query::scalar(c, "select [操作密码] from [操作人员] where [操作人员]=:n", {{"n", it.key()}}),
+                  QVariant(it.value())) << it.key().toStdString();
+    EXPECT_EQ(access::verifyPassword(c, "张三", "pw"), access::PasswordCheck::Ok);
+    EXPECT_EQ(access::verifyPassword(c, "王五", "wu5"), access::PasswordCheck::Ok);  // the old plain value
+    EXPECT_EQ(access::verifyPassword(c, "王五", "pw"), access::PasswordCheck::Wrong);
+    const int functions = int(data::guardedFunctions().size());
+    for (const QString& name : {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")})
+        EXPECT_EQ(db::Query::scalar(c, "select count(*) from [工作人员操作权限] where [操作人员]=:n", {{"n", name}}).toInt(),
+                  functions) << name.toStdString();
+    EXPECT_EQ(db::Query::scalar(c, "select [操作权限] from [工作人员操作权限] where [操作人员]='张三' and "
+                                   "[系统功能名称]='会员管理'").toInt(), 1);
+    // The name stays unique, and a new operator comes last.
+    EXPECT_EQ(db::Query::scalar(c, "select count(*) from sqlite_master where type='index' and "
+                                   "name='ix操作人员_名称' and tbl_name='操作人员'").toInt(), 1);
+    EXPECT_THROW(db::Query::run(c, "insert into [操作人员] ([操作人员],[操作密码]) values('张三','x')"), db::DbError);
+    ASSERT_EQ(access::addOperator(c, "赵六", "pw", "pw"), access::AddOperator::Added);
+    EXPECT_EQ(access::operatorNames(c), kOldOrder + QStringList{"赵六"});
+
+    // Opening the upgraded file again changes nothing.
+    const QVariantList keys = [&] {
+        QVariantList k;
+        db::Query q(c, "select [编号] from [操作人员] order by [编号]");
+        while (q.next()) k << q.value("编号");
+        return k;
+    }();
+    dm.reset();
+    dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+    EXPECT_EQ(access::operatorNames(dm->mainADOC()), kOldOrder + QStringList{"赵六"});
+    EXPECT_EQ(db::Query::scalar(dm->mainADOC(), "select max([编号]) from [操作人员]"), keys.last());
+}
+
+TEST(OpenStore, ARestoredOldFileIsUpgradedWholeOrNotAtAll) {
+    TempHome home;
+    auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+    addOperators(*dm);
+    // The live file replaced by one of an earlier version, as a restore does.
+    dm->closeConnection();
+    {
+        auto old = db::Connection::open(home.databaseFile(), kTestPassword);
+        makeOperatorsOld(*old);
+    }
+    // A rebuild that fails half-way leaves the old table whole.
+    dm->mainADOC().setFaultHook([](const QString& sql) {
+        if (sql.contains("DROP TABLE [操作人员]")) throw db::DbError("injected");
+    });
+    EXPECT_THROW(dm->reconnect(kTestPassword), db::DbError);
+    dm->mainADOC().setFaultHook({});
+    dm->closeConnection();
+    {
+        auto old = db::Connection::open(home.databaseFile(), kTestPassword);
+        EXPECT_EQ(columnsOf(*old, "操作人员"), QStringList({"操作人员", "操作密码"}));
+        EXPECT_EQ(db::Query::scalar(*old, "select count(*) from [操作人员]").toInt(), 4);
+        EXPECT_EQ(db::Query::scalar(*old, "select count(*) from sqlite_master where name like '操作人员_%'").toInt(), 0);
+    }
+    dm->reconnect(kTestPassword);
+    EXPECT_EQ(columnsOf(dm->mainADOC(), "操作人员").first(), "编号");
+    EXPECT_EQ(access::operatorNames(dm->mainADOC()), kOldOrder);
 }
 
 TEST(OpenStore, UnwritableFolderFailsWithoutCreating) {
