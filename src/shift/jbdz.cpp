@@ -145,7 +145,10 @@ void TjbdzForm::display(const std::optional<Shift>& s) {
                              lengthText(s->lengthSeconds(st.shownEnd))));
     Label2->setText(QStringLiteral("收入合计：") + st.takings.income().toString());
     Label3->setText(QStringLiteral("储值优惠：") + st.takings.bonus.toString());
-    Label4->setText(QStringLiteral("应有现金：") + st.takings.drawerCash().toString());
+    QString cash = QStringLiteral("应有现金：") + st.takings.drawerCash().toString();
+    if (s->handedOverCash && *s->handedOverCash != st.takings.drawerCash())
+        cash += QStringLiteral("（交班时：%1）").arg(s->handedOverCash->toString());
+    Label4->setText(cash);
     shown_ = st;
 }
 

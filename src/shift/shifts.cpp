@@ -19,7 +19,8 @@ QString lengthText(qint64 seconds) {
 namespace {
 
 const QString kColumns = QStringLiteral(
-    "select [编号],[操作员],[开始时间],[结束时间],[起始支出编号],[截止支出编号],[起始私教编号],[截止私教编号] "
+    "select [编号],[操作员],[开始时间],[结束时间],[起始支出编号],[截止支出编号],[起始私教编号],[截止私教编号],"
+    "[应有现金] "
     "from [交班记录] ");
 
 Shift read(const db::Query& q) {
@@ -32,6 +33,7 @@ Shift read(const db::Query& q) {
     s.expensesUpTo = q.integer("截止支出编号");
     s.coachingAfter = q.integer("起始私教编号");
     s.coachingUpTo = q.integer("截止私教编号");
+    if (!s.isOpen()) s.handedOverCash = q.money("应有现金");
     return s;
 }
 

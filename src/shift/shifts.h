@@ -2,6 +2,8 @@
 // The shifts at the desk: one begins when an operator logs in or takes over
 // ("换班登录") and ends at the next shift change or at the exit. Each is a row
 // of [交班记录]; its end writes the totals the hand-over statement showed.
+#include "platform/money.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -21,6 +23,9 @@ struct Shift {
     // has a key after `…After` and up to `…UpTo` (no upper bound while open).
     qint64 expensesAfter = 0, expensesUpTo = 0;
     qint64 coachingAfter = 0, coachingUpTo = 0;
+    // The cash due that the statement showed at the end (closed shifts only):
+    // rows corrected afterwards make today's figure differ from it.
+    std::optional<Money> handedOverCash;
 
     bool isOpen() const { return !end.isValid(); }
     // Where the statement stops: the end, or `now` while the shift is open.

@@ -132,6 +132,12 @@ TEST_F(ShiftWindowTest, EarlierShiftsNeedTheBusinessReportRight) {
     EXPECT_FALSE(form->shown()->shift.isOpen());
     EXPECT_TRUE(form->Label1->text().contains("2026-12-19 08:00:00 至 2026-12-20 08:00:00"));
     EXPECT_EQ(form->Label4->text(), "应有现金：70.00");
+
+    // A row of that shift entered later (a correction): today's figure beside
+    // the one handed over.
+    sale("2026-12-19 10:00:00", 3, "小李");
+    form->SpeedButton1->click();
+    EXPECT_EQ(form->Label4->text(), "应有现金：73.00（交班时：70.00）");
 }
 
 TEST_F(ShiftWindowTest, WithoutAnyShiftTheWindowSaysSoAndPrintsNothing) {
