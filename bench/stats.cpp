@@ -57,7 +57,10 @@ struct Print {
 
 // One statement prepared, bound by name, stepped to the end with every
 // column fetched: what the engine costs for the read.
-Print bare(sqlite3* db, const QString& sql, const Params& params) {
+// With `keep` false the values are fetched and dropped (the floor's work);
+// with it true they are also fingerprinted, for the untimed comparison.
+int64_t sink = 0;
+Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = true) {
     sqlite3_stmt* st = nullptr;
     const QByteArray s = sql.toUtf8();
     if (sqlite3_prepare_v2(db, s.constData(), s.size(), &st, nullptr) != SQLITE_OK)
@@ -69,7 +72,17 @@ Print bare(sqlite3* db, const QString& sql, const Params& params) {
     const int cols = sqlite3_column_count(st);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) p.add(cellOf(st, c));
+        if (keep)
+            for (int c = 0; c < cols; ++c) p.add(cellOf(st, c));
+        else
+            for (int c = 0; c < cols; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
+                case SQLITE_FLOAT: sink += int64_t(sqlite3_column_double(st, c)); break;
+                case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c) + sqlite3_column_text(st, c)[0]; break;
+                default: break;
+                }
+            }
         ++p.rows;
     }
     sqlite3_finalize(st);
@@ -164,11 +177,12 @@ void benchStats(data::TqelvoDMForm& dm) {
                 [&] {
                     // The best bare reads found: the summary in index order, the bars
                     // as one count per day.
-                    bareSummary = bare(h, summarySql, yp);
+                    bare(h, summarySql, yp, false);
                     for (QDate d = year.first(); d <= year.last(); d = d.addDays(1))
-                        bare(h, perDay, periodParams(DayRange::day(d)));
+                        bare(h, perDay, periodParams(DayRange::day(d)), false);
                 },
                 [&] {
+                    bareSummary = bare(h, summarySql, yp);
                     if (!(printOf(summary) == bareSummary)) differs("visitsyear", "summary rows");
                     // And against the plain grouped summary, once.
                     static bool plainChecked = false;
@@ -211,8 +225,9 @@ void benchStats(data::TqelvoDMForm& dm) {
                     list.setParam("bound", bound);
                     list.open();
                 },
-                [&] { b = bare(h, reports::sql::kStayAway, bp); },
+                [&] { bare(h, reports::sql::kStayAway, bp, false); },
                 [&] {
+                    b = bare(h, reports::sql::kStayAway, bp);
                     if (!(printOf(list) == b)) differs("stayaway", "rows");
                 });
         std::fprintf(stderr, "stayaway: %d members listed\n", list.recordCount());
@@ -228,8 +243,9 @@ void benchStats(data::TqelvoDMForm& dm) {
                     year.bind(list);
                     list.open();
                 },
-                [&] { b = bare(h, reports::sql::kConsumption, yp); },
+                [&] { bare(h, reports::sql::kConsumption, yp, false); },
                 [&] {
+                    b = bare(h, reports::sql::kConsumption, yp);
                     if (!(printOf(list) == b)) differs("consumptionyear", "rows");
                 });
         std::fprintf(stderr, "consumptionyear: %d lines\n", list.recordCount());
@@ -300,8 +316,9 @@ void benchStats(data::TqelvoDMForm& dm) {
                     year.bind(ranking);
                     ranking.open();
                 },
-                [&] { b = bare(h, sql, yp); },
+                [&] { bare(h, sql, yp, false); },
                 [&] {
+                    b = bare(h, sql, yp);
                     if (!(printOf(ranking) == b)) differs("staffyear", "rows");
                     // And against the plain grouped statement.
                     const Print plain = bare(h, QStringLiteral(
