@@ -85,8 +85,12 @@ void ThyczForm::layoutGrid() {
                                 {"操作员", 70}, {"备注", 300}});
 }
 
-void ThyczForm::fetch(const DayRange& range) {
+void ThyczForm::fetch(const DayRange& range, const QString& text) {
     ADOQ_hycz.close();
+    // Set while closed, the filter applies in the one pass of the open
+    // instead of another pass over a year of payments.
+    if (text.isEmpty()) ADOQ_hycz.clearFilter();
+    else ADOQ_hycz.setContainsFilter({"会员卡号", "会员姓名"}, text);
     range.bind(ADOQ_hycz);
     ADOQ_hycz.open();
     fetched_ = range;
@@ -94,7 +98,6 @@ void ThyczForm::fetch(const DayRange& range) {
 
 void ThyczForm::run() {
     try {
-        ADOQ_hycz.clearFilter();
         fetch(DayRange::day(Clock::today()));
     } catch (const db::DbError& e) {
         ui::Msg::error(e.text());
@@ -115,11 +118,8 @@ void ThyczForm::done(int r) {
 
 void ThyczForm::BitBtn1Click() {
     try {
-        ADOQ_hycz.clearFilter();
         // A reversed range lists nothing rather than failing.
-        fetch(DayRange(DateEdit1->date(), DateEdit2->date()));
-        const QString text = Edit1->text().trimmed();
-        if (!text.isEmpty()) ADOQ_hycz.setContainsFilter({"会员卡号", "会员姓名"}, text);
+        fetch(DayRange(DateEdit1->date(), DateEdit2->date()), Edit1->text().trimmed());
     } catch (const db::DbError& e) {
         ui::Msg::error(e.text());
     }

@@ -44,7 +44,7 @@ protected:
     void done(int r) override;
 
 private:
-    void fetch(const DayRange& range);
+    void fetch(const DayRange& range, const QString& text = {});
     void layoutGrid();
     access::Session& session_;
     DayRange fetched_;
