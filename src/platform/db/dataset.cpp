@@ -1,5 +1,11 @@
 #include "platform/db/dataset.h"
 
+#include <QStringDecoder>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <sqlcipher/sqlite3.h>
+
 namespace velmo::db {
 
 namespace {
@@ -7,7 +13,166 @@ Dataset::KindResolver& resolver() {
     static Dataset::KindResolver r;
     return r;
 }
+
+// A text cell: block (20 bits), position in the block (20 bits), length (24
+// bits). Blocks grow from a few kilobytes to 2 MB, so a one-row list stays
+// small and a large one needs few blocks; a text too long for a block cell is
+// boxed (it arrives as a QString anyway and is kept shared, not copied).
+constexpr quint32 kFirstBlock = 2048;
+constexpr quint32 kLastBlock = 1u << 20;
+constexpr qsizetype kLongText = 8192;   // UTF-16 units (a blob may have twice as many bytes)
+constexpr quint64 kLenMask = (1u << 24) - 1;
+constexpr quint64 kPosMask = (1u << 20) - 1;
+
+quint64 textCell(quint64 block, quint64 pos, quint64 len) { return block << 44 | pos << 24 | len; }
+qsizetype cellLength(quint64 cell) { return qsizetype(cell & kLenMask); }
 } // namespace
+
+void RowStore::append(const QVariant& v) {
+    Type t;
+    quint64 cell;
+    encode(v, t, cell);
+    types_.push_back(t);
+    cells_.push_back(cell);
+}
+
+void RowStore::appendNull() {
+    types_.push_back(Type::Null);
+    cells_.push_back(0);
+}
+
+void RowStore::appendInteger(qint64 v) {
+    types_.push_back(Type::Integer);
+    cells_.push_back(quint64(v));
+}
+
+void RowStore::appendReal(double v) {
+    types_.push_back(Type::Real);
+    cells_.push_back(std::bit_cast<quint64>(v));
+}
+
+void RowStore::appendUtf8(const char* s, qsizetype n, QStringDecoder& utf8) {
+    // A UTF-8 text never needs more UTF-16 units than it has bytes.
+    if (n > kLongText) {
+        append(QVariant(QString::fromUtf8(s, n)));
+        return;
+    }
+    types_.push_back(Type::Text);
+    if (n == 0) {
+        cells_.push_back(0);
+        return;
+    }
+    char16_t* out = room(quint32(n));
+    const QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(s, n));
+    const quint32 units = quint32(end - reinterpret_cast<const QChar*>(out));
+    cells_.push_back(textCell(blocks_.size() - 1, blockUsed_, units));
+    blockUsed_ += units;
+}
+
+void RowStore::appendBlob(const void* data, qsizetype n) {
+    if (n > 2 * kLongText) {
+        append(QVariant(QByteArray(static_cast<const char*>(data), n)));
+        return;
+    }
+    types_.push_back(Type::Blob);
+    cells_.push_back(put(data, size_t(n), quint64(n)));
+}
+
+void RowStore::set(int row, int column, const QVariant& v) {
+    encode(v, types_[at(row, column)], cells_[at(row, column)]);
+}
+
+void RowStore::encode(const QVariant& v, Type& type, quint64& cell) {
+    if (!v.isValid()) {
+        type = Type::Null;
+        cell = 0;
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        type = Type::Integer;
+        cell = quint64(*static_cast<const qlonglong*>(v.constData()));
+        return;
+    case QMetaType::Double:
+        type = Type::Real;
+        cell = std::bit_cast<quint64>(*static_cast<const double*>(v.constData()));
+        return;
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.size() > kLongText) break;
+        type = Type::Text;
+        cell = put(s.utf16(), size_t(s.size()) * sizeof(char16_t), quint64(s.size()));
+        return;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        if (b.size() > 2 * kLongText) break;
+        type = Type::Blob;
+        // Bytes packed two to a unit; the cell's length counts bytes.
+        cell = put(b.constData(), size_t(b.size()), quint64(b.size()));
+        return;
+    }
+    default: break;
+    }
+    type = Type::Boxed;
+    cell = boxed_.size();
+    boxed_.push_back(v);
+}
+
+char16_t* RowStore::room(quint32 units) {
+    if (blocks_.empty() || blockUsed_ + units > blockSize_) {
+        blockSize_ = blocks_.empty() ? kFirstBlock : std::min(blockSize_ * 2, kLastBlock);
+        blockSize_ = std::max(blockSize_, units);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(blockSize_));
+        blockBytes_ += size_t(blockSize_) * sizeof(char16_t);
+        blockUsed_ = 0;
+    }
+    return blocks_.back().get() + blockUsed_;
+}
+
+quint64 RowStore::put(const void* data, size_t bytes, quint64 length) {
+    if (bytes == 0) return 0;
+    const quint32 units = quint32((bytes + 1) / 2);
+    std::memcpy(room(units), data, bytes);
+    const quint64 cell = textCell(blocks_.size() - 1, blockUsed_, length);
+    blockUsed_ += units;
+    return cell;
+}
+
+const char16_t* RowStore::chars(quint64 cell) const {
+    return blocks_[cell >> 44].get() + ((cell >> 24) & kPosMask);
+}
+
+QStringView RowStore::text(int row, int column) const {
+    const quint64 cell = cells_[at(row, column)];
+    const qsizetype n = cellLength(cell);
+    return n ? QStringView(chars(cell), n) : QStringView(u"", 0);
+}
+
+QVariant RowStore::value(int row, int column) const {
+    const size_t i = at(row, column);
+    const quint64 cell = cells_[i];
+    switch (types_[i]) {
+    case Type::Null: return QVariant();
+    case Type::Integer: return QVariant(qlonglong(cell));
+    case Type::Real: return QVariant(std::bit_cast<double>(cell));
+    case Type::Text: {
+        const qsizetype n = cellLength(cell);
+        return n ? QVariant(QString(reinterpret_cast<const QChar*>(chars(cell)), n)) : QVariant(QStringLiteral(""));
+    }
+    case Type::Blob: {
+        const qsizetype n = cellLength(cell);
+        return QVariant(n ? QByteArray(reinterpret_cast<const char*>(chars(cell)), n) : QByteArray(""));
+    }
+    case Type::Boxed: return boxed_[cell];
+    }
+    return QVariant();
+}
+
+size_t RowStore::bytes() const {
+    size_t n = types_.capacity() + cells_.capacity() * sizeof(quint64) + boxed_.capacity() * sizeof(QVariant);
+    return n + blockBytes_;
+}
 
 bool containsLiteral(const QString& haystack, const QString& needle) {
     return haystack.contains(needle, Qt::CaseInsensitive);
@@ -31,24 +196,59 @@ void Dataset::setParam(const QString& name, const QVariant& value) {
 void Dataset::open() {
     Query q(conn_, sql_);
     q.bindAll(params_);
-    std::vector<Row> rows;
+    RowStore store;
     QStringList fields;
     bool first = true;
     int n = 0;
+    // Decoded as Query::value() does (QString::fromUtf8): each text on its
+    // own, a leading byte-order mark dropped, malformed bytes replaced.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     while (q.next()) {
-        if (first) { fields = q.columns(); n = fields.size(); first = false; }
-        Row r(n);
-        for (int i = 0; i < n; ++i) r[i] = q.value(i);
-        rows.push_back(std::move(r));
+        if (first) {
+            fields = q.columns();
+            n = fields.size();
+            store = RowStore(n);
+            first = false;
+        }
+        store.beginRow();
+        sqlite3_stmt* st = q.statement();
+        if (!st) {
+            for (int i = 0; i < n; ++i) store.append(q.value(i));
+            continue;
+        }
+        // Straight from the engine: no QVariant or QString per value. The
+        // value handles skip the connection's lock that every column call
+        // takes; the connection is used by one thread at a time.
+        for (int i = 0; i < n; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_INTEGER: store.appendInteger(sqlite3_value_int64(v)); break;
+            case SQLITE_FLOAT: store.appendReal(sqlite3_value_double(v)); break;
+            case SQLITE_TEXT: {
+                const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                store.appendUtf8(t, sqlite3_value_bytes(v), utf8);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const void* b = sqlite3_value_blob(v);
+                store.appendBlob(b, sqlite3_value_bytes(v));
+                break;
+            }
+            default: store.appendNull(); break;
+            }
+        }
     }
-    if (first) fields = q.columns();  // no rows: the columns are still known
+    if (first) {  // no rows: the columns are still known
+        fields = q.columns();
+        store = RowStore(fields.size());
+    }
 
     beginResetModel();
     fields_ = fields;
     fieldIndex_.clear();
     for (int i = 0; i < fields_.size(); ++i) fieldIndex_.insert(fields_[i], i);
     kindCache_.clear();
-    rows_ = std::move(rows);
+    store_ = std::move(store);
     open_ = true;
     applyFilter();
     current_ = visible_.empty() ? -1 : 0;
@@ -59,7 +259,7 @@ void Dataset::open() {
 void Dataset::close() {
     if (!open_) return;
     beginResetModel();
-    rows_.clear();
+    store_ = RowStore();
     visible_.clear();
     open_ = false;
     current_ = -1;
@@ -70,17 +270,24 @@ QVariant Dataset::value(int row, const QString& field) const {
     const int c = fieldIndex(field);
     if (c < 0) throw DbError(QStringLiteral("字段不存在：%1").arg(field));
     if (row < 0 || row >= recordCount()) return QVariant();
-    return rows_[visible_[row]][c];
+    return store_.value(visible_[row], c);
 }
 
 QVariant Dataset::field(const Row& r, const QString& name) const {
     const int c = fieldIndex(name);
-    return c < 0 ? QVariant() : r[c];
+    return c < 0 ? QVariant() : r.value(c);
 }
+
+QVariant Dataset::Row::value(int column) const {
+    if (column < 0 || column >= ds_->store_.columns()) return QVariant();
+    return ds_->store_.value(raw_, column);
+}
+
+int Dataset::Row::size() const { return ds_->store_.columns(); }
 
 void Dataset::applyFilter() {
     visible_.clear();
-    visible_.reserve(rows_.size());
+    visible_.reserve(size_t(store_.rows()));
     std::vector<int> cols;
     for (const QString& c : containsColumns_) {
         const int i = fieldIndex(c);
@@ -91,22 +298,21 @@ void Dataset::applyFilter() {
     const Qt::CaseSensitivity cs = containsText_.toLower() == containsText_.toUpper() ? Qt::CaseSensitive
                                                                                        : Qt::CaseInsensitive;
     const QStringView needle(containsText_);
-    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
-        const Row& r = rows_[i];
+    const int rows = store_.rows();
+    for (int i = 0; i < rows; ++i) {
         if (searching) {
             bool hit = false;
             for (int c : cols) {
-                const QVariant& v = r[c];
-                if (v.typeId() == QMetaType::QString) {
-                    hit = QStringView(*static_cast<const QString*>(v.constData())).contains(needle, cs);
-                } else if (!v.isNull()) {
-                    hit = v.toString().contains(needle, cs);
+                switch (store_.type(i, c)) {
+                case RowStore::Type::Text: hit = store_.text(i, c).contains(needle, cs); break;
+                case RowStore::Type::Null: break;
+                default: hit = store_.value(i, c).toString().contains(needle, cs); break;
                 }
                 if (hit) break;
             }
             if (!hit) continue;
         }
-        if (!filter_ || filter_(*this, r)) visible_.push_back(i);
+        if (!filter_ || filter_(*this, Row(*this, i))) visible_.push_back(i);
     }
 }
 
@@ -134,7 +340,7 @@ void Dataset::setEqualsFilter(const QString& column, const QVariant& value) {
     const QVariant want = toStorage(value);
     setFilter([column, want](const Dataset& ds, const Row& r) {
         const int i = ds.fieldIndex(column);
-        return i >= 0 && r[i].toString() == want.toString();
+        return i >= 0 && r.value(i).toString() == want.toString();
     });
 }
 
@@ -155,7 +361,7 @@ FieldKind Dataset::fieldKind(int column) const {
 void Dataset::setCachedValue(int row, const QString& field, const QVariant& v) {
     const int c = fieldIndex(field);
     if (c < 0 || row < 0 || row >= recordCount()) return;
-    rows_[visible_[row]][c] = toStorage(v);
+    store_.set(visible_[row], c, toStorage(v));
     const QModelIndex i = index(row, c);
     emit dataChanged(i, i);
 }
@@ -165,7 +371,7 @@ int Dataset::columnCount(const QModelIndex& parent) const { return parent.isVali
 
 QVariant Dataset::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= recordCount() || index.column() >= fields_.size()) return {};
-    const QVariant& v = rows_[visible_[index.row()]][index.column()];
+    const QVariant v = store_.value(visible_[index.row()], index.column());
     if (role == RawRole || role == Qt::EditRole) return v;
     const FieldKind k = fieldKind(index.column());
     if (role == Qt::CheckStateRole && k == FieldKind::Bool)

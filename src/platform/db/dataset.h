@@ -3,13 +3,74 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QStringView>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QStringDecoder;
 
 namespace velmo::db {
 
 // How a column is shown: money as "0.00", yes/no as a check box, others as stored.
 enum class FieldKind { Plain, Money, Bool };
+
+// The fetched rows of a Dataset, kept lean: one type byte and one 8-byte cell
+// per value (an integer, a double, or where a text sits), texts packed as
+// UTF-16 into a few shared blocks. A QVariant is built only when a value is
+// asked for, so 100 000 rows × 32 columns cost tens of megabytes, not hundreds,
+// and are read without an allocation per cell. Cells keep the engine's type of
+// each value, so a column may mix integers, reals, texts and nulls.
+class RowStore {
+public:
+    enum class Type : quint8 { Null, Integer, Real, Text, Blob, Boxed };
+
+    explicit RowStore(int columns = 0) : columns_(columns) {}
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+    // Appends one row's values, in column order.
+    void beginRow() { ++rows_; }
+    void append(const QVariant& v);
+    void appendNull();
+    void appendInteger(qint64 v);
+    void appendReal(double v);
+    void appendUtf8(const char* s, qsizetype bytes, QStringDecoder& utf8);
+    void appendBlob(const void* data, qsizetype bytes);
+    // Replaces one value; the old text's space is not reused (edits are few).
+    void set(int row, int column, const QVariant& v);
+
+    Type type(int row, int column) const { return types_[at(row, column)]; }
+    QVariant value(int row, int column) const;
+    // The text of a Text cell, valid while the store lives and the cell is unchanged.
+    QStringView text(int row, int column) const;
+
+    // Memory held, for measuring.
+    size_t bytes() const;
+
+private:
+    size_t at(int row, int column) const { return size_t(row) * size_t(columns_) + size_t(column); }
+    void encode(const QVariant& v, Type& type, quint64& cell);
+    // Room for `units` in the current block, begun anew when full.
+    char16_t* room(quint32 units);
+    // Copies `bytes` into the current block (begun anew when full); the cell
+    // records `length` (units of a text, bytes of a blob).
+    quint64 put(const void* data, size_t bytes, quint64 length);
+    const char16_t* chars(quint64 cell) const;
+
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Type> types_;
+    std::vector<quint64> cells_;
+    // Text blocks, each filled before the next (larger) one is begun.
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    quint32 blockSize_ = 0;
+    quint32 blockUsed_ = 0;
+    size_t blockBytes_ = 0;
+    // Values that fit no cell: very long texts and blobs (kept shared, not
+    // copied), and any other kind of value an edit puts in.
+    std::vector<QVariant> boxed_;
+};
 
 // A table model over one statement with named parameters and an in-memory
 // filter. Protocol: close, set parameters, open. Every view bound to the same
@@ -17,7 +78,21 @@ enum class FieldKind { Plain, Money, Bool };
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using Row = QVector<QVariant>;
+    // One fetched row, by reference into the dataset: values are built as
+    // asked for. Valid until the dataset is reopened or closed.
+    class Row {
+    public:
+        QVariant operator[](int column) const { return value(column); }
+        // Null for a column out of range.
+        QVariant value(int column) const;
+        int size() const;
+
+    private:
+        friend class Dataset;
+        Row(const Dataset& ds, int raw) : ds_(&ds), raw_(raw) {}
+        const Dataset* ds_;
+        int raw_;
+    };
     using Filter = std::function<bool(const Dataset&, const Row&)>;
 
     explicit Dataset(Connection& conn, const QString& sql = QString(), QObject* parent = nullptr);
@@ -34,7 +109,7 @@ public:
     // Records after the filter. "Found" is a non-zero count.
     int recordCount() const { return static_cast<int>(visible_.size()); }
     bool found() const { return recordCount() > 0; }
-    int totalCount() const { return static_cast<int>(rows_.size()); }
+    int totalCount() const { return store_.rows(); }
 
     const QStringList& fieldNames() const { return fields_; }
     int fieldIndex(const QString& name) const { return fieldIndex_.value(name, -1); }
@@ -43,7 +118,7 @@ public:
     qint64 integer(int row, const QString& field) const { return value(row, field).toLongLong(); }
     Money money(int row, const QString& field) const { return Money::fromCents(integer(row, field)); }
     bool boolean(int row, const QString& field) const { return integer(row, field) != 0; }
-    const Row& row(int r) const { return rows_[visible_[r]]; }
+    Row row(int r) const { return Row(*this, visible_[r]); }
     // Field of a raw row, for filters.
     QVariant field(const Row& r, const QString& name) const;
 
@@ -71,6 +146,9 @@ public:
     int currentRow() const { return current_; }
     void setCurrentRow(int r) { current_ = (r >= 0 && r < recordCount()) ? r : (recordCount() ? 0 : -1); }
 
+    // Memory the fetched rows hold, for measuring.
+    size_t storeBytes() const { return store_.bytes(); }
+
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -90,7 +168,7 @@ private:
     bool open_ = false;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;
-    std::vector<Row> rows_;
+    RowStore store_;
     std::vector<int> visible_;
     Filter filter_;
     // The literal search is kept apart from general filters: its columns are

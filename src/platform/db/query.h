@@ -55,6 +55,9 @@ public:
     Money money(const QString& column) const { return Money::fromCents(value(column).toLongLong()); }
     bool boolean(const QString& column) const { return value(column).toLongLong() != 0; }
     bool isNull(const QString& column) const { return value(column).isNull(); }
+    // The embedded file's statement while stepping, for a bulk reader that takes
+    // each value straight from the engine (Dataset); null on a server.
+    sqlite3_stmt* statement() const { return stmt_; }
 
     // One-shot helpers.
     static int run(Connection& c, const QString& sql, const QVariantMap& params = {});
