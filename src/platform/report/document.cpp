@@ -332,11 +332,15 @@ void PageLayouter::place(const Band& b) {
 }
 
 void PageLayouter::startPage() {
+    size_t expected = 0;
     if (!pages_.empty()) {
         finishPage(pages_.back());
         finished_ = int(pages_.size());
+        expected = pages_.back().items().size();
     }
     pages_.emplace_back(int(pages_.size()) + 1, doc_.setup_.pageSize());
+    // Pages of a list hold about as many items each: room made once, not grown.
+    pages_.back().items().reserve(expected);
     y_ = doc_.setup_.margins.top();
     place(doc_.pageHeader_);
     pageHasBody_ = false;
