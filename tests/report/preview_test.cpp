@@ -233,6 +233,8 @@ TEST_F(ReportPreview, LongReportShowsItsFirstPageWhileTheRestIsPrepared) {
     EXPECT_EQ(w->currentPage(), 1);
     EXPECT_FALSE(w->pageImage().isNull());
     EXPECT_TRUE(w->PageLabel->text().startsWith(QStringLiteral("第 1 页，共 %1 页").arg(first)));
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
+        w->grab().save(dir + QStringLiteral("/preview-preparing.png"));
     w->ToolButton7->click();   // paging runs on the pages prepared so far
     EXPECT_EQ(w->currentPage(), std::min(2, first));
 
