@@ -204,7 +204,7 @@ void benchGoods(data::TqelvoDMForm& dm) {
     const DayRange all(QDate(2024, 1, 1), QDate(2026, 12, 20));
     benchRead("stockhistory", dm, goods::sql::kMovements, all, "SP1001", 30, false);
     const DayRange year(QDate(2026, 1, 1), QDate(2026, 12, 31));
-    benchRead("salesyear_summary", dm, goods::sql::kSalesSummary, year, {}, 7, false);
+    benchRead("salesyear_summary", dm, goods::sql::salesSummaryFor(year), year, {}, 7, false);
     benchRead("purchaseyear_summary", dm, goods::sql::kPurchaseSummary, year, {}, 11, false);
     benchRead("purchaseyear_detail", dm, goods::sql::kPurchaseDetail, year, {}, 11, false);
     benchRead("salesyear_detail", dm, goods::sql::kSalesDetail, year, {}, 5, true);

@@ -83,6 +83,7 @@ TjhcxForm::TjhcxForm(access::Session& session, QWidget* parent) : PeriodGoodsFor
 TxfcxForm::TxfcxForm(access::Session& session, QWidget* parent) : PeriodGoodsForm(session, Kind::Sales, parent) {}
 
 void PeriodGoodsForm::fetch(const DayRange& range) {
+    if (kind_ == Kind::Sales && summary.sql() != sql::salesSummaryFor(range)) summary.setSql(sql::salesSummaryFor(range));
     for (db::Dataset* d : {&detail, &summary}) {
         d->close();
         range.bind(*d);

@@ -166,9 +166,6 @@ TEST_F(GoodsQueryTest, SalesSummaryKeepsEachNameAndUnitOfACodeApartInKeyOrder) {
     sale("2026-12-20 08:00:00", "B2", "果汁", 3, 900);   // B2 sold under an earlier name
     insertRow(conn(), "会员消费", {{"消费日期", "2026-12-19"}, {"商品编号", "B2"}, {"商品名称", "饮料"}, {"单位", "箱"},
                                  {"数量", 1.0}, {"总金额", 2400}});
-    db::Dataset s(conn(), sql::kSalesSummary);
-    DayRange(QDate(2026, 12, 19), QDate(2026, 12, 20)).bind(s);
-    s.open();
     struct Row {
         const char *code, *name, *unit, *qty;
         qint64 cents;
@@ -177,14 +174,38 @@ TEST_F(GoodsQueryTest, SalesSummaryKeepsEachNameAndUnitOfACodeApartInKeyOrder) {
                         {"B2", "果汁", "个", "3", 900},
                         {"B2", "饮料", "个", "1.5", 450},
                         {"B2", "饮料", "箱", "1", 2400}};
-    ASSERT_EQ(s.recordCount(), 4);
-    for (int r = 0; r < 4; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(s.text(r, "商品编号"), want[r].code);
-        EXPECT_EQ(s.text(r, "商品名称"), QString::fromUtf8(want[r].name));
-        EXPECT_EQ(s.text(r, "单位"), QString::fromUtf8(want[r].unit));
-        EXPECT_EQ(Quantity::fromStored(s.value(r, "销售数量")), Quantity::parse(want[r].qty));
-        EXPECT_EQ(s.integer(r, "总金额"), want[r].cents);
+    // Both forms of the summary, and the window's pick for a short and a long
+    // period, give the same rows.
+    const DayRange days(QDate(2026, 12, 19), QDate(2026, 12, 20));
+    for (const QString* sql : {&sql::kSalesSummary, &sql::kSalesSummaryByDate}) {
+        SCOPED_TRACE(sql == &sql::kSalesSummary ? "walk" : "by date");
+        db::Dataset s(conn(), *sql);
+        days.bind(s);
+        s.open();
+        ASSERT_EQ(s.recordCount(), 4);
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(s.text(r, "商品编号"), want[r].code);
+            EXPECT_EQ(s.text(r, "商品名称"), QString::fromUtf8(want[r].name));
+            EXPECT_EQ(s.text(r, "单位"), QString::fromUtf8(want[r].unit));
+            EXPECT_EQ(Quantity::fromStored(s.value(r, "销售数量")), Quantity::parse(want[r].qty));
+            EXPECT_EQ(s.integer(r, "总金额"), want[r].cents);
+        }
+    }
+    TxfcxForm form(*session);
+    form.prepare();
+    const struct {
+        QDate first;
+        const QString& sql;
+    } periods[] = {{QDate(2026, 11, 20), sql::kSalesSummaryByDate}, {QDate(2026, 11, 19), sql::kSalesSummary}};
+    for (const auto& p : periods) {   // 31 and 32 days up to the 20th
+        SCOPED_TRACE(p.first.toString().toStdString());
+        form.DateTimePicker1->setDate(p.first);
+        form.DateTimePicker2->setDate(QDate(2026, 12, 20));
+        form.BitBtn1Click();
+        ASSERT_EQ(form.summary.recordCount(), 4);
+        EXPECT_EQ(form.summary.text(3, "单位"), "箱");
+        EXPECT_EQ(form.summary.sql(), p.sql);
     }
 }
 
