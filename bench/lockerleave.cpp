@@ -33,10 +33,13 @@ void benchLockerList(data::TqelvoDMForm& dm) {
     db::Dataset state(c, lockers::kLockerStateSql);
     db::Dataset ledger(c, lockers::kRentalLedgerSql);
     const DayRange year = lastYear();
+    // The window picks the ledger's statement at every opening; the floor
+    // reads the one it picks.
+    const QString ledgerSql = lockers::rentalLedgerSql(c, year);
     auto ours = [&] {
         state.close();
         state.open();
-        ledger.close();
+        ledger.setSql(lockers::rentalLedgerSql(c, year));
         year.bind(ledger);
         ledger.open();
     };
@@ -44,7 +47,7 @@ void benchLockerList(data::TqelvoDMForm& dm) {
     auto floor = [&] {
         bareKeys = 0;
         return bareRead(c.handle(), lockers::kLockerStateSql, nullptr, bareKeys) +
-               bareRead(c.handle(), lockers::kRentalLedgerSql, &year, bareKeys);
+               bareRead(c.handle(), ledgerSql, &year, bareKeys);
     };
     ours();
     const int bareRows = floor();
@@ -54,8 +57,9 @@ void benchLockerList(data::TqelvoDMForm& dm) {
     if (state.recordCount() + ledger.recordCount() != bareRows || ourKeys != bareKeys)
         std::fprintf(stderr, "lockerlist: the datasets show %d rows, the bare statements %d\n",
                      state.recordCount() + ledger.recordCount(), bareRows);
-    std::fprintf(stderr, "lockerlist: %d lockers, %d ledger rows over %s .. %s\n", state.recordCount(),
-                 ledger.recordCount(), qPrintable(year.firstText()), qPrintable(year.lastText()));
+    std::fprintf(stderr, "lockerlist: %d lockers, %d ledger rows over %s .. %s (%s)\n", state.recordCount(),
+                 ledger.recordCount(), qPrintable(year.firstText()), qPrintable(year.lastText()),
+                 ledgerSql == lockers::kRentalLedgerWalkSql ? "walked in locker order" : "sorted");
     std::vector<double> a, b;
     for (int i = 0; i < 21; ++i) {
         QElapsedTimer t;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
 
@@ -79,27 +80,31 @@ void benchDailyReminders(data::TqelvoDMForm& dm) {
     sqlite3* db = c.handle();
     const QDate today = Clock::today();
     const reminders::ReminderLeads leads = reminders::readReminderLeads(c);
+    // The window's four tabs, opened as at login.
+    std::unique_ptr<db::Dataset> tabs[4];
+    for (auto& t : tabs) t = std::make_unique<db::Dataset>(c);
+    auto ours = [&] { return reminders::gatherDailyReminders(c, {tabs[0].get(), tabs[1].get(), tabs[2].get(), tabs[3].get()}, today); };
     int rows = 0, floorRows = 0;
     for (int i = 0; i < 3; ++i) {
-        rows = reminders::gatherDailyReminders(c, today);
+        rows = ours();
         floorRows = floorDaily(db, today, leads);
     }
     if (rows != floorRows)
-        std::fprintf(stderr, "dailyreminders: %d rows gathered, the bare statements give %d\n", rows, floorRows);
-    std::vector<double> ours, floor;
+        std::fprintf(stderr, "dailyreminders: %d rows listed, the bare statements give %d\n", rows, floorRows);
+    std::vector<double> a, b;
     for (int i = 0; i < 30; ++i) {
         QElapsedTimer t;
         t.start();
-        reminders::gatherDailyReminders(c, today);
-        ours.push_back(msSince(t));
+        ours();
+        a.push_back(msSince(t));
         t.restart();
         floorDaily(db, today, leads);
-        floor.push_back(msSince(t));
+        b.push_back(msSince(t));
     }
     std::fprintf(stderr, "dailyreminders: %d rows (%lld events, %lld lockers)\n", rows,
                  db::Query::scalar(c, "select count(*) from [事件提醒]").toLongLong(),
                  db::Query::scalar(c, "select count(*) from [衣柜设置]").toLongLong());
-    report("dailyreminders", ours, floor);
+    report("dailyreminders", a, b);
 }
 
 void benchEventQuery(data::TqelvoDMForm& dm) {
@@ -107,13 +112,8 @@ void benchEventQuery(data::TqelvoDMForm& dm) {
     sqlite3* db = c.handle();
     const QDate today = Clock::today();
     const reminders::ReminderLeads leads = reminders::readReminderLeads(c);
-    db::Dataset list(c, "select * from [临时事件提醒]");
-    auto ourQuery = [&] {
-        list.close();
-        reminders::runReminderQuery(c, reminders::QueryKind::All, {}, today);
-        list.open();
-        return list.recordCount();
-    };
+    db::Dataset list(c);
+    auto ourQuery = [&] { return reminders::runReminderQuery(c, list, reminders::QueryKind::All, {}, today); };
     auto floorQuery = [&] {
         int n = bare(db, "select [会员卡号],[会员姓名],[会员类型],[会员生日] from [会员信息] where [会员生日] in (" +
                              monthDays(today, leads.birthday) + ")");

@@ -91,7 +91,7 @@ TqelvoDMForm::TqelvoDMForm(std::unique_ptr<db::Connection> conn, const QString& 
       ADOQ_spxx(*conn_, "select * from [商品信息] where [商品编号]=:spbh"),
       // Ranges run from the first day to before the day after the last (whole days).
       ADOQ_hyqj(*conn_, "select * from [会员请假] where [请假日期]>=:rq1 and [请假日期]<:rq2 "
-                        "order by [请假日期] DESC"),
+                        "order by [请假日期] DESC,[编号] DESC"),
       ADODS_kdhsp(*conn_, "select [商品编号],[商品名称],[兑换积分],[数量] as [库存量] from [商品信息] "
                           "where [是否兑换]<>0 order by [商品编号]"),
       ADODS_tmpdhsp(*conn_, "select * from [临时兑换商品]"),

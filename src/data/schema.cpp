@@ -164,6 +164,9 @@ const char* kIndexes = R"SQL(
 CREATE UNIQUE INDEX IF NOT EXISTS [ix会员信息_卡号] ON [会员信息]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix会员信息_加入] ON [会员信息]([加入时间]);
 CREATE INDEX IF NOT EXISTS [ix会员信息_到期] ON [会员信息]([到期日期]);
+CREATE INDEX IF NOT EXISTS [ix会员信息_生日] ON [会员信息]([会员生日]);
+CREATE INDEX IF NOT EXISTS [ix会员信息_电话] ON [会员信息]([会员卡号],[移动电话]);
+CREATE INDEX IF NOT EXISTS [ix会员信息_状态] ON [会员信息]([会员状态],[会员卡号],[到期日期],[会员姓名],[会员类型],[移动电话]);
 CREATE INDEX IF NOT EXISTS [ix会员卡类型_名称] ON [会员卡类型]([类型名称]);
 CREATE INDEX IF NOT EXISTS [ix会员登记_卡号] ON [会员登记]([会员卡号],[登记时间]);
 CREATE INDEX IF NOT EXISTS [ix会员登记_时间] ON [会员登记]([登记时间]);
@@ -189,12 +192,15 @@ CREATE INDEX IF NOT EXISTS [ix衣柜设置_卡号] ON [衣柜设置]([会员卡�
 CREATE INDEX IF NOT EXISTS [ix衣柜设置_编号] ON [衣柜设置]([衣柜编号]);
 CREATE INDEX IF NOT EXISTS [ix衣柜出租_卡号] ON [衣柜出租]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix衣柜出租_日期] ON [衣柜出租]([登记日期]);
+CREATE INDEX IF NOT EXISTS [ix衣柜出租_柜号] ON [衣柜出租]([衣柜编号],[登记日期],[编号],[会员卡号],[会员姓名],[会员类型],[出租状态],[起始日期],[截止日期],[租金],[押金],[备注]);
 CREATE INDEX IF NOT EXISTS [ix衣柜出租_统计] ON [衣柜出租]([登记日期],[租金],[押金]);
 CREATE INDEX IF NOT EXISTS [ix会员请假_卡号] ON [会员请假]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix会员请假_日期] ON [会员请假]([请假日期]);
+CREATE INDEX IF NOT EXISTS [ix会员请假_列表] ON [会员请假]([请假日期],[编号],[会员卡号],[会员姓名],[会员类型],[联系电话],[开始日期],[结束日期],[请假天数],[操作员],[备注]);
 CREATE INDEX IF NOT EXISTS [ix兑换商品_卡号] ON [兑换商品]([会员卡号]);
 CREATE INDEX IF NOT EXISTS [ix兑换商品_日期] ON [兑换商品]([兑换日期]);
 CREATE INDEX IF NOT EXISTS [ix事件提醒_卡号] ON [事件提醒]([会员卡号]);
+CREATE INDEX IF NOT EXISTS [ix事件提醒_类型] ON [事件提醒]([提醒类型],[编号],[会员卡号],[会员姓名],[会员类型],[提醒时间],[提醒内容]);
 CREATE INDEX IF NOT EXISTS [ix商品信息_编号] ON [商品信息]([商品编号]);
 CREATE INDEX IF NOT EXISTS [ix商品进退单_日期] ON [商品进退单]([日期]);
 CREATE INDEX IF NOT EXISTS [ix商品进退单_商品] ON [商品进退单]([商品编号],[状态说明],[日期]);

@@ -1,12 +1,39 @@
 #pragma once
 // The two lists of the locker management window, as statements: the state of
 // every locker, and the rental ledger of a period (bound with DayRange).
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/dayrange.h"
+
 #include <QString>
 
 namespace velmo::lockers {
 
 inline const QString kLockerStateSql = QStringLiteral("select * from [衣柜设置] order by [衣柜编号]");
+
+// The ledger of a period in locker order (then as rented). Two forms give the
+// same rows in the same order: a short period is found through the date index
+// and sorted; a long one walks ix衣柜出租_柜号, which holds every column in
+// this order, so nothing is sorted or read from the table. The "||''" keeps the
+// engine off the date index for the walk.
 inline const QString kRentalLedgerSql = QStringLiteral(
-    "select * from [衣柜出租] where [登记日期]>=:rq1 and [登记日期]<:rq2 order by [衣柜编号]");
+    "select * from [衣柜出租] where [登记日期]>=:rq1 and [登记日期]<:rq2 "
+    "order by [衣柜编号],[登记日期],[编号]");
+inline const QString kRentalLedgerWalkSql = QStringLiteral(
+    "select * from [衣柜出租] where [登记日期]||''>=:rq1 and [登记日期]||''<:rq2 "
+    "order by [衣柜编号],[登记日期],[编号]");
+
+// The form for `range`: the walk once the period holds more than a 32nd of
+// the ledger (where sorting starts to cost more than walking the whole index).
+// Counting stops at that share, so deciding costs little for any period.
+inline QString rentalLedgerSql(db::Connection& c, const DayRange& range) {
+    const qint64 enough = db::Query::scalar(c, "select count(*) from [衣柜出租]").toLongLong() / 32 + 1;
+    db::Query q(c, "select count(*) as n from (select 1 from [衣柜出租] where [登记日期]>=:rq1 and [登记日期]<:rq2 "
+                   "limit :n) t");
+    range.bind(q);
+    q.bind("n", QVariant(enough));
+    const qint64 inRange = q.next() ? q.value("n").toLongLong() : 0;
+    return inRange >= enough ? kRentalLedgerWalkSql : kRentalLedgerSql;
+}
 
 } // namespace velmo::lockers

@@ -133,7 +133,7 @@ void TygglForm::layoutGrids() {
 }
 
 void TygglForm::openLedger(const DayRange& range) {
-    ADOQ_ygcz.close();
+    ADOQ_ygcz.setSql(rentalLedgerSql(session_.dm().mainADOC(), range));
     range.bind(ADOQ_ygcz);
     ADOQ_ygcz.open();
     fetched_ = range;

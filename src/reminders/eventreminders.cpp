@@ -15,16 +15,19 @@ using namespace event_text;
 namespace detail {
 
 void fillMonthDays(db::Connection& c, const QDate& today, qint64 lead) {
+    db::Transaction t(c);
     db::Query::run(c, "create temp table if not exists [临时月日] ([月日] TEXT PRIMARY KEY)");
     db::Query::run(c, "delete from [临时月日]");
-    if (lead < 0) return;
-    db::Query ins(c, "insert into [临时月日] ([月日]) values(:yr)");
-    const QDate last(today.year(), 12, 31);
-    const qint64 span = std::min<qint64>(lead, today.daysTo(last));
-    for (qint64 i = 0; i <= span; ++i) {
-        ins.bind("yr", today.addDays(i).toString("MM-dd"));
-        ins.exec();
+    if (lead >= 0) {
+        db::Query ins(c, "insert into [临时月日] ([月日]) values(:yr)");
+        const QDate last(today.year(), 12, 31);
+        const qint64 span = std::min<qint64>(lead, today.daysTo(last));
+        for (qint64 i = 0; i <= span; ++i) {
+            ins.bind("yr", today.addDays(i).toString("MM-dd"));
+            ins.exec();
+        }
     }
+    t.commit();
 }
 
 QString upperBound(const QDate& today, qint64 lead) {
@@ -129,78 +132,77 @@ QString queryKindText(QueryKind k) {
 }
 
 namespace {
-const char* kInsertTmp = "insert into [临时事件提醒] ([会员卡号],[会员姓名],[会员类型],[提醒类型],[提醒时间],[提醒内容]) ";
-// The label of a stored type, in SQL.
+// Each kind is one select giving the columns of the page's list, in the
+// list's order; "所有提醒" runs the four one after the other (union all keeps
+// each part's order). The rows go straight to the grid: copying them through
+// a work table first cost as much again as finding them.
 const char* kTypeLabel = "case e.[提醒类型] when 0 then '一次性提醒' when 1 then '每天提醒' "
                          "when 2 then '每月提醒' when 3 then '每年提醒' else '' end";
 
-int birthdays(db::Connection& c, const QDate& today, qint64 lead) {
-    detail::fillMonthDays(c, today, lead);
-    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
-                                 "select m.[会员卡号],m.[会员姓名],m.[会员类型],'生日提醒',m.[会员生日],'会员生日提醒' "
-                                 "from [会员信息] m where m.[会员生日] in (select [月日] from [临时月日]) "
-                                 "order by m.[会员卡号]");
+QString birthdays() {
+    return "select m.[会员卡号] as [会员卡号],m.[会员姓名] as [会员姓名],m.[会员类型] as [会员类型],"
+           "'生日提醒' as [提醒类型],m.[会员生日] as [提醒时间],'会员生日提醒' as [提醒内容] "
+           "from [会员信息] m where m.[会员生日] in (select [月日] from [临时月日]) order by m.[会员卡号]";
 }
-int memberships(db::Connection& c, const QDate& today, qint64 lead) {
-    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
-                                 "select m.[会员卡号],m.[会员姓名],m.[会员类型],'会员到期提醒',substr(m.[到期日期],1,10),"
-                                 "'会员到期提醒' from [会员信息] m where m.[会员状态]='可用' and m.[到期日期] is not null "
-                                 "and m.[到期日期]<>'' and m.[到期日期]<:upper order by m.[会员卡号]",
-                          {{"upper", detail::upperBound(today, lead)}});
+QString memberships() {
+    return "select m.[会员卡号] as [会员卡号],m.[会员姓名] as [会员姓名],m.[会员类型] as [会员类型],"
+           "'会员到期提醒' as [提醒类型],substr(m.[到期日期],1,10) as [提醒时间],'会员到期提醒' as [提醒内容] "
+           "from [会员信息] m where m.[会员状态]='可用' and m.[到期日期] is not null and m.[到期日期]<>'' "
+           "and m.[到期日期]<:mupper order by m.[会员卡号]";
 }
-int lockers(db::Connection& c, const QDate& today, qint64 lead) {
-    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
-                                 "select l.[会员卡号],l.[会员姓名],l.[会员类型],'衣柜到期提醒',substr(l.[到期日期],1,10),"
-                                 "'衣柜到期提醒' from [衣柜设置] l where l.[状态]='已租' and l.[临时出租]=0 "
-                                 "and l.[到期日期] is not null and l.[到期日期]<>'' and l.[到期日期]<:upper "
-                                 "order by l.[编号]",
-                          {{"upper", detail::upperBound(today, lead)}});
+QString lockers() {
+    return "select l.[会员卡号] as [会员卡号],l.[会员姓名] as [会员姓名],l.[会员类型] as [会员类型],"
+           "'衣柜到期提醒' as [提醒类型],substr(l.[到期日期],1,10) as [提醒时间],'衣柜到期提醒' as [提醒内容] "
+           "from [衣柜设置] l where l.[状态]='已租' and l.[临时出租]=0 and l.[到期日期] is not null "
+           "and l.[到期日期]<>'' and l.[到期日期]<:lupper order by l.[编号]";
 }
-int events(db::Connection& c, const QString& where, const QVariantMap& p) {
-    return db::Query::run(c, QString::fromUtf8(kInsertTmp) +
-                                 "select e.[会员卡号],e.[会员姓名],e.[会员类型]," + QString::fromUtf8(kTypeLabel) +
-                                 ",e.[提醒时间],e.[提醒内容] from [事件提醒] e where " + where +
-                                 " order by e.[提醒类型],e.[编号]",
-                          p);
+QString events(const QString& where) {
+    return "select e.[会员卡号] as [会员卡号],e.[会员姓名] as [会员姓名],e.[会员类型] as [会员类型]," +
+           QString::fromUtf8(kTypeLabel) +
+           " as [提醒类型],e.[提醒时间] as [提醒时间],e.[提醒内容] as [提醒内容] from [事件提醒] e where " + where +
+           " order by e.[提醒类型],e.[编号]";
 }
 } // namespace
 
-int runReminderQuery(db::Connection& c, QueryKind kind, const QueryLimits& l, const QDate& today) {
-    db::Transaction t(c);
-    db::Query::run(c, "delete from [临时事件提醒]");
-    int n = 0;
+ReminderStatement reminderQuery(db::Connection& c, QueryKind kind, const QueryLimits& l, const QDate& today) {
     switch (kind) {
     case QueryKind::All: {
         const ReminderLeads leads = readReminderLeads(c);
-        n += birthdays(c, today, leads.birthday);
-        n += memberships(c, today, leads.member);
-        n += lockers(c, today, leads.locker);
-        n += events(c, "1=1", {});
-        break;
+        detail::fillMonthDays(c, today, leads.birthday);
+        return {"select * from (" + birthdays() + ") b union all select * from (" + memberships() +
+                    ") m union all select * from (" + lockers() + ") l union all select * from (" +
+                    events("1=1") + ") e",
+                {{"mupper", detail::upperBound(today, leads.member)},
+                 {"lupper", detail::upperBound(today, leads.locker)}}};
     }
-    case QueryKind::Birthday: n = birthdays(c, today, l.birthdayDays); break;
-    case QueryKind::Member: n = memberships(c, today, l.memberDays); break;
-    case QueryKind::Locker: n = lockers(c, today, l.lockerDays); break;
+    case QueryKind::Birthday: detail::fillMonthDays(c, today, l.birthdayDays); return {birthdays(), {}};
+    case QueryKind::Member: return {memberships(), {{"mupper", detail::upperBound(today, l.memberDays)}}};
+    case QueryKind::Locker: return {lockers(), {{"lupper", detail::upperBound(today, l.lockerDays)}}};
     case QueryKind::Once:
         if (l.from.isValid() && l.to.isValid() && l.from <= l.to)
-            n = events(c, "e.[提醒类型]=0 and e.[提醒时间]>=:a and e.[提醒时间]<:b",
-                       {{"a", Clock::dateText(l.from)}, {"b", detail::upperBound(l.to, 0)}});
-        break;
+            return {events("e.[提醒类型]=0 and e.[提醒时间]>=:a and e.[提醒时间]<:b"),
+                    {{"a", Clock::dateText(l.from)}, {"b", detail::upperBound(l.to, 0)}}};
+        return {events("1=0"), {}};
     case QueryKind::Daily:
-        n = events(c, "e.[提醒类型]=1 and e.[提醒时间]>=:a and e.[提醒时间]<=:b",
-                   {{"a", l.timeFrom.trimmed()}, {"b", l.timeTo.trimmed()}});
-        break;
+        return {events("e.[提醒类型]=1 and e.[提醒时间]>=:a and e.[提醒时间]<=:b"),
+                {{"a", l.timeFrom.trimmed()}, {"b", l.timeTo.trimmed()}}};
     case QueryKind::Monthly:
-        n = events(c, "e.[提醒类型]=2 and substr(e.[提醒时间],1,2)>=:a and substr(e.[提醒时间],1,2)<=:b",
-                   {{"a", l.dayFrom.trimmed()}, {"b", l.dayTo.trimmed()}});
-        break;
+        return {events("e.[提醒类型]=2 and substr(e.[提醒时间],1,2)>=:a and substr(e.[提醒时间],1,2)<=:b"),
+                {{"a", l.dayFrom.trimmed()}, {"b", l.dayTo.trimmed()}}};
     case QueryKind::Yearly:
-        n = events(c, "e.[提醒类型]=3 and substr(e.[提醒时间],1,5)>=:a and substr(e.[提醒时间],1,5)<=:b",
-                   {{"a", l.monthDayFrom.trimmed()}, {"b", l.monthDayTo.trimmed()}});
-        break;
+        return {events("e.[提醒类型]=3 and substr(e.[提醒时间],1,5)>=:a and substr(e.[提醒时间],1,5)<=:b"),
+                {{"a", l.monthDayFrom.trimmed()}, {"b", l.monthDayTo.trimmed()}}};
     }
-    t.commit();
-    return n;
+    return {events("1=0"), {}};
+}
+
+int runReminderQuery(db::Connection& c, db::Dataset& list, QueryKind kind, const QueryLimits& limits,
+                     const QDate& today) {
+    const ReminderStatement st = reminderQuery(c, kind, limits, today);
+    list.setSql(st.sql);
+    for (auto it = st.params.cbegin(); it != st.params.cend(); ++it) list.setParam(it.key(), it.value());
+    list.open();
+    return list.recordCount();
 }
 
 } // namespace velmo::reminders

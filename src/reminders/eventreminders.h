@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "platform/outcome.h"
 #include "reminders/eventdue.h"
 
@@ -8,8 +9,8 @@
 
 // The club's own reminders ([事件提醒]): saving one from the dialog, deleting
 // one, the member tab's list, and the query page's search over every kind of
-// reminder into [临时事件提醒]. The searches are single statements over the
-// whole tables (insert … select), never a look-up per member.
+// reminder. The searches are single statements over the whole tables, never
+// a look-up per member.
 namespace velmo::reminders {
 
 namespace event_text {
@@ -68,11 +69,19 @@ struct QueryLimits {
     QString dayFrom, dayTo;     // 每月 "01".."31"
     QString monthDayFrom, monthDayTo;   // 每年 "MM-dd"
 };
-// Empties [临时事件提醒] and fills it with the reminders of `kind` within the
-// limits (all inclusive; a range that starts after it ends finds nothing).
-// "所有提醒" takes the lead days of 其它设置 and every stored reminder.
-// Returns the rows written.
-int runReminderQuery(db::Connection& c, QueryKind kind, const QueryLimits& limits, const QDate& today);
+// The reminders of `kind` within the limits (all inclusive; a range that
+// starts after it ends finds nothing), as one statement whose columns are
+// those of the page's list (会员卡号, 会员姓名, 会员类型, 提醒类型, 提醒时间,
+// 提醒内容). "所有提醒" takes the lead days of 其它设置 and every stored
+// reminder. Birthdays read the TEMP table [临时月日], filled here.
+struct ReminderStatement {
+    QString sql;
+    QVariantMap params;
+};
+ReminderStatement reminderQuery(db::Connection& c, QueryKind kind, const QueryLimits& limits, const QDate& today);
+// Opens `list` on that statement; returns the rows listed.
+int runReminderQuery(db::Connection& c, db::Dataset& list, QueryKind kind, const QueryLimits& limits,
+                     const QDate& today);
 
 // --- building blocks shared with the daily list ---
 namespace detail {

@@ -93,11 +93,9 @@ TmrtxForm::TmrtxForm(access::Session& session, SendTo sendTo, QWidget* parent)
 
 void TmrtxForm::run(Origin origin) {
     data::TqelvoDMForm& dm = session_.dm();
-    gatherDailyReminders(dm.mainADOC(), Clock::today());
+    gatherDailyReminders(dm.mainADOC(), {&dm.ADODS_mrtx1, &dm.ADODS_mrtx2, &dm.ADODS_mrtx3, &dm.ADODS_mrtx4},
+                         Clock::today());
     for (int i = 0; i < 4; ++i) {
-        db::Dataset& d = tabDataset(dm, i);
-        d.setEqualsFilter("提醒类型", QString::fromUtf8(kTypes[i]));
-        d.reopen();
         ui::layoutColumns(grids[i], {{"会员卡号", 70}, {"会员姓名", 70}, {"提醒时间", 75}, {"移动电话", 78}, {"提醒内容", 98}},
                           {"提醒类型"});
     }

@@ -65,7 +65,7 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     : QDialog(parent),
       ADODS_hyxx(session.dm().mainADOC(), "select * from [会员信息] order by [会员卡号]"),
       ADODS_sjtx(session.dm().mainADOC(), "select * from [事件提醒]"),
-      ADODS_tmpsjtx(session.dm().mainADOC(), "select * from [临时事件提醒]"),
+      ADODS_tmpsjtx(session.dm().mainADOC()),
       session_(session), editor_(editor) {
     setObjectName("sjtxForm");
     setWindowTitle(QStringLiteral("事件提醒"));
@@ -245,9 +245,7 @@ void TsjtxForm::run() {
     ADODS_hyxx.reopen();
     ADODS_sjtx.reopen();
     showRemindersOf(ADODS_hyxx.found() ? 0 : -1);
-    ADODS_tmpsjtx.reopen();
-    runReminderQuery(session_.dm().mainADOC(), QueryKind::Once, QueryLimits{}, Clock::today());   // empties it
-    ADODS_tmpsjtx.reopen();
+    runReminderQuery(session_.dm().mainADOC(), ADODS_tmpsjtx, QueryKind::Once, QueryLimits{}, Clock::today());   // empty
     layoutGrids();
     Edit1->clear();
     for (ui::CountEdit* e : {Edit2, Edit3, Edit4}) e->setText("0");
@@ -339,9 +337,8 @@ void TsjtxForm::BitBtn5Click() {
     l.dayTo = ComboBox3->currentText().rightJustified(2, '0');
     l.monthDayFrom = ComboBox4->currentText().rightJustified(2, '0') + '-' + ComboBox5->currentText().rightJustified(2, '0');
     l.monthDayTo = ComboBox6->currentText().rightJustified(2, '0') + '-' + ComboBox7->currentText().rightJustified(2, '0');
-    ADODS_tmpsjtx.close();
-    runReminderQuery(session_.dm().mainADOC(), QueryKind(std::max(0, ComboBox1->currentIndex())), l, Clock::today());
-    ADODS_tmpsjtx.open();
+    runReminderQuery(session_.dm().mainADOC(), ADODS_tmpsjtx, QueryKind(std::max(0, ComboBox1->currentIndex())), l,
+                     Clock::today());
     kindQueried_ = ComboBox1->currentText();
     layoutGrids();
 }

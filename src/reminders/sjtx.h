@@ -34,7 +34,7 @@ public:
 
     db::Dataset ADODS_hyxx;     // select * from [会员信息] order by [会员卡号]
     db::Dataset ADODS_sjtx;     // select * from [事件提醒], filtered to one member
-    db::Dataset ADODS_tmpsjtx;  // select * from [临时事件提醒]
+    db::Dataset ADODS_tmpsjtx;  // the query page's list (runReminderQuery)
 
     QTabWidget* PageControl1;
     QWidget *TabSheet1, *TabSheet2;

@@ -4,6 +4,8 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 
+#include <memory>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace velmo::reminders;
@@ -26,19 +28,30 @@ protected:
                                      {"会员卡号", card}, {"会员姓名", "会员" + card}, {"会员类型", "月卡"},
                                      {"到期日期", until}, {"临时出租", temporary}});
     }
-    // (card, type, time, mobile, content) of [每日提醒] in stored order.
-    QStringList daily() {
+    // Opens the four tabs of the day's list; returns the rows listed.
+    int gather(const QDate& day) {
+        for (auto& t : tabs_)
+            if (!t) t = std::make_unique<db::Dataset>(conn());
+        return gatherDailyReminders(conn(), {tabs_[0].get(), tabs_[1].get(), tabs_[2].get(), tabs_[3].get()}, day);
+    }
+    // (card, type, time, mobile, content) of the tabs' rows: birthdays,
+    // memberships, lockers, events, each as listed.
+    QStringList daily() const {
         QStringList out;
-        db::Query q(conn(), "select * from [每日提醒]");
-        while (q.next())
-            out << q.text("会员卡号") + "|" + q.text("提醒类型") + "|" + q.text("提醒时间") + "|" + q.text("移动电话") +
-                       "|" + q.text("提醒内容");
+        for (int i : {2, 0, 1, 3}) {
+            const db::Dataset& tab = *tabs_[i];
+            for (int r = 0; r < tab.recordCount(); ++r)
+                out << tab.text(r, "会员卡号") + "|" + tab.text(r, "提醒类型") + "|" + tab.text(r, "提醒时间") + "|" +
+                           tab.text(r, "移动电话") + "|" + tab.text(r, "提醒内容");
+        }
         return out;
     }
-    QStringList found() {
+    std::unique_ptr<db::Dataset> tabs_[4];
+    // (card, type, time) of the query page's list as shown.
+    QStringList found(const db::Dataset& list) {
         QStringList out;
-        db::Query q(conn(), "select * from [临时事件提醒]");
-        while (q.next()) out << q.text("会员卡号") + "|" + q.text("提醒类型") + "|" + q.text("提醒时间");
+        for (int r = 0; r < list.recordCount(); ++r)
+            out << list.text(r, "会员卡号") + "|" + list.text(r, "提醒类型") + "|" + list.text(r, "提醒时间");
         return out;
     }
     void leads(int member, int locker, int birthday) {
@@ -79,7 +92,7 @@ TEST_F(Reminders, DailyListGathersTheFourKinds) {
     addEvent("004", 3, "12-25 08:00:00", "圣诞");
     addEvent("004", 3, "02-29 08:00:00", "闰日");
 
-    EXPECT_EQ(gatherDailyReminders(conn(), kToday), 9);
+    EXPECT_EQ(gather(kToday), 9);
     EXPECT_EQ(daily(), QStringList({
                            "001|会员生日提醒|12-20|13900000001|会员生日提醒",
                            "001|会员到期提醒|2026-11-15|13900000001|会员到期提醒",
@@ -91,9 +104,14 @@ TEST_F(Reminders, DailyListGathersTheFourKinds) {
                            "003|事件提醒|20 09:00:00||每月今天",
                            "004|事件提醒|12-20 08:00:00|13800000000|每年今天",
                        }));
-    // A second gathering replaces the list.
-    EXPECT_EQ(gatherDailyReminders(conn(), kToday), 9);
-    EXPECT_EQ(count("每日提醒"), 9);
+    // A second gathering replaces the lists; each tab holds only its kind.
+    EXPECT_EQ(gather(kToday), 9);
+    EXPECT_EQ(tabs_[0]->recordCount(), 2);
+    EXPECT_EQ(tabs_[1]->recordCount(), 2);
+    EXPECT_EQ(tabs_[2]->recordCount(), 1);
+    EXPECT_EQ(tabs_[3]->recordCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tabs_[i]->fieldNames(), QStringList({"会员卡号", "会员姓名", "提醒类型", "提醒时间", "移动电话", "提醒内容"}));
 }
 
 TEST_F(Reminders, DailyListOnOtherDays) {
@@ -103,30 +121,30 @@ TEST_F(Reminders, DailyListOnOtherDays) {
     addEvent("001", 2, "5 09:00:00", "旧式五号");
     addEvent("001", 3, "02-29 10:00:00", "闰日");
     // Late December: an early-January birthday is next year's, not reminded.
-    EXPECT_EQ(gatherDailyReminders(conn(), QDate(2026, 12, 31)), 0);
+    EXPECT_EQ(gather(QDate(2026, 12, 31)), 0);
     // A leap year's 29 February: birthday and yearly reminder both due.
-    EXPECT_EQ(gatherDailyReminders(conn(), QDate(2028, 2, 27)), 1);
-    EXPECT_EQ(gatherDailyReminders(conn(), QDate(2028, 2, 29)), 2);
+    EXPECT_EQ(gather(QDate(2028, 2, 27)), 1);
+    EXPECT_EQ(gather(QDate(2028, 2, 29)), 2);
     // In a common year 02-29 never forms a date and stops nothing.
-    EXPECT_EQ(gatherDailyReminders(conn(), QDate(2027, 2, 27)), 0);
-    EXPECT_EQ(gatherDailyReminders(conn(), QDate(2027, 3, 5)), 1);
+    EXPECT_EQ(gather(QDate(2027, 2, 27)), 0);
+    EXPECT_EQ(gather(QDate(2027, 3, 5)), 1);
     // Lead days that pass 9999-12-31.
     leads(std::numeric_limits<int>::max(), 0, 0);
     addMember(conn(), "003", {{"到期日期", "9999-12-31"}});
-    EXPECT_EQ(gatherDailyReminders(conn(), kToday), 1);
+    EXPECT_EQ(gather(kToday), 1);
 }
 
-TEST_F(Reminders, DailyGatheringIsAllOrNothing) {
+// A failure while gathering leaves no transaction open behind it.
+TEST_F(Reminders, DailyGatheringFailureLeavesNoTransaction) {
     addMember(conn(), "001", {{"会员生日", "12-20"}, {"到期日期", "2026-12-21"}});
     addEvent("001", 1, "07:00:00", "每天");
-    ASSERT_EQ(gatherDailyReminders(conn(), kToday), 3);
-    const QStringList before = daily();
+    ASSERT_EQ(gather(kToday), 3);
     {
-        FailingWrites fault(conn(), "每日提醒", FailingWrites::Insert);
-        EXPECT_THROW(gatherDailyReminders(conn(), kToday), db::DbError);
+        FailingWrites fault(conn(), "临时月日", FailingWrites::Insert);
+        EXPECT_THROW(gather(kToday), db::DbError);
     }
-    EXPECT_EQ(daily(), before);
     EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(gather(kToday), 3);
 }
 
 TEST_F(Reminders, DailySwitchIsStoredAlsoWhenTheRowIsMissing) {
@@ -265,12 +283,41 @@ TEST_F(Reminders, QueryPageKindsAndLimits) {
         // Lead days of 其它设置 (1 each) and every stored reminder.
         {QueryKind::All, l, 1 + 0 + 1 + 8},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(runReminderQuery(conn(), c.kind, c.limits, kToday), c.rows) << queryKindText(c.kind).toStdString();
-    EXPECT_EQ(count("临时事件提醒"), 10);
-    EXPECT_EQ(found().first(), "002|生日提醒|12-20");
-    EXPECT_EQ(found().last(), "001|每年提醒|01-05 08:00:00");
-    EXPECT_EQ(scalar("select [会员类型] from [临时事件提醒] where [提醒类型]='衣柜到期提醒'").toString(), "月卡");
+    db::Dataset list(conn());
+    for (const Case& c : cases) {
+        EXPECT_EQ(runReminderQuery(conn(), list, c.kind, c.limits, kToday), c.rows)
+            << queryKindText(c.kind).toStdString();
+        EXPECT_EQ(list.fieldNames(), QStringList({"会员卡号", "会员姓名", "会员类型", "提醒类型", "提醒时间", "提醒内容"}));
+    }
+    EXPECT_EQ(found(list), QStringList({"002|生日提醒|12-20", "001|衣柜到期提醒|2026-12-21",
+                                        "001|一次性提醒|2026-12-20 00:00:00", "001|一次性提醒|2026-12-22 23:59:59",
+                                        "001|每天提醒|07:00:00", "001|每天提醒|19:00:00", "001|每月提醒|01 09:00:00",
+                                        "001|每月提醒|15 09:00:00", "001|每年提醒|12-25 08:00:00",
+                                        "001|每年提醒|01-05 08:00:00"}));
+    EXPECT_EQ(list.text(1, "会员类型"), "月卡");
+}
+
+// "所有提醒" is four lists one after the other, each in its own order (cards,
+// cards, lockers as set up, events by kind then as entered), whatever order
+// the rows were stored in.
+TEST_F(Reminders, AllRemindersKeepEachKindsOwnOrder) {
+    leads(30, 30, 30);
+    addMember(conn(), "009", {{"会员生日", "12-21"}, {"到期日期", "2026-12-01"}});
+    addMember(conn(), "003", {{"会员生日", "12-22"}, {"到期日期", "2026-12-30"}});
+    addMember(conn(), "005", {{"会员生日", "00-00"}, {"到期日期", "2026-12-20"}});
+    addLocker("B2", "009", "2026-12-24");
+    addLocker("A1", "003", "2026-12-21");
+    addEvent("005", 3, "12-25 08:00:00", "年");
+    addEvent("009", 1, "08:00:00", "天");
+    addEvent("003", 3, "12-20 08:00:00", "年二");
+    addEvent("003", 0, "2026-12-20 08:00:00", "一次");
+    db::Dataset list(conn());
+    ASSERT_EQ(runReminderQuery(conn(), list, QueryKind::All, {}, kToday), 11);
+    EXPECT_EQ(found(list), QStringList({"003|生日提醒|12-22", "009|生日提醒|12-21", "003|会员到期提醒|2026-12-30",
+                                        "005|会员到期提醒|2026-12-20", "009|会员到期提醒|2026-12-01",
+                                        "009|衣柜到期提醒|2026-12-24", "003|衣柜到期提醒|2026-12-21",
+                                        "003|一次性提醒|2026-12-20 08:00:00", "009|每天提醒|08:00:00",
+                                        "005|每年提醒|12-25 08:00:00", "003|每年提醒|12-20 08:00:00"}));
 }
 
 } // namespace
