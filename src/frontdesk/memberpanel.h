@@ -32,7 +32,6 @@ public:
     explicit MemberPanel(data::TqelvoDMForm& dm, QWidget* parent = nullptr);
 
     // --- Member panel Panel16 ---
-    QFrame* Panel16;
     QLineEdit* Edit1;                 // card box "输入会员卡号："
     QPushButton* BitBtn1;             // "浏览会员"
     QPushButton* BitBtn2;             // "添加会员"
@@ -40,11 +39,9 @@ public:
     QPushButton* BitBtn4;             // "清除信息"
     QToolButton* SpeedButton1;        // beside the coach value Label37
     QToolButton* SpeedButton2;        // beside the locker value Label39
-    QFrame* Panel20;                  // photo box "（会员照片）"
 
     // --- Member tabs PageControl2 ---
     QTabWidget* PageControl2;
-    QWidget *TabSheet6, *TabSheet7, *TabSheet8, *TabSheet9, *TabSheet10, *TabSheet11;
     QTableView* DBGrid1;              // visits        ADODS_tmphydj
     QTableView* DBGrid2;              // goods bought  ADOQ_hyxf
     QTableView* DBGrid3;              // payments      ADOQ_hyczjl
@@ -162,6 +159,12 @@ private:
     void layoutGrid(QTableView* grid);
 
     data::TqelvoDMForm& dm_;
+    // Containers and display widgets: found by object name in tests, never
+    // reached from outside.
+    QFrame* Panel16 = nullptr;
+    QFrame* Panel20 = nullptr;        // photo box "（会员照片）"
+    QWidget *TabSheet6 = nullptr, *TabSheet7 = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr,
+            *TabSheet10 = nullptr, *TabSheet11 = nullptr;
     QLabel* Image1 = nullptr;         // placeholder picture
     QLabel* Image2 = nullptr;         // the member's photo
     QString photoPath_;

@@ -256,9 +256,9 @@ TEST_F(KeyboardFlow, ShortcutsRunTheirEntriesAndShowBesideTheCaptions) {
         EXPECT_EQ(focused(), "Edit1") << c.entry;
     }
     // 增加交费 comes with its tab.
-    EXPECT_EQ(panel().PageControl2->currentWidget(), panel().TabSheet6);  // F6 last, tab unchanged by it
+    EXPECT_EQ(panel().PageControl2->currentWidget(), panel().findChild<QWidget*>("TabSheet6"));  // F6 last, tab unchanged by it
     press(Qt::Key_F3);
-    EXPECT_EQ(panel().PageControl2->currentWidget(), panel().TabSheet7);
+    EXPECT_EQ(panel().PageControl2->currentWidget(), panel().findChild<QWidget*>("TabSheet7"));
 
     // Shown in the menus' key column and the buttons' tips; captions unchanged.
     EXPECT_EQ(main().N32->text(), QStringLiteral("会员交费统计"));

@@ -330,7 +330,7 @@ TEST_F(MainFormTest, BrowseOpensTheQuickSearchBetweenThePanelAndTheTabs) {
     ASSERT_TRUE(form->Panel17->isVisible());
     EXPECT_EQ(form->Panel17->DBGrid9->model()->rowCount(), 1);
     const frontdesk::MemberPanel* p = form->memberPanel;
-    EXPECT_GE(form->Panel17->y(), p->Panel16->geometry().bottom());
+    EXPECT_GE(form->Panel17->y(), p->findChild<QFrame*>("Panel16")->geometry().bottom());
     EXPECT_LE(form->Panel17->geometry().bottom(), p->PageControl2->y());
     form->Panel17->BitBtn20->click();
     EXPECT_FALSE(form->Panel17->isVisible());
