@@ -56,7 +56,8 @@ Member readRow(const db::Query& q) {
 
 std::optional<Member> readMember(db::Connection& c, const QString& card) {
     db::Query q(c, "select * from [会员信息] where [会员卡号]=:hykh");
-    q.bind("hykh", card);
+    // Inside a transaction the row is what a write decides on: the other desks wait for it.
+    q.bind("hykh", card).lockForUpdate();
     if (!q.next()) return std::nullopt;
     return readRow(q);
 }

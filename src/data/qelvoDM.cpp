@@ -103,7 +103,7 @@ TqelvoDMForm::TqelvoDMForm(std::unique_ptr<db::Connection> conn, const QString& 
 
 TqelvoDMForm::~TqelvoDMForm() = default;
 
-void TqelvoDMForm::prepareConnection() { conn_->execScript(workTablesScript()); }
+void TqelvoDMForm::prepareConnection() { conn_->execScript(workTablesScript(conn_->backend())); }
 
 std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QString& password) {
     if (!QFileInfo::exists(path)) createDatabase(path, password);
@@ -113,6 +113,21 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QStr
         throw db::DbError(QStringLiteral("数据库文件不是本系统的数据库：%1").arg(path));
     bringUpToDate(*conn);
     return std::unique_ptr<TqelvoDMForm>(new TqelvoDMForm(std::move(conn), path));
+}
+
+std::unique_ptr<TqelvoDMForm> TqelvoDMForm::openServer(const db::ServerParams& params) {
+    auto conn = db::Connection::openServer(params);
+    {
+        db::Transaction t(*conn);
+        const bool fresh = !conn->hasTable(QStringLiteral("会员信息"));
+        conn->execScript(createScript(db::Backend::Server));
+        if (fresh) insertShippedRows(*conn, password::hash(kInitialSuperPassword));
+        t.commit();
+    }
+    const QString where = conn->path();
+    std::unique_ptr<TqelvoDMForm> dm(new TqelvoDMForm(std::move(conn), where));
+    dm->server_ = params;
+    return dm;
 }
 
 void TqelvoDMForm::closeConnection() {
@@ -129,9 +144,14 @@ void TqelvoDMForm::closeConnection() {
 }
 
 void TqelvoDMForm::reconnect(const QString& password) {
-    conn_->takeOver(db::Connection::open(path_, password, db::Connection::Mode::MustExist));
-    // A restored backup may come from an earlier version.
-    bringUpToDate(*conn_);
+    if (server_) {
+        server_->password = password;
+        conn_->takeOver(db::Connection::openServer(*server_));
+    } else {
+        conn_->takeOver(db::Connection::open(path_, password, db::Connection::Mode::MustExist));
+        // A restored backup may come from an earlier version.
+        bringUpToDate(*conn_);
+    }
     prepareConnection();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace velmo::data {
 
@@ -19,11 +20,16 @@ class TqelvoDMForm : public QObject {
     // Declared first: every dataset below is built on the connection.
     std::unique_ptr<db::Connection> conn_;
     QString path_;
+    std::optional<db::ServerParams> server_;   // set when the database is on the server
 
 public:
     // Opens `path` with `password`, creating the file (and its folder) only when
     // it does not exist. Throws db::DbError with the engine's text.
     static std::unique_ptr<TqelvoDMForm> open(const QString& path, const QString& password);
+    // Opens the club's database on the shared server; an empty database gets
+    // the tables and the shipped rows, one made by an earlier version the
+    // tables and indexes added since. Throws db::DbError (never with the password).
+    static std::unique_ptr<TqelvoDMForm> openServer(const db::ServerParams& params);
     ~TqelvoDMForm() override;
 
     db::Connection& mainADOC() { return *conn_; }
@@ -39,6 +45,7 @@ public:
     void closeConnection();
     void reconnect(const QString& password);
     bool connected() const { return conn_ && conn_->isOpen(); }
+    bool onServer() const { return conn_ && conn_->isServer(); }
     const QString& databasePath() const { return path_; }
 
     // Opens every per-member dataset on a card number (kNobody: empty grids).

@@ -41,15 +41,18 @@ void requireColumns(const QString& table, const ColumnValues& columns);
 // statement is "if not exists", so the same script brings a file made by an
 // earlier version up to date: tables and indexes added since are created,
 // nothing existing is touched. Run at every open.
-QString createScript();
+// `backend` picks the column types: the server keeps money and counts in
+// bigint, keys as generated identities, and sorts text by code point as the
+// embedded file does.
+QString createScript(db::Backend backend = db::Backend::Embedded);
 // Brings an embedded file made by an earlier version to the current shape
 // where "if not exists" cannot (a key column added to an existing table), in
 // one transaction; a file already current is left untouched. Run at every
 // open of a file, after createScript(). Engine-specific SQL is allowed here
 // only: it never runs on the server, whose tables are created current.
 void upgradeOldFile(db::Connection& c);
-// Work tables are per-connection TEMP tables; run at every open.
-QString workTablesScript();
+// Work tables are per-connection TEMP tables on both backends; run at every open.
+QString workTablesScript(db::Backend backend = db::Backend::Embedded);
 // The rows the program relies on in a new file.
 void insertShippedRows(db::Connection& c, const QString& superUserPasswordHash);
 

@@ -7,7 +7,8 @@ namespace velmo::goods {
 
 StockChange readStock(db::Connection& c, const QString& code) {
     db::Query q(c, "select [数量],[销售总数] from [商品信息] where [商品编号]=:spbh");
-    q.bind("spbh", code);
+    // The new stock is computed from this read: the other desks wait for the row.
+    q.bind("spbh", code).lockForUpdate();
     StockChange s;
     if (q.next()) {
         s.productFound = true;

@@ -46,14 +46,15 @@ QString setup_text::numberExists(const QString& number) {
 
 std::optional<Locker> lockerById(db::Connection& c, qint64 id) {
     db::Query q(c, "select * from [衣柜设置] where [编号]=:bh");
-    q.bind("bh", id);
+    q.bind("bh", id).lockForUpdate();
     if (!q.next()) return std::nullopt;
     return readLocker(q);
 }
 
 std::optional<Locker> lockerByNumber(db::Connection& c, const QString& number) {
     db::Query q(c, "select * from [衣柜设置] where [衣柜编号]=:ygbh order by [编号]");
-    q.bind("ygbh", number);
+    // A rental decides on the locker's state: the other desks wait for the row.
+    q.bind("ygbh", number).lockForUpdate();
     if (!q.next()) return std::nullopt;
     return readLocker(q);
 }

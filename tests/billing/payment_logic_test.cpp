@@ -31,7 +31,7 @@ protected:
     // The whole member row and every payment row, to compare before and after.
     QString snapshot() {
         QString out;
-        for (const char* sql : {"select * from [会员信息] order by [会员卡号]", "select * from [会员充值] order by rowid"}) {
+        for (const char* sql : {"select * from [会员信息] order by [会员卡号]", "select * from [会员充值] order by [充值日期],[会员卡号],[充值金额],[备注]"}) {
             db::Query q(conn(), QString::fromUtf8(sql));
             while (q.next()) {
                 for (const QString& c : q.columns()) out += q.value(c).toString() + '|';

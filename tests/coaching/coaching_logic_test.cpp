@@ -362,6 +362,7 @@ TEST_F(CoachingLogic, SummaryGroupsInKeyOrderFromItsCoveringIndex) {
 // table but not to the index, or a reworded statement, silently brings back
 // table reads or a sort.
 TEST_F(CoachingLogic, ManagementListsReadOnlyTheirCoveringIndexUnsorted) {
+    if (conn().isServer()) GTEST_SKIP() << "reads the embedded engine's query plans";
     const struct {
         QString sql;
         const char* index;

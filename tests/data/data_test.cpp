@@ -17,9 +17,10 @@ using namespace velmo::test;
 namespace {
 QStringList columnsOf(db::Connection& c, const QString& table) {
     QStringList out;
-    db::Query q(c, "PRAGMA table_info([" + table + "])");
-    while (q.next()) out << q.text("name");
-    return out;
+    // Read from an empty result, so it works on either backend.
+    db::Query q(c, "select * from [" + table + "] where 1=0");
+    q.next();
+    return q.columns();
 }
 // Gives the file's 操作人员 the shape of earlier versions: no key column, the
 // rows in an engine row order that differs from both their names' order and
@@ -74,6 +75,8 @@ TEST_F(FirstStart, EveryTableAndColumnExists) {
     EXPECT_EQ(columnsOf(conn(), "会员信息").first(), "会员卡号");
     EXPECT_EQ(columnsOf(conn(), "会员信息").last(), "次数有效");
     EXPECT_TRUE(columnsOf(conn(), "衣柜设置").contains("出租编号"));
+    // The rest reads the embedded file's own catalogue.
+    if (conn().isServer()) return;
     // Work tables are per-connection: not in the file's own schema.
     EXPECT_EQ(scalar("select count(*) from sqlite_master where name='临时会员登记'").toInt(), 0);
     EXPECT_EQ(scalar("select count(*) from sqlite_temp_master where name='临时会员登记'").toInt(), 1);

@@ -214,6 +214,7 @@ TEST_F(GoodsQueryTest, SalesSummaryKeepsEachNameAndUnitOfACodeApartInKeyOrder) {
 // statement falls back to table reads and a sort without any test failing
 // on a small file.
 TEST_F(GoodsQueryTest, LongListsReadOnlyTheirCoveringIndexUnsorted) {
+    if (conn().isServer()) GTEST_SKIP() << "reads the embedded engine's query plans";
     struct Case {
         const QString& sql;
         const char* index;

@@ -44,8 +44,12 @@ TEST_F(CardTypeLogic, AddingWritesEveryColumn) {
     EXPECT_EQ(t->time2, "");
     EXPECT_EQ(t->time3, "");
     // Money is kept as whole cents in an integer column, the rate as a real.
-    EXPECT_EQ(scalar("select typeof([售价]) from [会员卡类型]").toString(), "integer");
-    EXPECT_EQ(scalar("select typeof([折扣率]) from [会员卡类型]").toString(), "real");
+    EXPECT_EQ(scalar("select [售价] from [会员卡类型]").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(scalar("select [折扣率] from [会员卡类型]").typeId(), QMetaType::Double);
+    if (!conn().isServer()) {
+        EXPECT_EQ(scalar("select typeof([售价]) from [会员卡类型]").toString(), "integer");
+        EXPECT_EQ(scalar("select typeof([折扣率]) from [会员卡类型]").toString(), "real");
+    }
 }
 
 TEST_F(CardTypeLogic, RefusalsWriteNothing) {

@@ -12,6 +12,17 @@ FailingWrites::FailingWrites(db::Connection& c, const QString& table, int kinds)
         const QString name = QStringLiteral("velmo_fault_%1").arg(++serial);
         QString msg = text_;
         msg.replace('\'', QStringLiteral("''"));
+        if (conn_.isServer()) {
+            // The server's triggers call a function; both live in the test's own database.
+            conn_.execScript(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                            "$f$BEGIN RAISE EXCEPTION '%2'; END$f$")
+                                 .arg(name, msg));
+            conn_.execScript(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON [%3] FOR EACH ROW EXECUTE FUNCTION %1()")
+                                 .arg(name, QString::fromLatin1(verb), table));
+            triggers_ << name;
+            tables_ << table;
+            continue;
+        }
         conn_.execScript(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON [%3] BEGIN SELECT RAISE(ABORT, '%4'); END;")
                              .arg(name, QString::fromLatin1(verb), table, msg));
         triggers_ << name;
@@ -19,9 +30,13 @@ FailingWrites::FailingWrites(db::Connection& c, const QString& table, int kinds)
 }
 
 FailingWrites::~FailingWrites() {
-    for (const QString& t : triggers_) {
+    for (qsizetype i = 0; i < triggers_.size(); ++i) {
+        const QString& t = triggers_[i];
         try {
-            if (conn_.isOpen()) conn_.execScript(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(t));
+            if (conn_.isOpen() && conn_.isServer())
+                conn_.execScript(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON [%2]").arg(t, tables_[i]));
+            else if (conn_.isOpen())
+                conn_.execScript(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(t));
         } catch (...) {
             // The connection went away with the test; the triggers went with it.
         }

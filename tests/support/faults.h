@@ -10,8 +10,8 @@ namespace velmo::test {
 // full disk or a broken constraint would: earlier statements of the same
 // transaction have run, the failing one raises a DbError with text(), and the
 // caller's Transaction must roll everything back. Made with TEMP triggers, so
-// the database file itself never changes; they are dropped at the end of the
-// scope.
+// the database file itself never changes (on the test server: triggers of the
+// test's own database); they are dropped at the end of the scope.
 class FailingWrites {
 public:
     enum Kind { Insert = 1, Update = 2, Delete = 4 };
@@ -26,6 +26,7 @@ public:
 private:
     db::Connection& conn_;
     QStringList triggers_;
+    QStringList tables_;   // the server's triggers are dropped by table
     QString text_;
 };
 

@@ -76,7 +76,12 @@ void DbTest::SetUp() {
     home = std::make_unique<TempHome>();
     Clock::fix(QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0)));
     copyFreshDatabase(home->databaseFile());
-    dm = data::TqelvoDMForm::open(home->databaseFile(), kTestPassword);
+    if (onServer()) {
+        serverDb = std::make_unique<ServerDatabase>();
+        dm = data::TqelvoDMForm::openServer(serverDb->params());
+    } else {
+        dm = data::TqelvoDMForm::open(home->databaseFile(), kTestPassword);
+    }
     session = std::make_unique<access::Session>(*dm, ui::showMessage);
     session->setOperator(data::kSuperUser);
     msgs = std::make_unique<ui::MsgRecorder>();
@@ -88,6 +93,7 @@ void DbTest::TearDown() {
     msgs.reset();
     session.reset();
     dm.reset();
+    serverDb.reset();
     Clock::release();
     home.reset();
 }

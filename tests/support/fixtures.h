@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "support/server.h"
 
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -45,7 +46,8 @@ qint64 addStaff(db::Connection& c, const QString& name, const QString& position,
 
 // Fixture: program folder, fresh database opened through the data module, a
 // fixed clock (2026-12-20 10:00:00), message recorder, modal driver, session
-// logged in as the super user.
+// logged in as the super user. With VELMO_TEST_DB=postgresql the data module
+// works on a fresh database of the test server instead of the file.
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -56,6 +58,7 @@ protected:
     void fixNow(const QString& dateTime) { Clock::fix(QDateTime::fromString(dateTime, "yyyy-MM-dd hh:mm:ss")); }
 
     std::unique_ptr<TempHome> home;
+    std::unique_ptr<ServerDatabase> serverDb;   // declared before dm: dropped after it closed
     std::unique_ptr<data::TqelvoDMForm> dm;
     std::unique_ptr<access::Session> session;
     std::unique_ptr<ui::MsgRecorder> msgs;

@@ -1,6 +1,10 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/pgconnection.h"
+
 #include <QFileInfo>
+#include "platform/db/query.h"
+
 #include <sqlcipher/sqlite3.h>
 
 namespace velmo::db {
@@ -78,29 +82,52 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     return c;
 }
 
+std::unique_ptr<Connection> Connection::openServer(const ServerParams& params) {
+    std::unique_ptr<Connection> c(new Connection());
+    c->server_ = ServerState::connect(params);
+    c->backend_ = Backend::Server;
+    c->path_ = c->server_->description;
+    return c;
+}
+
+Connection::Connection() = default;
 Connection::~Connection() { close(); }
+
+bool Connection::isOpen() const { return db_ != nullptr || (server_ && server_->pg); }
 
 void Connection::close() {
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    server_.reset();
 }
 
 void Connection::takeOver(std::unique_ptr<Connection> other) {
     close();
     db_ = other->db_;
+    server_ = std::move(other->server_);
+    backend_ = other->backend_;
     path_ = other->path_;
     other->db_ = nullptr;
 }
 
 sqlite3* Connection::handle() const {
+    if (isServer()) throw DbError(QStringLiteral("数据库服务器没有本地文件"));
     if (!db_) throw DbError(QStringLiteral("数据库连接已关闭"));
     return db_;
 }
 
+namespace {
+ServerState& serverOf(const std::unique_ptr<ServerState>& s) {
+    if (!s || !s->pg) throw DbError(QStringLiteral("数据库连接已关闭"));
+    return *s;
+}
+} // namespace
+
 void Connection::execScript(const QString& sql) {
     checkFault(sql);
+    if (isServer()) return serverOf(server_).exec(sql);
     char* err = nullptr;
     int rc = sqlite3_exec(handle(), sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -110,9 +137,18 @@ void Connection::execScript(const QString& sql) {
     }
 }
 
-qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(handle()); }
+qint64 Connection::lastInsertId() const {
+    if (isServer()) return serverOf(server_).lastInsertId;
+    return sqlite3_last_insert_rowid(handle());
+}
 
 bool Connection::hasTable(const QString& name) const {
+    if (isServer()) {
+        Query q(const_cast<Connection&>(*this),
+                "select count(*) from pg_catalog.pg_tables where schemaname = current_schema() and tablename = :n");
+        q.bind("n", name);
+        return q.next() && q.value(0).toLongLong() > 0;
+    }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(handle(), "select count(*) from sqlite_master where type='table' and name=?", -1, &st,
                                 nullptr);
@@ -125,9 +161,18 @@ bool Connection::hasTable(const QString& name) const {
     if (rc != SQLITE_ROW) throw DbError(errText(db_), rc);
     return found;
 }
-int Connection::changes() const { return sqlite3_changes(handle()); }
-bool Connection::inTransaction() const { return sqlite3_get_autocommit(handle()) == 0; }
-QString Connection::lastErrorText() const { return errText(db_); }
+int Connection::changes() const {
+    if (isServer()) return serverOf(server_).changes;
+    return sqlite3_changes(handle());
+}
+bool Connection::inTransaction() const {
+    if (isServer()) return serverOf(server_).inTransaction();
+    return sqlite3_get_autocommit(handle()) == 0;
+}
+QString Connection::lastErrorText() const {
+    if (isServer()) return server_ && server_->pg ? QString() : QStringLiteral("数据库连接已关闭");
+    return errText(db_);
+}
 
 QString probeDatabase(const QString& path, const QString& password) {
     try {

@@ -10,6 +10,22 @@ struct sqlite3;
 
 namespace velmo::db {
 
+struct ServerState;
+
+enum class Backend { Embedded, Server };
+
+// Where a desk finds the shared server (settings file keys PgHost, PgPort,
+// PgDatabase, PgUser, PgSslMode; the password is the database password). An
+// empty field leaves libpq's own default (its PG... environment, the local socket).
+struct ServerParams {
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    QString sslMode;
+    QString password;   // never logged, shown or put in an error text
+};
+
 // The one encrypted database connection. Opening derives the key (about 55 ms),
 // so the program keeps one for the whole run.
 class Connection {
@@ -22,6 +38,9 @@ public:
     // password or a foreign file raises DbError with the engine's text.
     static std::unique_ptr<Connection> open(const QString& path, const QString& password,
                                             Mode mode = Mode::MustExist);
+    // Connects to a database on the server. The same statements run there:
+    // Query translates each text once and keeps it prepared.
+    static std::unique_ptr<Connection> openServer(const ServerParams& params);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -30,8 +49,12 @@ public:
     // Moves another open connection's handle into this object, so everything
     // holding a reference to this one follows the reconnect.
     void takeOver(std::unique_ptr<Connection> other);
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const;
+    // The file, or for the server "postgresql://user@host:port/database" (no password).
     const QString& path() const { return path_; }
+    Backend backend() const { return backend_; }
+    bool isServer() const { return backend_ == Backend::Server; }
+    // The embedded file's handle; a server connection has none (DbError).
     sqlite3* handle() const;
 
     // Runs statements without parameters (schema, pragmas).
@@ -52,8 +75,11 @@ public:
     QString lastErrorText() const;
 
 private:
-    Connection() = default;
+    friend class Query;
+    Connection();
     sqlite3* db_ = nullptr;
+    std::unique_ptr<ServerState> server_;
+    Backend backend_ = Backend::Embedded;
     QString path_;
     FaultHook faultHook_;
 };

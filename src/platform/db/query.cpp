@@ -1,5 +1,8 @@
 #include "platform/db/query.h"
 
+#include "platform/db/pgconnection.h"
+
+#include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 
 namespace velmo::db {
@@ -19,12 +22,27 @@ Query::Query(Connection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
 
 Query::~Query() {
     if (stmt_) sqlite3_finalize(stmt_);
+    clearServerResult();
 }
 
 void Query::setSql(const QString& sql) {
     if (stmt_) { sqlite3_finalize(stmt_); stmt_ = nullptr; }
+    clearServerResult();
+    plan_.reset();
     sql_ = sql;
     started_ = done_ = false;
+}
+
+void Query::clearServerResult() {
+    if (result_) PQclear(result_);
+    result_ = nullptr;
+    row_ = -1;
+    rows_ = 0;
+}
+
+Query& Query::lockForUpdate() {
+    lock_ = true;
+    return *this;
 }
 
 void Query::fail(int rc) const {
@@ -32,6 +50,15 @@ void Query::fail(int rc) const {
 }
 
 void Query::prepare() {
+    if (conn_.isServer()) {
+        if (plan_) return;
+        if (!conn_.server_ || !conn_.server_->pg) throw DbError(QStringLiteral("数据库连接已关闭"), 0, sql_);
+        // Parameters come from the translation, which is the same with or without the lock.
+        plan_ = conn_.server_->plan(sql_, false);
+        bound_ = QVector<bool>(plan_->st.params.size(), false);
+        values_ = QVector<QVariant>(plan_->st.params.size());
+        return;
+    }
     if (stmt_) return;
     const QByteArray utf8 = sql_.toUtf8();
     int rc = sqlite3_prepare_v2(conn_.handle(), utf8.constData(), utf8.size(), &stmt_, nullptr);
@@ -46,12 +73,20 @@ void Query::reset() {
     if (stmt_) {
         sqlite3_reset(stmt_);
     }
+    clearServerResult();
     started_ = done_ = false;
 }
 
 Query& Query::bind(const QString& name, const QVariant& value) {
     prepare();
     if (started_) reset();
+    if (plan_) {
+        const qsizetype k = plan_->st.params.indexOf(name.startsWith(':') ? name.mid(1) : name);
+        if (k < 0) throw DbError(QStringLiteral("参数不存在：%1").arg(name.startsWith(':') ? name : ':' + name), 0, sql_);
+        values_[k] = toStorage(value);
+        bound_[k] = true;
+        return *this;
+    }
     const QString key = name.startsWith(':') ? name : ':' + name;
     const int idx = sqlite3_bind_parameter_index(stmt_, key.toUtf8().constData());
     if (idx == 0) throw DbError(QStringLiteral("参数不存在：%1").arg(key), 0, sql_);
@@ -89,8 +124,37 @@ Query& Query::bindAll(const QVariantMap& params) {
     return *this;
 }
 
+bool Query::nextOnServer() {
+    if (done_) return false;
+    if (!started_) {
+        for (int i = 0; i < bound_.size(); ++i)
+            if (!bound_[i]) throw DbError(QStringLiteral("参数未设置：:%1").arg(plan_->st.params[i]), 0, sql_);
+        conn_.checkFault(sql_);
+        started_ = true;
+        ServerState& s = *conn_.server_;
+        // The locked form of a deciding read is a plan of its own.
+        if (lock_ && plan_->st.select && s.inTransaction()) {
+            auto locked = s.plan(sql_, true);
+            result_ = s.execute(*locked, values_, sql_);
+        } else {
+            result_ = s.execute(*plan_, values_, sql_);
+        }
+        rows_ = PQntuples(result_);
+        if (!plan_->returning.isEmpty()) {
+            // An INSERT hands back its new keys; the statement itself yields no rows.
+            if (rows_ > 0) s.lastInsertId = QByteArray(PQgetvalue(result_, rows_ - 1, 0)).toLongLong();
+            s.changes = rows_;
+            rows_ = 0;
+        }
+    }
+    if (++row_ < rows_) return true;
+    done_ = true;
+    return false;
+}
+
 bool Query::next() {
     prepare();
+    if (plan_) return nextOnServer();
     if (done_) return false;
     if (!started_) {
         for (int i = 0; i < bound_.size(); ++i)
@@ -120,6 +184,13 @@ int Query::exec() {
 }
 
 QStringList Query::columns() const {
+    if (plan_) {
+        if (!plan_->prepared) {
+            // Columns are known once the server prepared the statement.
+            try { conn_.server_->prepare(*plan_, values_, sql_); } catch (const DbError&) { return {}; }
+        }
+        return plan_->columns;
+    }
     QStringList out;
     if (!stmt_) return out;
     const int n = sqlite3_column_count(stmt_);
@@ -128,6 +199,7 @@ QStringList Query::columns() const {
 }
 
 int Query::columnIndex(const QString& name) const {
+    if (plan_) return int(columns().indexOf(name));
     if (!stmt_) return -1;
     const int n = sqlite3_column_count(stmt_);
     for (int i = 0; i < n; ++i)
@@ -136,6 +208,10 @@ int Query::columnIndex(const QString& name) const {
 }
 
 QVariant Query::value(int i) const {
+    if (plan_) {
+        if (!result_ || i < 0 || row_ < 0 || row_ >= rows_ || i >= PQnfields(result_)) return QVariant();
+        return serverValue(result_, row_, i, PQftype(result_, i));
+    }
     if (!stmt_ || i < 0) return QVariant();
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));

@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <type_traits>
 
 struct sqlite3_stmt;
+struct pg_result;
 
 Q_DECLARE_METATYPE(velmo::Money)
 
@@ -36,7 +38,22 @@ public:
     Query& bind(const QString& name, const QVariant& value);
     Query& bind(const QString& name, Money value) { return bind(name, QVariant::fromValue(value)); }
     Query& bind(const QString& name, const char* text) { return bind(name, QVariant(QString::fromUtf8(text))); }
+    // Numbers as numbers: without it a literal 0 would take the text overload
+    // above as a null pointer and go in as ''.
+    template <class N, std::enable_if_t<std::is_arithmetic_v<N>, int> = 0>
+    Query& bind(const QString& name, N value) {
+        if constexpr (std::is_same_v<N, bool>) return bind(name, QVariant(value));
+        else if constexpr (std::is_floating_point_v<N>) return bind(name, QVariant(double(value)));
+        else return bind(name, QVariant(qlonglong(value)));
+    }
     Query& bindAll(const QVariantMap& params);
+
+    // Marks a read that a write of this transaction decides on (the member, the
+    // locker, the stock it re-reads). On the server the rows it returns stay
+    // locked against the other desks until the transaction ends; the embedded
+    // file's writer lock already covers the whole transaction. Outside a
+    // transaction it changes nothing.
+    Query& lockForUpdate();
 
     // Runs a command to completion; returns the number of rows changed.
     int exec();
@@ -66,12 +83,21 @@ public:
 private:
     void prepare();
     void fail(int rc) const;
+    bool nextOnServer();
+    void clearServerResult();
     Connection& conn_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
     QVector<bool> bound_;
     bool started_ = false;
     bool done_ = false;
+    // Server side: the translated plan, the bound values in $n order, the rows.
+    std::shared_ptr<struct ServerPlan> plan_;
+    QVector<QVariant> values_;
+    pg_result* result_ = nullptr;
+    int row_ = -1;
+    int rows_ = 0;
+    bool lock_ = false;
 };
 
 // Converts a bound value to what the store keeps (see Query::bind).

@@ -10,7 +10,10 @@ Transaction::Transaction(Connection& c) : c_(c) {
         name_ = QStringLiteral("sp%1").arg(++savepointCounter);
         c_.execScript(QStringLiteral("SAVEPOINT %1;").arg(name_));
     } else {
-        c_.execScript(QStringLiteral("BEGIN IMMEDIATE;"));
+        // The embedded file takes its writer lock at once, so what the
+        // transaction reads stays true until it commits; the server locks the
+        // rows that reads mark as deciding (Query::lockForUpdate).
+        c_.execScript(c_.isServer() ? QStringLiteral("BEGIN;") : QStringLiteral("BEGIN IMMEDIATE;"));
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace velmo::db {
+
+// Statements are written once, in the embedded file's dialect: [bracketed]
+// names, :named parameters, single-quoted literals. The server gets the same
+// statement with "quoted" names and $1..$n parameters.
+struct ServerStatement {
+    QByteArray text;        // the statement for the server, UTF-8
+    QStringList params;     // parameter names (no colon), $1 first; a name used twice is one parameter
+    QString insertTable;    // the table an INSERT writes to, empty for other statements
+    bool select = false;    // a SELECT (the only kind a row lock can be added to)
+};
+
+// Translates one statement or a script of several without parameters.
+// Literals, quoted names and comments pass through unchanged; LIKE becomes
+// ILIKE (the embedded LIKE ignores the case of ASCII letters); the embedded
+// file's transaction modes after BEGIN are dropped.
+ServerStatement translateForServer(const QString& sql);
+
+} // namespace velmo::db

@@ -1,0 +1,258 @@
+#include "platform/db/pgconnection.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+#include <libpq-fe.h>
+
+namespace velmo::db {
+
+namespace {
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+              kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+
+QString trimmed(const char* s) { return QString::fromUtf8(s ? s : "").trimmed(); }
+
+// The kinds of failure where the server could not tell a parameter's type.
+bool untypedParameter(const QString& state) {
+    return state == QLatin1String("42P18") || state == QLatin1String("42804") ||
+           state == QLatin1String("42883") || state == QLatin1String("42725");
+}
+
+Oid typeOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return kText;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::Long: return kInt8;
+    case QMetaType::Double: case QMetaType::Float: return kFloat8;
+    case QMetaType::QByteArray: return kBytea;
+    default: return kText;
+    }
+}
+
+// Values go as text, except bytes (binary); reals with every digit they hold.
+struct Wire {
+    std::vector<QByteArray> data;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    explicit Wire(const QVector<QVariant>& in) {
+        data.resize(in.size());
+        values.resize(in.size());
+        lengths.resize(in.size());
+        formats.resize(in.size());
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QVariant& v = in[i];
+            formats[i] = 0;
+            if (!v.isValid() || v.isNull()) { values[i] = nullptr; continue; }
+            switch (v.typeId()) {
+            case QMetaType::Double: case QMetaType::Float:
+                data[i] = QByteArray::number(v.toDouble(), 'g', 17);
+                break;
+            case QMetaType::QByteArray:
+                data[i] = v.toByteArray();
+                formats[i] = 1;
+                break;
+            default: data[i] = v.toString().toUtf8();
+            }
+            values[i] = data[i].constData();
+            lengths[i] = int(data[i].size());
+        }
+    }
+};
+
+struct Result {
+    PGresult* r;
+    explicit Result(PGresult* x) : r(x) {}
+    ~Result() { if (r) PQclear(r); }
+    PGresult* release() { PGresult* x = r; r = nullptr; return x; }
+};
+
+bool ok(PGresult* r) {
+    const auto s = PQresultStatus(r);
+    return r && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK);
+}
+} // namespace
+
+DbError serverError(pg_result* r, pg_conn* c, const QString& statement) {
+    // The server's own sentence, without its "ERROR:" prefix and context lines.
+    QString text = r ? trimmed(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (text.isEmpty()) text = trimmed(PQerrorMessage(c));
+    if (text.isEmpty()) text = QStringLiteral("数据库服务器没有应答");
+    const QString state = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    // The clerk gets a plain sentence when another desk held the same rows.
+    if (state == QLatin1String("40001") || state == QLatin1String("40P01"))
+        text = QStringLiteral("另一台电脑正在同时修改同一条记录，本次操作没有保存，请再做一次。");
+    else if (state == QLatin1String("55P03"))
+        text = QStringLiteral("另一台电脑正在修改同一条记录，请稍后再做一次。");
+    return DbError(text, PQresultStatus(r), statement, state);
+}
+
+ServerState::~ServerState() {
+    if (pg) PQfinish(pg);
+}
+
+std::unique_ptr<ServerState> ServerState::connect(const ServerParams& p) {
+    std::vector<QByteArray> keys, values;
+    auto add = [&](const char* k, const QString& v) {
+        if (v.isEmpty()) return;   // libpq's own default (PGHOST, PGPORT, ... or the local socket)
+        keys.emplace_back(k);
+        values.push_back(v.toUtf8());
+    };
+    add("host", p.host);
+    add("port", p.port > 0 ? QString::number(p.port) : QString());
+    add("dbname", p.database);
+    add("user", p.user);
+    add("password", p.password);
+    add("sslmode", p.sslMode);
+    add("connect_timeout", QStringLiteral("10"));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("velmo"));
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) { k.push_back(keys[i].constData()); v.push_back(values[i].constData()); }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    auto s = std::make_unique<ServerState>();
+    s->pg = PQconnectdbParams(k.data(), v.data(), 0);
+    if (!s->pg || PQstatus(s->pg) != CONNECTION_OK)
+        throw DbError(QStringLiteral("无法连接数据库服务器：%1").arg(s->pg ? trimmed(PQerrorMessage(s->pg))
+                                                                  : QStringLiteral("out of memory")));
+    s->description = QStringLiteral("postgresql://%1@%2:%3/%4")
+                         .arg(QString::fromUtf8(PQuser(s->pg)), QString::fromUtf8(PQhost(s->pg)),
+                              QString::fromUtf8(PQport(s->pg)), QString::fromUtf8(PQdb(s->pg)));
+    // A desk that leaves rows locked must not hold the others forever.
+    // The schema script's "already exists" notices are not for the desk.
+    s->exec(QStringLiteral("SET lock_timeout = '15s'; SET default_transaction_isolation = 'read committed'; "
+                           "SET client_min_messages = warning;"));
+    return s;
+}
+
+void ServerState::exec(const QString& sql) {
+    const ServerStatement st = translateForServer(sql);
+    Result r(PQexec(pg, st.text.constData()));
+    if (!ok(r.r)) throw serverError(r.r, pg, sql);
+    if (st.text.contains("CREATE") || st.text.contains("create")) forgetPlans();
+}
+
+bool ServerState::inTransaction() const {
+    const auto s = PQtransactionStatus(pg);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void ServerState::forgetPlans() {
+    plans.clear();
+    identity.reset();
+}
+
+QString ServerState::identityColumn(const QString& table) {
+    if (!identity) {
+        Result r(PQexec(pg,
+                        "select c.relname, a.attname from pg_catalog.pg_attribute a "
+                        "join pg_catalog.pg_class c on c.oid = a.attrelid "
+                        "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
+                        "where a.attidentity <> '' and a.attnum > 0 and n.nspname = current_schema()"));
+        if (!ok(r.r)) throw serverError(r.r, pg, QString());
+        QHash<QString, QString> m;
+        for (int i = 0; i < PQntuples(r.r); ++i)
+            m.insert(QString::fromUtf8(PQgetvalue(r.r, i, 0)), QString::fromUtf8(PQgetvalue(r.r, i, 1)));
+        identity = m;
+    }
+    return identity->value(table);
+}
+
+std::shared_ptr<ServerPlan> ServerState::plan(const QString& sql, bool lock) {
+    const QString key = lock ? QChar(1) + sql : sql;
+    auto it = plans.constFind(key);
+    if (it != plans.constEnd()) return *it;
+    auto p = std::make_shared<ServerPlan>();
+    p->st = translateForServer(sql);
+    if (lock && p->st.select) p->st.text += " FOR UPDATE";
+    if (!p->st.insertTable.isEmpty()) {
+        p->returning = identityColumn(p->st.insertTable);
+        if (!p->returning.isEmpty()) {
+            QString col = p->returning;
+            col.replace('"', QStringLiteral("\"\""));
+            p->st.text += " RETURNING \"" + col.toUtf8() + '"';
+        }
+    }
+    p->name = "v" + QByteArray::number(++prepareCount);
+    plans.insert(key, p);
+    return p;
+}
+
+void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors) {
+    const int n = int(p.st.params.size());
+    // A failed prepare inside a transaction would spoil it: try it under a savepoint.
+    const bool guard = inTransaction();
+    if (guard) exec(QStringLiteral("SAVEPOINT velmo_prepare"));
+    Result r(PQprepare(pg, p.name.constData(), p.st.text.constData(), n, nullptr));
+    if (!ok(r.r)) {
+        const DbError first = serverError(r.r, pg, sqlForErrors);
+        if (guard) exec(QStringLiteral("ROLLBACK TO SAVEPOINT velmo_prepare"));
+        if (!untypedParameter(first.sqlState())) {
+            if (guard) exec(QStringLiteral("RELEASE SAVEPOINT velmo_prepare"));
+            throw first;
+        }
+        std::vector<Oid> types(n);
+        for (int i = 0; i < n; ++i) types[i] = typeOf(values.value(i));
+        Result again(PQprepare(pg, p.name.constData(), p.st.text.constData(), n, types.data()));
+        if (!ok(again.r)) {
+            const DbError second = serverError(again.r, pg, sqlForErrors);
+            if (guard) {
+                exec(QStringLiteral("ROLLBACK TO SAVEPOINT velmo_prepare"));
+                exec(QStringLiteral("RELEASE SAVEPOINT velmo_prepare"));
+            }
+            throw second;
+        }
+    }
+    if (guard) exec(QStringLiteral("RELEASE SAVEPOINT velmo_prepare"));
+    Result d(PQdescribePrepared(pg, p.name.constData()));
+    if (!ok(d.r)) throw serverError(d.r, pg, sqlForErrors);
+    p.columns.clear();
+    p.columnTypes.clear();
+    for (int i = 0; i < PQnfields(d.r); ++i) {
+        p.columns << QString::fromUtf8(PQfname(d.r, i));
+        p.columnTypes << PQftype(d.r, i);
+    }
+    p.prepared = true;
+}
+
+pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors) {
+    if (!p.prepared) prepare(p, values, sqlForErrors);
+    Wire w(values);
+    Result r(PQexecPrepared(pg, p.name.constData(), int(values.size()), w.values.data(), w.lengths.data(),
+                            w.formats.data(), 0));
+    if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);
+    const char* tuples = PQcmdTuples(r.r);
+    changes = tuples && *tuples ? atoi(tuples) : 0;
+    return r.release();
+}
+
+QVariant serverValue(pg_result* r, int row, int column, unsigned type) {
+    if (PQgetisnull(r, row, column)) return QVariant();
+    const char* v = PQgetvalue(r, row, column);
+    switch (type) {
+    case kInt8: case kInt2: case kInt4: case kOid: return QVariant(qlonglong(strtoll(v, nullptr, 10)));
+    case kFloat4: case kFloat8: return QVariant(strtod(v, nullptr));
+    case kNumeric: {
+        // Sums of whole numbers come back as numeric: keep them whole, as the embedded file does.
+        if (!strchr(v, '.') && !strchr(v, 'e') && !strchr(v, 'N')) {
+            bool fits = false;
+            const qlonglong n = QByteArray(v).toLongLong(&fits);
+            if (fits) return QVariant(n);
+        }
+        return QVariant(strtod(v, nullptr));
+    }
+    case kBool: return QVariant(qlonglong(v[0] == 't' ? 1 : 0));
+    case kBytea: {
+        size_t len = 0;
+        unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &len);
+        QByteArray out(reinterpret_cast<const char*>(b), qsizetype(len));
+        PQfreemem(b);
+        return QVariant(out);
+    }
+    default:
+        return QVariant(QString::fromUtf8(v, PQgetlength(r, row, column)));
+    }
+}
+
+} // namespace velmo::db

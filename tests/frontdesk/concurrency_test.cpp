@@ -1,0 +1,176 @@
+// Two front desks on one database at the same moment. Desk A stops right
+// after the read its write decides on, desk B then starts the same operation;
+// A goes on only once B is held (on the server: B is seen waiting for a row
+// lock; the embedded file: B waits for the writer lock) or after a time limit,
+// so a missing lock shows as a lost or doubled write, never as a hang.
+#include "billing/payment.h"
+#include "billing/sale.h"
+#include "frontdesk/checkin.h"
+#include "lockers/rental.h"
+#include "support/fixtures.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace velmo::test {
+namespace {
+
+class TwoDesks : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        deskB = onServer() ? data::TqelvoDMForm::openServer(serverDb->params())
+                           : data::TqelvoDMForm::open(home->databaseFile(), kTestPassword);
+    }
+    void TearDown() override {
+        conn().setFaultHook({});
+        deskB.reset();
+        DbTest::TearDown();
+    }
+
+    // True once another connection of this database waits for a lock.
+    bool someoneWaits(db::Connection& monitor) {
+        return db::Query::scalar(monitor, "select count(*) from pg_stat_activity where datname = current_database() "
+                                          "and wait_event_type = 'Lock'").toLongLong() > 0;
+    }
+
+    // Runs `a` on desk A; when A is about to run its first statement starting
+    // with `holdAt`, `b` starts on desk B in a thread of its own.
+    void together(const QString& holdAt, const std::function<void()>& a, const std::function<void()>& b) {
+        std::unique_ptr<db::Connection> monitor;
+        if (onServer()) monitor = db::Connection::openServer(serverDb->params());
+        std::thread deskBThread;
+        std::exception_ptr bFailed;
+        std::atomic<bool> bDone{false};
+        bool held = false;
+        conn().setFaultHook([&](const QString& sql) {
+            if (held || !sql.startsWith(holdAt)) return;
+            held = true;
+            deskBThread = std::thread([&] {
+                try { b(); } catch (...) { bFailed = std::current_exception(); }
+                bDone = true;
+            });
+            QElapsedTimer t;
+            t.start();
+            if (monitor) {
+                while (!someoneWaits(*monitor) && !bDone && t.elapsed() < 3000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                blockedSeen = someoneWaits(*monitor);
+            } else {
+                // B waits for the file's writer lock (up to its busy timeout).
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                blockedSeen = !bDone;
+            }
+        });
+        a();
+        conn().setFaultHook({});
+        ASSERT_TRUE(held) << "desk A never ran a statement starting with " << holdAt.toStdString();
+        deskBThread.join();
+        if (bFailed) std::rethrow_exception(bFailed);
+    }
+
+    QVariant member(const QString& card, const QString& column) {
+        return scalar("select [" + column + "] from [会员信息] where [会员卡号]=:k", {{"k", card}});
+    }
+
+    std::unique_ptr<data::TqelvoDMForm> deskB;
+    bool blockedSeen = false;
+};
+
+TEST_F(TwoDesks, LastVisitOfACountCardGoesToOneDeskOnly) {
+    addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 0}});
+    addMember(conn(), "001", {{"会员类型", "次卡"}, {"有效次数", 1}, {"有效天数", 0}});
+    frontdesk::CheckIn a(*dm, "前台甲"), b(*deskB, "前台乙");
+    Outcome<frontdesk::RecordedVisit> ra, rb;
+    together("insert into [会员登记]", [&] { ra = a.record("001"); }, [&] { rb = b.record("001"); });
+
+    EXPECT_TRUE(blockedSeen) << "desk B was not held by desk A's transaction";
+    EXPECT_NE(bool(ra), bool(rb)) << "exactly one desk may record the last visit";
+    EXPECT_EQ(member("001", "有效次数").toLongLong(), 0);
+    EXPECT_EQ(member("001", "刷卡次数").toLongLong(), 1);
+    EXPECT_EQ(count("会员登记"), 1);
+    EXPECT_EQ((ra ? rb : ra).refusal.text, frontdesk::checkin_text::kNoVisitsLeft);
+}
+
+TEST_F(TwoDesks, TwoTopUpsOfOneCardAreBothCounted) {
+    addMember(conn(), "001", {{"卡内余额", QVariant::fromValue(Money::fromCents(1001))}});
+    billing::Payments a(*dm, "前台甲"), b(*deskB, "前台乙");
+    auto request = [](qint64 cents) {
+        billing::TopUpRequest r;
+        r.card = "001";
+        r.credited = r.paid = Money::fromCents(cents);
+        r.method = QStringLiteral("现金");
+        return r;
+    };
+    billing::PaymentOutcome ra, rb;
+    together("update [会员信息]", [&] { ra = a.topUp(request(10050)); }, [&] { rb = b.topUp(request(2099)); });
+
+    EXPECT_TRUE(blockedSeen);
+    ASSERT_TRUE(ra);
+    ASSERT_TRUE(rb);
+    EXPECT_EQ(member("001", "卡内余额").toLongLong(), 1001 + 10050 + 2099);
+    EXPECT_EQ(scalar("select count(*) from [会员充值] where [会员卡号]='001'").toLongLong(), 2);
+    EXPECT_EQ(scalar("select sum([实际存入金额]) from [会员充值]").toLongLong(), 10050 + 2099);
+}
+
+TEST_F(TwoDesks, OneLockerRentedToTwoMembersGoesToOneOfThem) {
+    addMember(conn(), "001");
+    addMember(conn(), "002");
+    insertRow(conn(), "衣柜设置", {{"衣柜编号", "A1"}, {"衣柜名称", "A1衣柜"}, {"押金", QVariant::fromValue(Money::fromYuan(50))},
+                                 {"状态", "可用"}, {"会员卡号", ""}, {"会员姓名", ""}, {"会员类型", ""},
+                                 {"临时出租", false}, {"出租编号", 0}});
+    auto request = [](const QString& card) {
+        lockers::RentRequest r;
+        r.card = card;
+        r.locker = "A1";
+        r.from = QDate(2026, 12, 20);
+        r.until = QDate(2027, 1, 19);
+        r.rent = Money::fromYuan(30);
+        return r;
+    };
+    Outcome<lockers::Rental, lockers::RentField> ra, rb;
+    together("insert into [衣柜出租]", [&] { ra = lockers::rentLocker(conn(), request("001")); },
+             [&] { rb = lockers::rentLocker(deskB->mainADOC(), request("002")); });
+
+    EXPECT_TRUE(blockedSeen);
+    ASSERT_TRUE(ra);
+    EXPECT_FALSE(rb) << "the locker was rented twice";
+    EXPECT_EQ(count("衣柜出租"), 1);
+    EXPECT_EQ(scalar("select [会员卡号] from [衣柜设置] where [衣柜编号]='A1'").toString(), "001");
+    EXPECT_EQ(member("002", "衣柜编号").toString(), "");
+}
+
+TEST_F(TwoDesks, LastUnitSoldAtTwoDesksLosesNeitherMovement) {
+    addMember(conn(), "001");
+    addMember(conn(), "002");
+    insertRow(conn(), "商品信息", {{"商品编号", "D1"}, {"商品名称", "饮料"}, {"单位", "瓶"}, {"是否计库存", true},
+                                 {"预售单价", QVariant::fromValue(Money::fromYuan(5))}, {"数量", 1.0},
+                                 {"销售总数", 3.0}, {"人工服务", false}});
+    auto sell = [](db::Connection& c, const QString& card) {
+        billing::SaleBasket basket(c);
+        basket.clear();
+        EXPECT_TRUE(basket.add("D1", "1", "1"));
+        billing::SaleRequest r;
+        r.card = card;
+        r.payment.method = billing::PayMethod::Cash;
+        return billing::checkout(c, r, "前台", Clock::now());
+    };
+    billing::SaleOutcome ra, rb;
+    together("update [商品信息]", [&] { ra = sell(conn(), "001"); }, [&] { rb = sell(deskB->mainADOC(), "002"); });
+
+    EXPECT_TRUE(blockedSeen);
+    ASSERT_TRUE(ra);
+    ASSERT_TRUE(rb);
+    // The sale does not refuse an empty shelf; what matters is that both sales count.
+    EXPECT_DOUBLE_EQ(scalar("select [数量] from [商品信息] where [商品编号]='D1'").toDouble(), -1.0);
+    EXPECT_DOUBLE_EQ(scalar("select [销售总数] from [商品信息] where [商品编号]='D1'").toDouble(), 5.0);
+    EXPECT_EQ(count("商品进退单"), 2);
+    EXPECT_EQ(count("会员消费"), 2);
+}
+
+} // namespace
+} // namespace velmo::test
