@@ -62,12 +62,72 @@ bool countedByPeriod(db::Connection& c, const DayRange& range, Traffic by, std::
     }
     return true;
 }
+
+// By card type the types are walked over the type-and-time index (each next
+// type is one seek), each counted over its own stretch of that index, and
+// ordered by its first check-in (time, then entry order). A type left empty
+// and one never set are one bar, "".
+std::vector<TrafficBar> countedByType(db::Connection& c, const DayRange& range) {
+    struct Bar {
+        TrafficBar bar;
+        QString firstAt;
+        qint64 firstId = 0;
+    };
+    std::vector<Bar> bars;
+    db::Query count(c, QStringLiteral("select count(*) as n from [会员登记] where [会员类型]=:t and "
+                                      "[登记时间]>=:rq1 and [登记时间]<:rq2"));
+    db::Query first(c, QStringLiteral("select [登记时间],[编号] from [会员登记] where [会员类型]=:t and "
+                                      "[登记时间]>=:rq1 and [登记时间]<:rq2 order by [登记时间],[编号] limit 1"));
+    db::Query countNull(c, QStringLiteral("select count(*) as n from [会员登记] where [会员类型] is null and "
+                                          "[登记时间]>=:rq1 and [登记时间]<:rq2"));
+    db::Query firstNull(c, QStringLiteral("select [登记时间],[编号] from [会员登记] where [会员类型] is null and "
+                                          "[登记时间]>=:rq1 and [登记时间]<:rq2 order by [登记时间],[编号] limit 1"));
+    auto add = [&](const QString& key, db::Query& n, db::Query& f) {
+        range.bind(n);
+        const qint64 k = n.next() ? n.integer("n") : 0;
+        if (k == 0) return;
+        range.bind(f);
+        f.next();
+        const QString at = f.text("登记时间");
+        const qint64 id = f.integer("编号");
+        auto it = std::find_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.bar.key == key; });
+        if (it == bars.end()) {
+            bars.push_back({{key, k}, at, id});
+            return;
+        }
+        it->bar.count += k;
+        if (std::make_pair(at, id) < std::make_pair(it->firstAt, it->firstId)) {
+            it->firstAt = at;
+            it->firstId = id;
+        }
+    };
+    add(QString(), countNull, firstNull);
+    db::Query types(c, QStringLiteral(
+                           "with recursive k(t) as (select min([会员类型]) from [会员登记] union all "
+                           "select (select min(v.[会员类型]) from [会员登记] v where v.[会员类型]>k.t) from k "
+                           "where k.t is not null) select t from k where t is not null"));
+    while (types.next()) {
+        const QString t = types.text("t");
+        for (db::Query* q : {&count, &first}) {
+            q->reset();
+            q->bind("t", t);
+        }
+        add(t, count, first);
+    }
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
+        return std::make_pair(a.firstAt, a.firstId) < std::make_pair(b.firstAt, b.firstId);
+    });
+    std::vector<TrafficBar> out;
+    for (const Bar& b : bars) out.push_back(b.bar);
+    return out;
+}
 } // namespace
 
 std::vector<TrafficBar> traffic(db::Connection& c, const DayRange& range, Traffic by) {
     std::vector<TrafficBar> out;
     if (!range.isValid()) return out;
     if ((by == Traffic::ByDay || by == Traffic::ByMonth) && countedByPeriod(c, range, by, out)) return out;
+    if (by == Traffic::ByType) return countedByType(c, range);
     out.clear();
     QString key, from = QStringLiteral("[会员登记] d");
     switch (by) {

@@ -104,6 +104,20 @@ TEST_F(VisitsTest, DayAndMonthBarsOverYearsAndWideRangesMatchTheRowByRowCount) {
     EXPECT_EQ(months, (std::vector<TrafficBar>{{"12月", 2}, {"01月", 6}}));
 }
 
+// Card types are walked one by one: a type never set and an empty one are one
+// bar, and bars keep the order of their first check-in, ties by entry order.
+TEST_F(VisitsTest, TypeBarsWalkTheTypesInTheOrderOfTheirFirstCheckIn) {
+    insertRow(conn(), "会员登记", {{"会员卡号", "005"}, {"会员类型", QVariant()}, {"登记时间", "2027-01-05 08:00:00"},
+                                 {"上课次数", 1}});
+    visit("006", "孙七", "", "2027-01-04 09:00:00", 1);
+    const DayRange jan(QDate(2027, 1, 1), QDate(2027, 1, 31));
+    EXPECT_EQ(traffic(conn(), jan, Traffic::ByType),
+              (std::vector<TrafficBar>{{"", 2}, {"年卡", 3}, {"月卡", 1}, {"次卡", 1}}));
+    for (const DayRange& r : {jan, DayRange::day(QDate(2027, 1, 5)), DayRange(QDate(2000, 1, 1), QDate(9999, 12, 31)),
+                              DayRange::day(QDate(2031, 1, 1))})
+        EXPECT_EQ(traffic(conn(), r, Traffic::ByType), byHand(r, Traffic::ByType)) << r.caption().toStdString();
+}
+
 // The long-period summary reads in index order instead of sorting: the same
 // rows, also for a member seen under two names and a bare date on an end day.
 TEST_F(VisitsTest, SummaryStatementsOfShortAndLongPeriodsGiveTheSameRows) {
