@@ -196,7 +196,7 @@ void benchRegister(data::TqelvoDMForm& dm) {
 }
 
 void benchTopUpYear(data::TqelvoDMForm& dm) {
-    access::Session session(dm);
+    access::Session session(dm, ui::showMessage);
     billing::ThyczForm w(session);
     const QDate from(2026, 1, 1), to(2026, 12, 31);
     w.DateEdit1->setDate(from);
@@ -228,7 +228,7 @@ void benchTopUpYear(data::TqelvoDMForm& dm) {
 }
 
 void benchRegisterWindow(data::TqelvoDMForm& dm, const QString& scratch, bool exportCsv, bool preview) {
-    access::Session session(dm);
+    access::Session session(dm, ui::showMessage);
     session.setOperator(QStringLiteral("超级用户"));
     members::ThyxxForm w(session, nullptr);
     ui::ModalDriver modal;
