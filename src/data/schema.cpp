@@ -184,6 +184,7 @@ CREATE INDEX IF NOT EXISTS [ix会员登记_卡号] ON [会员登记]([会员卡�
 CREATE INDEX IF NOT EXISTS [ix会员登记_时间] ON [会员登记]([登记时间]);
 CREATE INDEX IF NOT EXISTS [ix会员登记_教练] ON [会员登记]([教练姓名],[登记时间],[上课次数]);
 CREATE INDEX IF NOT EXISTS [ix会员登记_汇总] ON [会员登记]([会员卡号],[会员姓名],[会员类型],[登记时间],[上课次数]);
+CREATE INDEX IF NOT EXISTS [ix会员登记_类型] ON [会员登记]([会员类型],[登记时间]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_卡号] ON [会员充值]([会员卡号],[充值日期]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_日期] ON [会员充值]([充值日期]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_统计] ON [会员充值]([充值日期],[充值说明],[实际存入金额],[优惠金额]);
