@@ -111,9 +111,11 @@ bool Program::start() {
     {
         const QString path = data::AppPaths::databaseFile();
         const QString password = data::AppSettings::databasePassword();
-        const bool creating = !QFileInfo::exists(path);
+        const bool onServer = data::AppSettings::databaseOnServer();
+        const bool creating = !onServer && !QFileInfo::exists(path);
         try {
-            dm_ = data::TqelvoDMForm::open(path, password);
+            dm_ = onServer ? data::TqelvoDMForm::openServer(data::AppSettings::serverParams())
+                           : data::TqelvoDMForm::open(path, password);
         } catch (const db::DbError& e) {
             delete splash_.data();
             ui::Msg::error(databaseFailureText(e, creating, password.isEmpty()));

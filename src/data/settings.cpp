@@ -377,4 +377,28 @@ QString AppSettings::setDatabasePassword(const QString& pw) { return write("DbPa
 QString AppSettings::backupDir() { return read("BackupDir", defaultBackupDir()); }
 QString AppSettings::setBackupDir(const QString& dir) { return write("BackupDir", dir); }
 
+bool AppSettings::databaseOnServer() {
+    return read("Db", QString()).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+db::ServerParams AppSettings::serverParams() {
+    db::ServerParams p;
+    p.host = read("PgHost", QString());
+    p.port = read("PgPort", QString()).toInt();
+    p.database = read("PgDatabase", QStringLiteral("velmo"));
+    p.user = read("PgUser", QString());
+    p.sslMode = read("PgSslMode", QString());
+    p.password = databasePassword();
+    return p;
+}
+
+QString AppSettings::setServerDatabase(const db::ServerParams& p) {
+    const std::pair<const char*, QString> keys[] = {
+        {"PgHost", p.host}, {"PgPort", p.port > 0 ? QString::number(p.port) : QString()},
+        {"PgDatabase", p.database}, {"PgUser", p.user}, {"PgSslMode", p.sslMode}};
+    for (const auto& [k, v] : keys)
+        if (QString err = write(QString::fromLatin1(k), v); !err.isEmpty()) return err;
+    return write("Db", QStringLiteral("postgresql"));
+}
+
 } // namespace velmo::data

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/connection.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -95,6 +97,15 @@ public:
     static QString setDatabasePassword(const QString& pw);
     static QString backupDir();                   // "BackupDir"
     static QString setBackupDir(const QString& dir);
+
+    // "Db=postgresql" keeps the club's database on a server that every desk
+    // shares: "PgHost", "PgPort", "PgDatabase", "PgUser", "PgSslMode", the
+    // password from "DbPassword". Any other value, or none, is the embedded file.
+    static bool databaseOnServer();
+    static db::ServerParams serverParams();
+    // Writes the Pg keys, then "Db=postgresql" last, so a failed write leaves
+    // the desk on its file.
+    static QString setServerDatabase(const db::ServerParams& p);
 
     // At start-up: an error text when the file exists but cannot be read;
     // a file holding "DbPassword" that others may read is made owner-only.

@@ -48,9 +48,9 @@ const QString& templateName() {
 }
 } // namespace
 
-ServerDatabase::ServerDatabase() {
+ServerDatabase::ServerDatabase(Contents contents) {
     static int counter = 0;
-    const QString tmpl = templateName();
+    const QString tmpl = contents == Contents::Club ? templateName() : QStringLiteral("template0");
     name_ = prefix() + QString::number(++counter);
     admin().execScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2;").arg(name_, tmpl));
 }

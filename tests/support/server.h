@@ -14,7 +14,8 @@ bool onServer();
 // program (schema and shipped rows), dropped again by the destructor.
 class ServerDatabase {
 public:
-    ServerDatabase();
+    enum class Contents { Club, Empty };   // Empty: no tables at all (a move's target)
+    explicit ServerDatabase(Contents contents = Contents::Club);
     ~ServerDatabase();
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;

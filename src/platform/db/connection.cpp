@@ -142,6 +142,17 @@ qint64 Connection::lastInsertId() const {
     return sqlite3_last_insert_rowid(handle());
 }
 
+void Connection::restartKeysAfterLargest(const QString& table, const QString& column) {
+    if (!isServer()) return;
+    QString t = table, c = column;
+    t.replace('"', QStringLiteral("\"\""));
+    c.replace('"', QStringLiteral("\"\""));
+    Query q(*this, QStringLiteral("select setval(pg_get_serial_sequence(:t, :c), "
+                                  "(select coalesce(max(\"%1\"), 0) + 1 from \"%2\"), false)").arg(c, t));
+    q.bind("t", '"' + t + '"').bind("c", column);
+    q.next();
+}
+
 bool Connection::hasTable(const QString& name) const {
     if (isServer()) {
         Query q(const_cast<Connection&>(*this),

@@ -61,6 +61,10 @@ public:
     void execScript(const QString& sql);
     // The key the last insert on this connection gave its row.
     qint64 lastInsertId() const;
+    // After rows were written with their own keys: the next generated key of
+    // `table`.`column` follows the largest one stored (the embedded file does
+    // so by itself).
+    void restartKeysAfterLargest(const QString& table, const QString& column);
     // True when the database holds a table of that name (the engine's own catalogue).
     bool hasTable(const QString& name) const;
     int changes() const;

@@ -1,0 +1,107 @@
+#include "data/settings.h"
+#include "maintenance/servermove.h"
+#include "support/fixtures.h"
+
+#include <QFile>
+
+namespace velmo::test {
+namespace {
+
+// The move runs from the desk's embedded file to an empty database of the test server.
+class ServerMove : public DbTest {
+protected:
+    void SetUp() override {
+        if (!onServer()) GTEST_SKIP() << "needs the test server: runs in the server pass (scripts/pgtest)";
+        DbTest::SetUp();
+        file = data::TqelvoDMForm::open(home->databaseFile(), kTestPassword);
+        target = std::make_unique<ServerDatabase>(ServerDatabase::Contents::Empty);
+    }
+    void TearDown() override {
+        file.reset();
+        target.reset();
+        if (dm) DbTest::TearDown();
+    }
+    db::Connection& source() { return file->mainADOC(); }
+    QString ini() {
+        QFile f(data::AppPaths::iniFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void fillClub() {
+        addCardType(source(), "月卡");
+        addMember(source(), "001", {{"卡内余额", QVariant::fromValue(Money::fromCents(12345))}});
+        addMember(source(), "002", {{"消费总额", QVariant::fromValue(Money::fromCents(-250))}});
+        for (int i = 0; i < 3; ++i)
+            insertRow(source(), "会员登记", {{"会员卡号", "001"}, {"登记时间", "2026-12-1" + QString::number(i) + " 09:00:00"}});
+        insertRow(source(), "会员充值", {{"会员卡号", "001"}, {"充值日期", "2026-12-19 10:00:00"},
+                                       {"充值金额", QVariant::fromValue(Money::fromCents(12000))},
+                                       {"实际存入金额", QVariant::fromValue(Money::fromCents(10001))}});
+        // An empty text in a number column, as an earlier version wrote it.
+        insertRow(source(), "衣柜设置", {{"衣柜编号", "A1"}, {"状态", "可用"}, {"出租编号", ""}});
+        db::Query::run(source(), "delete from [会员登记] where [登记时间] like '2026-12-11%'");
+    }
+    std::unique_ptr<data::TqelvoDMForm> file;
+    std::unique_ptr<ServerDatabase> target;
+};
+
+TEST_F(ServerMove, EveryRowArrivesWithItsKeysAndTheDeskIsSwitched) {
+    fillClub();
+    const auto r = maintenance::moveClubToServer(source(), target->params());
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    for (const auto& c : r.checks) EXPECT_TRUE(c.matches()) << c.table.toStdString();
+
+    auto moved = data::TqelvoDMForm::openServer(target->params());
+    db::Connection& s = moved->mainADOC();
+    EXPECT_EQ(db::Query::scalar(s, "select sum([卡内余额]) from [会员信息]").toLongLong(), 12345);
+    EXPECT_EQ(db::Query::scalar(s, "select sum([消费总额]) from [会员信息]").toLongLong(), -250);
+    EXPECT_EQ(db::Query::scalar(s, "select [实际存入金额] from [会员充值]").toLongLong(), 10001);
+    EXPECT_EQ(db::Query::scalar(s, "select [出租编号] from [衣柜设置]").toLongLong(), 0);
+    // The shipped rows came over once, not twice.
+    EXPECT_EQ(db::Query::scalar(s, "select count(*) from [操作人员]").toLongLong(), 1);
+    // Keys keep their numbers (a gap where a visit was deleted) and new ones follow the largest.
+    EXPECT_EQ(db::Query::scalar(s, "select min([编号]) || ',' || max([编号]) from [会员登记]").toString(), "1,3");
+    db::Query::run(s, "insert into [会员登记] ([会员卡号]) values('002')");
+    EXPECT_EQ(s.lastInsertId(), 4);
+
+    const QString settings = ini();
+    EXPECT_TRUE(settings.contains("Db=postgresql")) << settings.toStdString();
+    EXPECT_TRUE(settings.contains("PgDatabase=" + target->name()));
+    EXPECT_FALSE(settings.contains(kTestPassword));
+    EXPECT_TRUE(data::AppSettings::databaseOnServer());
+    EXPECT_EQ(data::AppSettings::serverParams().database, target->name());
+}
+
+TEST_F(ServerMove, ATargetHoldingRowsIsRefusedAndTheDeskStaysOnItsFile) {
+    fillClub();
+    {
+        auto other = data::TqelvoDMForm::openServer(target->params());   // a club's shipped rows
+    }
+    const auto r = maintenance::moveClubToServer(source(), target->params());
+    EXPECT_TRUE(r.error.contains("已有数据")) << r.error.toStdString();
+    EXPECT_FALSE(data::AppSettings::databaseOnServer());
+    auto s = db::Connection::openServer(target->params());
+    EXPECT_EQ(db::Query::scalar(*s, "select count(*) from [会员信息]").toLongLong(), 0);
+}
+
+TEST_F(ServerMove, ARowTheServerRefusesLeavesTheServerEmpty) {
+    fillClub();
+    insertRow(source(), "会员充值", {{"会员卡号", "002"}, {"充值金额", "十元"}});
+    const auto r = maintenance::moveClubToServer(source(), target->params());
+    EXPECT_TRUE(r.error.startsWith("迁移失败")) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(kTestPassword));
+    EXPECT_FALSE(data::AppSettings::databaseOnServer());
+    auto s = db::Connection::openServer(target->params());
+    EXPECT_FALSE(s->hasTable("会员信息"));
+}
+
+TEST_F(ServerMove, AWrongPasswordOrServerSaysSoWithoutThePassword) {
+    db::ServerParams p = target->params();
+    p.host = "/nonexistent-socket-dir";
+    p.password = "secret'pw";
+    const auto r = maintenance::moveClubToServer(source(), p);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.error.contains("secret"));
+    EXPECT_FALSE(data::AppSettings::databaseOnServer());
+}
+
+} // namespace
+} // namespace velmo::test
