@@ -63,17 +63,46 @@ bool countedByPeriod(db::Connection& c, const DayRange& range, Traffic by, std::
     return true;
 }
 
-// By card type the types are walked over the type-and-time index (each next
-// type is one seek), each counted over its own stretch of that index, and
-// ordered by its first check-in (time, then entry order). A type left empty
-// and one never set are one bar, "".
-std::vector<TrafficBar> countedByType(db::Connection& c, const DayRange& range) {
+// Bars gathered key by key, each placed by its first check-in (time, then
+// entry order), as the keys would be met reading the period's check-ins.
+class FirstMet {
+public:
+    void add(const QString& key, qint64 n, const QString& at, qint64 id) {
+        auto it = std::find_if(bars_.begin(), bars_.end(), [&](const Bar& b) { return b.bar.key == key; });
+        if (it == bars_.end()) {
+            bars_.push_back({{key, n}, at, id});
+            return;
+        }
+        it->bar.count += n;
+        if (std::make_pair(at, id) < std::make_pair(it->firstAt, it->firstId)) {
+            it->firstAt = at;
+            it->firstId = id;
+        }
+    }
+    std::vector<TrafficBar> bars() {
+        std::stable_sort(bars_.begin(), bars_.end(), [](const Bar& a, const Bar& b) {
+            return std::make_pair(a.firstAt, a.firstId) < std::make_pair(b.firstAt, b.firstId);
+        });
+        std::vector<TrafficBar> out;
+        for (const Bar& b : bars_) out.push_back(b.bar);
+        return out;
+    }
+
+private:
     struct Bar {
         TrafficBar bar;
         QString firstAt;
         qint64 firstId = 0;
     };
-    std::vector<Bar> bars;
+    std::vector<Bar> bars_;
+};
+
+// By card type the types are walked over the type-and-time index (each next
+// type is one seek), each counted over its own stretch of that index, and
+// ordered by its first check-in (time, then entry order). A type left empty
+// and one never set are one bar, "".
+std::vector<TrafficBar> countedByType(db::Connection& c, const DayRange& range) {
+    FirstMet bars;
     db::Query count(c, QStringLiteral("select count(*) as n from [会员登记] where [会员类型]=:t and "
                                       "[登记时间]>=:rq1 and [登记时间]<:rq2"));
     db::Query first(c, QStringLiteral("select [登记时间],[编号] from [会员登记] where [会员类型]=:t and "
@@ -88,18 +117,7 @@ std::vector<TrafficBar> countedByType(db::Connection& c, const DayRange& range) 
         if (k == 0) return;
         range.bind(f);
         f.next();
-        const QString at = f.text("登记时间");
-        const qint64 id = f.integer("编号");
-        auto it = std::find_if(bars.begin(), bars.end(), [&](const Bar& b) { return b.bar.key == key; });
-        if (it == bars.end()) {
-            bars.push_back({{key, k}, at, id});
-            return;
-        }
-        it->bar.count += k;
-        if (std::make_pair(at, id) < std::make_pair(it->firstAt, it->firstId)) {
-            it->firstAt = at;
-            it->firstId = id;
-        }
+        bars.add(key, k, f.text("登记时间"), f.integer("编号"));
     };
     add(QString(), countNull, firstNull);
     db::Query types(c, QStringLiteral(
@@ -114,12 +132,43 @@ std::vector<TrafficBar> countedByType(db::Connection& c, const DayRange& range) 
         }
         add(t, count, first);
     }
-    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) {
-        return std::make_pair(a.firstAt, a.firstId) < std::make_pair(b.firstAt, b.firstId);
-    });
-    std::vector<TrafficBar> out;
-    for (const Bar& b : bars) out.push_back(b.bar);
-    return out;
+    return bars.bars();
+}
+
+// By sex each member's check-ins of the period are counted over the
+// card-and-time index (one seek per member, no join of every check-in with
+// its member); the check-ins left over belong to cards no longer among the
+// members, "保密". The first check-in of a key (time, then entry order)
+// orders the bars.
+std::vector<TrafficBar> countedBySex(db::Connection& c, const DayRange& range) {
+    FirstMet bars;
+    const QString ofMember = QStringLiteral(
+        "from [会员登记] v where v.[会员卡号]=i.[会员卡号] and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2");
+    db::Query members(c, QStringLiteral("select * from (select coalesce(i.[性别],'') as k,(select count(*) %1) as n,"
+                                        "(select v.[登记时间] %1 order by v.[登记时间],v.[编号] limit 1) as f,"
+                                        "(select v.[编号] %1 order by v.[登记时间],v.[编号] limit 1) as g "
+                                        "from [会员信息] i) m where n>0")
+                             .arg(ofMember));
+    range.bind(members);
+    qint64 seen = 0;
+    while (members.next()) {
+        const qint64 n = members.integer("n");
+        seen += n;
+        bars.add(members.text("k"), n, members.text("f"), members.integer("g"));
+    }
+    db::Query all(c, QStringLiteral("select count(*) as n from [会员登记] where [登记时间]>=:rq1 and [登记时间]<:rq2"));
+    range.bind(all);
+    const qint64 total = all.next() ? all.integer("n") : 0;
+    if (total > seen) {
+        db::Query first(c, QStringLiteral(
+                               "select v.[登记时间],v.[编号] from [会员登记] v where v.[登记时间]>=:rq1 and "
+                               "v.[登记时间]<:rq2 and not exists (select 1 from [会员信息] i where "
+                               "i.[会员卡号]=v.[会员卡号]) order by v.[登记时间],v.[编号] limit 1"));
+        range.bind(first);
+        first.next();
+        bars.add(QStringLiteral("保密"), total - seen, first.text("登记时间"), first.integer("编号"));
+    }
+    return bars.bars();
 }
 } // namespace
 
@@ -128,6 +177,7 @@ std::vector<TrafficBar> traffic(db::Connection& c, const DayRange& range, Traffi
     if (!range.isValid()) return out;
     if ((by == Traffic::ByDay || by == Traffic::ByMonth) && countedByPeriod(c, range, by, out)) return out;
     if (by == Traffic::ByType) return countedByType(c, range);
+    if (by == Traffic::BySex) return countedBySex(c, range);
     out.clear();
     QString key, from = QStringLiteral("[会员登记] d");
     switch (by) {
