@@ -418,9 +418,12 @@ void Program::exitWithBackup() {
     } catch (const db::DbError& e) {
         ui::Msg::error(QStringLiteral("无法记录交班：") + e.text());
     }
+    // A database on the server is backed up by its administrator, not by each desk leaving.
+    const bool onServer = dm_->onServer();
     dm_->closeConnection();
-    runExitBackup(dm_->databasePath(), data::AppSettings::backupDir(), data::AppSettings::databasePassword(),
-                  Clock::today());
+    if (!onServer)
+        runExitBackup(dm_->databasePath(), data::AppSettings::backupDir(), data::AppSettings::databasePassword(),
+                      Clock::today());
     qApp->quit();
 }
 

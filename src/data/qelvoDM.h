@@ -46,6 +46,8 @@ public:
     void reconnect(const QString& password);
     bool connected() const { return conn_ && conn_->isOpen(); }
     bool onServer() const { return conn_ && conn_->isServer(); }
+    // Where the server database is (with the password); meaningful when onServer().
+    db::ServerParams serverParams() const { return server_.value_or(db::ServerParams{}); }
     const QString& databasePath() const { return path_; }
 
     // Opens every per-member dataset on a card number (kNobody: empty grids).

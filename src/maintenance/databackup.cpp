@@ -43,8 +43,10 @@ void TbackupForm::BitBtn2Click() {
 void TbackupForm::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     progress_.start(QStringLiteral("数据备份"), QStringLiteral("正在备份，请稍候......"));
-    const auto done = backupDatabase(session_.dm().databasePath(), Edit1->text(),
-                                     data::AppSettings::databasePassword(), progress_.reporter());
+    data::TqelvoDMForm& dm = session_.dm();
+    const auto done = dm.onServer() ? backupServerDatabase(dm.serverParams(), Edit1->text())
+                                    : backupDatabase(dm.databasePath(), Edit1->text(),
+                                                     data::AppSettings::databasePassword(), progress_.reporter());
     progress_.finish();
     BitBtn1->setEnabled(true);
     if (!done) {
@@ -52,7 +54,10 @@ void TbackupForm::BitBtn1Click() {
         Edit1->setFocus();
         return;
     }
-    ui::Msg::exclamation(QStringLiteral("恭喜，您已经备份数据成功！"));
+    ui::Msg::exclamation(dm.onServer()
+                             ? QStringLiteral("恭喜，您已经备份数据成功！\n数据库在服务器上，已用 pg_dump 备份到 %1。")
+                                   .arg(QDir::toNativeSeparators(*done.value))
+                             : QStringLiteral("恭喜，您已经备份数据成功！"));
     accept();
 }
 

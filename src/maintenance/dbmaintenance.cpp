@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
 #include <filesystem>
 
 namespace velmo::maintenance {
@@ -79,11 +82,58 @@ Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QStr
     return O::ok(target);
 }
 
+Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder) {
+    using O = Outcome<QString, BackupField>;
+    if (folder.trimmed().isEmpty()) return O::refused(QStringLiteral("备份路径不能为空！"), Icon::Error, BackupField::Folder);
+    if (!QFileInfo(folder).isDir())
+        return O::refused(QStringLiteral("备份路径不存在：%1").arg(native(folder)), Icon::Warning, BackupField::Folder);
+    QString dump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (dump.isEmpty()) {
+        QStringList found = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        for (const QString& v : found)
+            if (QFileInfo::exists("/usr/lib/postgresql/" + v + "/bin/pg_dump")) dump = "/usr/lib/postgresql/" + v + "/bin/pg_dump";
+    }
+    if (dump.isEmpty())
+        return O::refused(QStringLiteral("数据库在服务器上，本机没有安装 pg_dump，无法备份；请由服务器管理员备份。"),
+                          Icon::Warning, BackupField::None);
+    const QString target = QDir(folder).filePath(kServerBackupFileName);
+    const QString tmp = target + QStringLiteral(".tmp");
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--no-password"), QStringLiteral("--file"), tmp};
+    if (!server.host.isEmpty()) args << QStringLiteral("--host") << server.host;
+    if (server.port > 0) args << QStringLiteral("--port") << QString::number(server.port);
+    if (!server.user.isEmpty()) args << QStringLiteral("--username") << server.user;
+    if (!server.database.isEmpty()) args << QStringLiteral("--dbname") << server.database;
+    QProcess p;
+    // The password reaches pg_dump through its environment only, never its command line.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!server.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), server.password);
+    if (!server.sslMode.isEmpty()) env.insert(QStringLiteral("PGSSLMODE"), server.sslMode);
+    p.setProcessEnvironment(env);
+    p.start(dump, args);
+    const bool finished = p.waitForFinished(-1);
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(tmp);
+        const QString why = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return O::refused(QStringLiteral("备份失败，原有的备份文件保持不变。\n%1").arg(why), Icon::Warning,
+                          BackupField::Folder);
+    }
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(tmp);
+        return O::refused(QStringLiteral("备份失败，无法写入 %1").arg(native(target)), Icon::Warning, BackupField::Folder);
+    }
+    return O::ok(target);
+}
+
 Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QString& typed,
                                                 const QString& password, const QDateTime& now,
                                                 const db::Progress& progress) {
     using O = Outcome<Restored, RestoreField>;
     auto refuse = [](const QString& text) { return O::refused(text, Icon::Warning, RestoreField::File); };
+    // Every desk works on the server's database at once: replacing it is for
+    // its administrator, with the other desks stopped.
+    if (dm.onServer())
+        return refuse(QStringLiteral("数据库在服务器上，不能在前台恢复；请由服务器管理员停止各前台后用 pg_restore 恢复备份。"));
     if (typed.trimmed().isEmpty()) return O::refused(QStringLiteral("恢复文件名称不能为空！"), Icon::Error, RestoreField::File);
     const QString candidate = typed;
     const QString live = dm.databasePath();
@@ -135,6 +185,15 @@ Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QS
 }
 
 Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password, const db::Progress& progress) {
+    if (dm.onServer()) {
+        // The server reuses the space of deleted rows itself; this also renews its statistics.
+        try {
+            dm.mainADOC().execScript(QStringLiteral("VACUUM (ANALYZE)"));
+        } catch (const db::DbError& e) {
+            return Outcome<Done>::refused(QStringLiteral("整理数据库服务器失败：%1").arg(e.text()), Icon::Warning);
+        }
+        return Outcome<Done>::ok({});
+    }
     const QString live = dm.databasePath();
     const QString target = QFileInfo(live).absoluteDir().filePath(kCompactFileName);
     const QString failed = QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");

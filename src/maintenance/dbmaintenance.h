@@ -30,6 +30,12 @@ enum class BackupField { None, Folder };
 Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QString& folder,
                                              const QString& password, const db::Progress& progress = {});
 
+// The database on the server: a pg_dump archive "qlv.dump" of it in `folder`,
+// written under a temporary name and renamed over an earlier one. Refused
+// plainly when pg_dump is not installed on this desk.
+inline const QString kServerBackupFileName = QStringLiteral("qlv.dump");
+Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder);
+
 enum class RestoreField { None, File };
 struct Restored {
     QString kept;  // the replaced live file, kept under a dated name beside it

@@ -47,7 +47,9 @@ void TsjysForm::BitBtn1Click() {
         ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
         return;
     }
-    ui::Msg::exclamation(QStringLiteral("恭喜，您已经压缩数据成功！"));
+    ui::Msg::exclamation(session_.dm().onServer()
+                             ? QStringLiteral("数据库在服务器上：已整理并更新统计（VACUUM ANALYZE），无需压缩文件。")
+                             : QStringLiteral("恭喜，您已经压缩数据成功！"));
     accept();
 }
 

@@ -1,8 +1,11 @@
 #include "data/settings.h"
+#include "maintenance/dbmaintenance.h"
 #include "maintenance/servermove.h"
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace velmo::test {
 namespace {
@@ -101,6 +104,27 @@ TEST_F(ServerMove, AWrongPasswordOrServerSaysSoWithoutThePassword) {
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(r.error.contains("secret"));
     EXPECT_FALSE(data::AppSettings::databaseOnServer());
+}
+
+// Backup, restore and compaction of a database on the server.
+TEST_F(ServerMove, MaintenanceOnTheServerDumpsVacuumsAndLeavesRestoreToTheAdministrator) {
+    addMember(conn(), "001");
+    const QString folder = home->file("backup");
+    QDir().mkpath(folder);
+    const auto b = maintenance::backupServerDatabase(dm->serverParams(), folder);
+    ASSERT_TRUE(b) << b.refusal.text.toStdString();
+    QFile dump(*b.value);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dump.read(5) == "PGDMP");   // pg_dump's custom archive
+    EXPECT_FALSE(QFileInfo::exists(*b.value + ".tmp"));
+    EXPECT_FALSE(maintenance::backupServerDatabase(dm->serverParams(), home->file("missing")));
+
+    const auto r = maintenance::restoreDatabase(*dm, *b.value, kTestPassword, Clock::now());
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.refusal.text.contains("pg_restore"));
+
+    EXPECT_TRUE(maintenance::compactDatabase(*dm, kTestPassword));
+    EXPECT_EQ(count("会员信息"), 1);
 }
 
 } // namespace
