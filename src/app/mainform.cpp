@@ -15,7 +15,6 @@
 #include "reminders/smsservice.h"
 
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -98,14 +97,6 @@ const QHash<QString, QString>& aliases() {
 }
 
 QString resolve(const QString& entry) { return aliases().value(entry, entry); }
-
-// Where a button's pop-up menu opens: at the mouse when the button was
-// clicked, under the button when a key pressed it.
-QPoint popupPlace(const QWidget* button) {
-    const QPoint mouse = QCursor::pos();
-    if (button->rect().contains(button->mapFromGlobal(mouse))) return mouse;
-    return button->mapToGlobal(QPoint(0, button->height()));
-}
 
 // The tool panel paints the banner behind its buttons.
 class BannerPanel : public QWidget {
@@ -247,9 +238,9 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
     // Window creation: page 0 lit, panel empty (its grids on nobody, the day
     // lists emptied by the panel), the desk's unattended switch.
     memberPanel->setUnattended(data::readOtherSettings(session_.dm().mainADOC()).unattended);
-    memberPanel->CheckBox1->setChecked(false);
+    memberPanel->setPrintTicket(false);
     selectPage(0);
-    memberPanel->PageControl2->setCurrentIndex(0);
+    memberPanel->showTab(0);
 
     // The keyboard: the hidden page tabs take no focus (Tab would stop on
     // them for good), Tab follows the reading order, Enter presses a focused
@@ -268,24 +259,11 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
 TmainForm::~TmainForm() = default;
 
 void TmainForm::setReadingOrder() {
-    frontdesk::MemberPanel* p = memberPanel;
     QList<QWidget*> order = {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7,
-                             SpeedButton8, SpeedButton10, SpeedButton9, SpeedButton11, NavBar,
-                             p->Edit1,     p->BitBtn1,   p->BitBtn2,   p->BitBtn3,   p->BitBtn4,
-                             p->SpeedButton1, p->SpeedButton2};
-    // The quick search, between the member panel and the tabs when shown, in its own order.
-    for (QWidget* w = Panel17->nextInFocusChain(); w != Panel17 && Panel17->isAncestorOf(w);
-         w = w->nextInFocusChain())
-        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) order << w;
-    // The member tabs stop once, on their tab bar: the tab widget itself
-    // would be a second stop wherever the chain holds it.
-    p->PageControl2->setFocusProxy(nullptr);
-    p->PageControl2->setFocusPolicy(Qt::NoFocus);
-    order << p->PageControl2->tabBar();
-    order << QList<QWidget*>{p->DBGrid1, p->CheckBox1, p->BitBtn5,  p->DBGrid2, p->BitBtn6,  p->BitBtn19,
-                             p->DBGrid3, p->BitBtn7,   p->BitBtn8,  p->DBGrid6, p->BitBtn13, p->DBGrid7,
-                             p->BitBtn15, p->DBGrid4,  p->BitBtn9,  p->BitBtn10, p->DBGrid5, p->BitBtn11,
-                             p->BitBtn12, p->DBGrid8,  p->BitBtn16, p->BitBtn17, p->BitBtn18};
+                             SpeedButton8, SpeedButton10, SpeedButton9, SpeedButton11, NavBar};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    // The member panel (with the quick search in it) orders its own controls.
+    order = {memberPanel->chainTabOrder(NavBar)};
     for (QWidget* page : {TabSheet2, TabSheet3, TabSheet4, TabSheet5}) {
         // Launchers row by row, left then right.
         QList<QToolButton*> launchers = page->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
@@ -326,33 +304,32 @@ void TmainForm::buildShortcuts() {
             addAction(item);
             continue;
         }
-        auto* b = findChild<QAbstractButton*>(entry);
-        if (!b) continue;
+        const bool onPanel = memberPanel->showKey(entry, k.keys);
+        auto* b = onPanel ? nullptr : findChild<QAbstractButton*>(entry);
+        if (!onPanel && !b) continue;
         auto* a = new QAction(this);
         a->setObjectName(QStringLiteral("Key") + entry);
         a->setShortcut(k.keys);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
+        if (onPanel) {
+            // The front desk comes to the front; the panel shows the tab holding the button.
+            connect(a, &QAction::triggered, this, [this, entry] {
+                selectPage(0);
+                memberPanel->press(entry);
+            });
+            continue;
+        }
         b->setToolTip(b->text() + QStringLiteral("（") + k.keys.toString(QKeySequence::NativeText) +
                       QStringLiteral("）"));
-        const bool frontDesk = memberPanel->isAncestorOf(b);
-        connect(a, &QAction::triggered, this, [this, b, frontDesk] {
-            if (frontDesk) {
-                // The front desk comes to the front, on the tab holding the button.
-                selectPage(0);
-                QTabWidget* tabs = memberPanel->PageControl2;
-                for (int i = 0; i < tabs->count(); ++i)
-                    if (tabs->widget(i)->isAncestorOf(b)) tabs->setCurrentIndex(i);
-            }
-            b->click();
-        });
+        connect(a, &QAction::triggered, b, &QAbstractButton::click);
     }
 }
 
 void TmainForm::focusCardBox() {
     // Only with the front desk on show: a launcher page keeps its own focus.
     if (PageControl1->currentWidget() != TabSheet1) return;
-    memberPanel->Edit1->setFocus(Qt::OtherFocusReason);
+    memberPanel->focusCardBox();
 }
 
 bool TmainForm::eventFilter(QObject* o, QEvent* e) {
@@ -500,10 +477,7 @@ void TmainForm::wirePanel() {
         const QString name = QString::fromLatin1(entry);
         connect(p, sig, this, [this, name] { runEntry(name); });
     }
-    for (QAction* a : {p->N40, p->N41, p->N42, p->N43, p->N44}) {
-        const QString name = a->objectName();
-        connect(a, &QAction::triggered, this, [this, name] { runEntry(name); });
-    }
+    connect(p, &P::menuItemChosen, this, [this](const QString& item) { runEntry(item); });
     connect(p, &P::coachButtonClicked, this, &TmainForm::SpeedButton1Click);
     connect(p, &P::lockerButtonClicked, this, &TmainForm::SpeedButton2Click);
 }
@@ -592,7 +566,7 @@ void TmainForm::SpeedButton1Click() {
         ui::Msg::warning(QStringLiteral("请首先选择会员！"));
         return;
     }
-    if (!p->coach().isEmpty()) p->PopupMenu3->popup(popupPlace(p->SpeedButton1));
+    if (!p->coach().isEmpty()) p->popUpCoachMenu();
     else runEntry("coachPicker");
 }
 
@@ -616,7 +590,7 @@ void TmainForm::SpeedButton2Click() {
         runEntry("N41");
         return;
     }
-    p->PopupMenu1->popup(popupPlace(p->SpeedButton2));
+    p->popUpLockerMenu();
 }
 
 void TmainForm::N1Click() {

@@ -241,7 +241,8 @@ void plugPointsAndReminders(TmainForm& m, access::Session& session, reminders::T
     auto* reminderDesk = new reminders::ReminderDesk(session, editor, &m);
     m.setAction("BitBtn9", [reminderDesk, &m] { reminderDesk->BitBtn9Click(m.memberPanel->card()); });
     m.setAction("BitBtn10", [reminderDesk, &m] {
-        reminderDesk->BitBtn10Click(m.memberPanel->card(), m.memberPanel->DBGrid4);
+        reminderDesk->BitBtn10Click(m.memberPanel->card(),
+                                     m.memberPanel->currentRecord(frontdesk::MemberPanel::List::Reminders));
     });
     auto* daily = new reminders::TmrtxForm(
         session, [smsWindow](const QStringList& numbers) { smsWindow->runToNumbers(numbers); }, &m);
@@ -283,7 +284,7 @@ void Program::plugWindows() {
     presenter->setUnattendedCheckIn([checkIn](const QString& card) { return checkIn->unattendedCheckIn(card); });
     QObject::connect(m.Panel17, &frontdesk::QuickSearchPanel::memberChosen, presenter, [presenter, &m](const QString& card) {
         presenter->showMember(card);
-        m.memberPanel->Edit1->clear();
+        m.memberPanel->clearCardBox();
     });
     auto* cardTypes = new members::ThydjszForm(*session_, &m);
     m.setAction("N10", [cardTypes] { cardTypes->run(); });

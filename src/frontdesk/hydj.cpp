@@ -167,7 +167,7 @@ bool CheckInDesk::N42Click() {
     if (!ui::Msg::confirm(kConfirmDelete)) return false;
     db::Dataset& list = session_.dm().ADODS_tmphydj;
     if (!list.isOpen() || list.recordCount() == 0) return false;
-    int row = panel_.DBGrid1->currentIndex().row();
+    int row = panel_.currentRecord(MemberPanel::List::Visits);
     if (row < 0 || row >= list.recordCount()) row = std::max(list.currentRow(), 0);
     const qint64 visitId = list.integer(row, QStringLiteral("编号"));
     CheckIn logic(session_.dm(), session_.operatorName());
@@ -185,7 +185,7 @@ void CheckInDesk::showVisit(const RecordedVisit& v) {
     // The panel re-reads the member from the store; the ticket follows.
     session_.dm().ADODS_tmphydj.reopen();
     session_.dm().notifyMemberChanged(v.card);
-    if (panel_.CheckBox1->isChecked()) {
+    if (panel_.printTicket()) {
         TskdjreportForm ticket(session_.dm());
         ticket.fill(v);
         ticket.QuickRep1Preview();

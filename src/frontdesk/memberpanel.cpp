@@ -7,6 +7,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/msg.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -99,6 +100,14 @@ QWidget* gridPage(QTableView* g, std::initializer_list<QWidget*> buttons, QWidge
     return page;
 }
 
+// Where a button's pop-up menu opens: at the mouse when the button was
+// clicked, under the button when a key pressed it.
+QPoint popupPlace(const QWidget* button) {
+    const QPoint mouse = QCursor::pos();
+    if (button->rect().contains(button->mapFromGlobal(mouse))) return mouse;
+    return button->mapToGlobal(QPoint(0, button->height()));
+}
+
 } // namespace
 
 MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
@@ -158,6 +167,8 @@ MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(pare
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    for (QAction* a : {N40, N41, N42, N43, N44})
+        connect(a, &QAction::triggered, this, [this, a] { emit menuItemChosen(a->objectName()); });
     Image2->installEventFilter(this);
 
     clear();
@@ -412,6 +423,73 @@ void MemberPanel::showPhoto(const QString& path) {
     Image2->setPixmap(pic);
     Image1->hide();
     Image2->show();
+}
+
+int MemberPanel::currentRecord(List list) const {
+    switch (list) {
+    case List::Visits: return ui::currentRecord(DBGrid1, dm_.ADODS_tmphydj);
+    case List::Goods: return ui::currentRecord(DBGrid2, dm_.ADOQ_hyxf);
+    case List::Payments: return ui::currentRecord(DBGrid3, dm_.ADOQ_hyczjl);
+    case List::Reminders: return ui::currentRecord(DBGrid4, dm_.ADODS_hytx);
+    case List::Exchanges: return ui::currentRecord(DBGrid5, dm_.ADOQ_dhsp);
+    case List::Packages: return ui::currentRecord(DBGrid6, dm_.ADOQ_sjhzjl);
+    case List::Lessons: return ui::currentRecord(DBGrid7, dm_.ADOQ_xfsjjl);
+    case List::Leave: return ui::currentRecord(DBGrid8, dm_.ADOQ_hyqjhykh);
+    }
+    return -1;
+}
+
+void MemberPanel::focusCardBox() { Edit1->setFocus(Qt::OtherFocusReason); }
+void MemberPanel::clearCardBox() { Edit1->clear(); }
+void MemberPanel::selectCardText() { Edit1->selectAll(); }
+
+bool MemberPanel::printTicket() const { return CheckBox1->isChecked(); }
+void MemberPanel::setPrintTicket(bool on) { CheckBox1->setChecked(on); }
+
+void MemberPanel::showTab(int index) { PageControl2->setCurrentIndex(index); }
+
+void MemberPanel::popUpCoachMenu() { PopupMenu3->popup(popupPlace(SpeedButton1)); }
+void MemberPanel::popUpLockerMenu() { PopupMenu1->popup(popupPlace(SpeedButton2)); }
+
+QWidget* MemberPanel::chainTabOrder(QWidget* before) {
+    QList<QWidget*> order = {before, Edit1, BitBtn1, BitBtn2, BitBtn3, BitBtn4, SpeedButton1, SpeedButton2};
+    // The quick search, between the card row and the tabs when shown, in its own order.
+    if (quick_)
+        for (QWidget* w = quick_->nextInFocusChain(); w != quick_ && quick_->isAncestorOf(w);
+             w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) order << w;
+    // The tabs stop once, on their tab bar: the tab widget itself would be a
+    // second stop wherever the chain holds it.
+    PageControl2->setFocusProxy(nullptr);
+    PageControl2->setFocusPolicy(Qt::NoFocus);
+    order << PageControl2->tabBar();
+    order << QList<QWidget*>{DBGrid1,  CheckBox1, BitBtn5,  DBGrid2,  BitBtn6,  BitBtn19, DBGrid3,  BitBtn7,
+                             BitBtn8,  DBGrid6,   BitBtn13, DBGrid7,  BitBtn15, DBGrid4,  BitBtn9,  BitBtn10,
+                             DBGrid5,  BitBtn11,  BitBtn12, DBGrid8,  BitBtn16, BitBtn17, BitBtn18};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    return order.last();
+}
+
+QAbstractButton* MemberPanel::buttonNamed(const QString& name) const {
+    auto* b = name.isEmpty() ? nullptr : findChild<QAbstractButton*>(name);
+    // The quick search lives inside the panel but keeps its buttons to itself.
+    return b && quick_ && quick_->isAncestorOf(b) ? nullptr : b;
+}
+
+bool MemberPanel::showKey(const QString& button, const QKeySequence& keys) {
+    QAbstractButton* b = buttonNamed(button);
+    if (!b) return false;
+    b->setToolTip(b->text() + QStringLiteral("（") + keys.toString(QKeySequence::NativeText) + QStringLiteral("）"));
+    return true;
+}
+
+bool MemberPanel::press(const QString& button) {
+    QAbstractButton* b = buttonNamed(button);
+    if (!b) return false;
+    for (int i = 0; i < PageControl2->count(); ++i)
+        if (PageControl2->widget(i)->isAncestorOf(b)) PageControl2->setCurrentIndex(i);
+    b->click();
+    return true;
 }
 
 void MemberPanel::setUnattended(bool on) {

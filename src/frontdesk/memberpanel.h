@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,46 +32,42 @@ class MemberPanel : public QWidget {
 public:
     explicit MemberPanel(data::TqelvoDMForm& dm, QWidget* parent = nullptr);
 
-    // --- Member panel Panel16 ---
-    QLineEdit* Edit1;                 // card box "输入会员卡号："
-    QPushButton* BitBtn1;             // "浏览会员"
-    QPushButton* BitBtn2;             // "添加会员"
-    QPushButton* BitBtn3;             // "修改会员"
-    QPushButton* BitBtn4;             // "清除信息"
-    QToolButton* SpeedButton1;        // beside the coach value Label37
-    QToolButton* SpeedButton2;        // beside the locker value Label39
+    // The member's history lists, in the order of their tabs.
+    enum class List { Visits, Goods, Payments, Reminders, Exchanges, Packages, Lessons, Leave };
+    // The record the list's grid cursor is on: -1 when the list is closed or
+    // empty; the list's own current record when no cell is current.
+    int currentRecord(List list) const;
 
-    // --- Member tabs PageControl2 ---
-    QTabWidget* PageControl2;
-    QTableView* DBGrid1;              // visits        ADODS_tmphydj
-    QTableView* DBGrid2;              // goods bought  ADOQ_hyxf
-    QTableView* DBGrid3;              // payments      ADOQ_hyczjl
-    QTableView* DBGrid4;              // reminders     ADODS_hytx
-    QTableView* DBGrid5;              // exchanges     ADOQ_dhsp
-    QTableView* DBGrid6;              // packages      ADOQ_sjhzjl
-    QTableView* DBGrid7;              // lessons       ADOQ_xfsjjl
-    QTableView* DBGrid8;              // leave         ADOQ_hyqjhykh
-    QPushButton* BitBtn5;             // "健身登记"
-    QCheckBox* CheckBox1;             // "打印小票"
-    QPushButton* BitBtn6;             // "增加消费" (goods)
-    QPushButton* BitBtn19;            // "会员退货"
-    QPushButton* BitBtn7;             // "增加交费"
-    QPushButton* BitBtn8;             // "打印"
-    QPushButton* BitBtn13;            // "购买私教"
-    QPushButton* BitBtn15;            // "增加消费" (lessons)
-    QPushButton* BitBtn9;             // "增加提醒"
-    QPushButton* BitBtn10;            // "删除提醒"
-    QPushButton* BitBtn11;            // "增加商品"
-    QPushButton* BitBtn12;            // "删除商品"
-    QPushButton* BitBtn16;            // "会员请假"
-    QPushButton* BitBtn17;            // "删除请假"
-    QPushButton* BitBtn18;            // "会员销假" (also a double-click on DBGrid8)
+    // The card box Edit1: where the next swipe goes.
+    void focusCardBox();
+    void clearCardBox();
+    // A refused swipe stays on show, selected, so the next one replaces it.
+    void selectCardText();
 
-    // --- Pop-up menus ---
-    QMenu* PopupMenu1;                // locker: N40 "衣柜续费", N41 "会员退柜"
-    QMenu* PopupMenu2;                // visit list DBGrid1: N42 "删除登记"
-    QMenu* PopupMenu3;                // coach: N43 "选择教练", N44 "清除教练"
-    QAction *N40, *N41, *N42, *N43, *N44;
+    // "打印小票": a check-in prints its ticket.
+    bool printTicket() const;
+    void setPrintTicket(bool on);
+
+    // The history tab on show, 0 = "会员消费记录".
+    void showTab(int index);
+
+    // The coach's and the locker's pop-up menus, under their "…" buttons
+    // (at the mouse when a click opened them).
+    void popUpCoachMenu();
+    void popUpLockerMenu();
+
+    // Tab order through the panel's controls, starting after `before`: the
+    // card row, the quick-search panel when there is one, the tab bar, then
+    // each tab's grids and buttons. Returns the last control, for the caller
+    // to go on from.
+    QWidget* chainTabOrder(QWidget* before);
+
+    // Keys the window binds to the panel's buttons by object name ("BitBtn5"):
+    // the button's tooltip names the key. False when the panel has no such button.
+    bool showKey(const QString& button, const QKeySequence& keys);
+    // The tab holding the button comes to the front and the button is clicked
+    // (nothing happens while it is disabled). False when there is no such button.
+    bool press(const QString& button);
 
     // What the panel shows is read, never written, from outside: the value
     // labels (Label25 … Label43) and the photo (Image1/Image2) are private and
@@ -145,6 +142,9 @@ signals:
     void addLeaveClicked();        // BitBtn16
     void deleteLeaveClicked();     // BitBtn17
     void endLeaveClicked();        // BitBtn18 or a double-click on DBGrid8
+    // A pop-up menu item, by its object name: N40 "衣柜续费", N41 "会员退柜",
+    // N42 "删除登记", N43 "选择教练", N44 "清除教练".
+    void menuItemChosen(const QString& item);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -157,8 +157,53 @@ private:
     QTabWidget* buildTabs();
     void bindGrid(QTableView* grid, db::Dataset& ds);
     void layoutGrid(QTableView* grid);
+    // One of the panel's push or tool buttons by object name; null when none.
+    QAbstractButton* buttonNamed(const QString& name) const;
 
     data::TqelvoDMForm& dm_;
+    // Controls: reached from outside only through the members above; tests
+    // find them by object name.
+    // --- Member panel Panel16 ---
+    QLineEdit* Edit1;                 // card box "输入会员卡号："
+    QPushButton* BitBtn1;             // "浏览会员"
+    QPushButton* BitBtn2;             // "添加会员"
+    QPushButton* BitBtn3;             // "修改会员"
+    QPushButton* BitBtn4;             // "清除信息"
+    QToolButton* SpeedButton1;        // beside the coach value Label37
+    QToolButton* SpeedButton2;        // beside the locker value Label39
+
+    // --- Member tabs PageControl2 ---
+    QTabWidget* PageControl2;
+    QTableView* DBGrid1;              // visits        ADODS_tmphydj
+    QTableView* DBGrid2;              // goods bought  ADOQ_hyxf
+    QTableView* DBGrid3;              // payments      ADOQ_hyczjl
+    QTableView* DBGrid4;              // reminders     ADODS_hytx
+    QTableView* DBGrid5;              // exchanges     ADOQ_dhsp
+    QTableView* DBGrid6;              // packages      ADOQ_sjhzjl
+    QTableView* DBGrid7;              // lessons       ADOQ_xfsjjl
+    QTableView* DBGrid8;              // leave         ADOQ_hyqjhykh
+    QPushButton* BitBtn5;             // "健身登记"
+    QCheckBox* CheckBox1;             // "打印小票"
+    QPushButton* BitBtn6;             // "增加消费" (goods)
+    QPushButton* BitBtn19;            // "会员退货"
+    QPushButton* BitBtn7;             // "增加交费"
+    QPushButton* BitBtn8;             // "打印"
+    QPushButton* BitBtn13;            // "购买私教"
+    QPushButton* BitBtn15;            // "增加消费" (lessons)
+    QPushButton* BitBtn9;             // "增加提醒"
+    QPushButton* BitBtn10;            // "删除提醒"
+    QPushButton* BitBtn11;            // "增加商品"
+    QPushButton* BitBtn12;            // "删除商品"
+    QPushButton* BitBtn16;            // "会员请假"
+    QPushButton* BitBtn17;            // "删除请假"
+    QPushButton* BitBtn18;            // "会员销假" (also a double-click on DBGrid8)
+
+    // --- Pop-up menus ---
+    QMenu* PopupMenu1;                // locker: N40 "衣柜续费", N41 "会员退柜"
+    QMenu* PopupMenu2;                // visit list DBGrid1: N42 "删除登记"
+    QMenu* PopupMenu3;                // coach: N43 "选择教练", N44 "清除教练"
+    QAction *N40, *N41, *N42, *N43, *N44;
+
     // Containers and display widgets: found by object name in tests, never
     // reached from outside.
     QFrame* Panel16 = nullptr;

@@ -49,8 +49,8 @@ void MemberPresenter::show(const QString& card, From from) {
             return;
         }
         ui::Msg::warning(r.message);
-        panel_.Edit1->clear();
-        panel_.Edit1->setFocus();
+        panel_.clearCardBox();
+        panel_.focusCardBox();
         return;
     case LookupResult::Outcome::Shown:
         break;
@@ -62,11 +62,11 @@ void MemberPresenter::show(const QString& card, From from) {
 
     bool clearCard = true;
     if (from == From::Typed && panel_.unattended() && checkIn_) clearCard = checkIn_(r.view.Label25);
-    panel_.Edit1->setFocus();
+    panel_.focusCardBox();
     // A refused swipe leaves its number on show, selected: the next swipe
     // replaces it instead of being appended to it.
-    if (clearCard) panel_.Edit1->clear();
-    else panel_.Edit1->selectAll();
+    if (clearCard) panel_.clearCardBox();
+    else panel_.selectCardText();
 }
 
 } // namespace velmo::frontdesk

@@ -3,7 +3,6 @@
 #include "frontdesk/memberpanel.h"
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
-#include "platform/ui/grid.h"
 #include "platform/ui/msg.h"
 
 namespace velmo::leave {
@@ -17,7 +16,7 @@ LeaveDesk::LeaveDesk(access::Session& session, frontdesk::MemberPanel& panel, Th
 std::optional<LeaveRow> LeaveDesk::selectedLeave() {
     if (!panel_.hasMember()) return std::nullopt;
     db::Dataset& list = session_.dm().ADOQ_hyqjhykh;
-    const int r = ui::currentRecord(panel_.DBGrid8, list);
+    const int r = panel_.currentRecord(frontdesk::MemberPanel::List::Leave);
     if (r < 0) return std::nullopt;
     auto row = leaveById(session_.dm().mainADOC(), list.integer(r, "编号"));
     // Deleted meanwhile: the panel re-reads its lists.

@@ -223,7 +223,7 @@ void ExchangeDesk::BitBtn11Click() {
 
 void ExchangeDesk::BitBtn12Click() {
     data::TqelvoDMForm& dm = session_.dm();
-    const int r = ui::currentRecord(panel_.DBGrid5, dm.ADOQ_dhsp);
+    const int r = panel_.currentRecord(frontdesk::MemberPanel::List::Exchanges);
     if (r < 0) return;
     if (!ui::confirmDelete()) return;
     const QString card = panel_.card();

@@ -362,10 +362,9 @@ void ReminderDesk::BitBtn9Click(const QString& card) {
     editor_->runAdd(m->card, m->name, m->type, ReminderOpener::MemberPanel);
 }
 
-void ReminderDesk::BitBtn10Click(const QString& card, const QTableView* list) {
+void ReminderDesk::BitBtn10Click(const QString& card, int r) {
     db::Dataset& ds = session_.dm().ADODS_hytx;
-    const int r = ui::currentRecord(list, ds);
-    if (r < 0 || card.isEmpty()) return;
+    if (r < 0 || r >= ds.recordCount() || card.isEmpty()) return;
     const ReminderRow row{ds.text(r, "提醒类型"), ds.text(r, "提醒时间"), ds.text(r, "提醒内容")};
     if (row.type.contains(QStringLiteral("到期提醒"))) {
         ui::Msg::warning(kCannotDelete);

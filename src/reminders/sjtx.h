@@ -78,14 +78,14 @@ private:
 };
 
 // The member panel's "增加提醒" (BitBtn9) and "删除提醒" (BitBtn10) for the
-// member on display (`card`, empty: none); `list` is the panel's grid over
-// the member's reminder list (ADODS_hytx).
+// member on display (`card`, empty: none); `record` is the row of the
+// member's reminder list (ADODS_hytx) the panel's cursor is on, -1 for none.
 class ReminderDesk : public QObject {
     Q_OBJECT
 public:
     ReminderDesk(access::Session& session, TzjtxForm* editor, QObject* parent = nullptr);
     void BitBtn9Click(const QString& card);
-    void BitBtn10Click(const QString& card, const QTableView* list);
+    void BitBtn10Click(const QString& card, int record);
 private:
     access::Session& session_;
     TzjtxForm* editor_;

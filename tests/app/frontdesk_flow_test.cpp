@@ -6,6 +6,7 @@
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/quicksearch.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -37,8 +38,8 @@ protected:
     void TearDown() override { Clock::release(); }
     frontdesk::MemberPanel& panel() { return *program.mainForm()->memberPanel; }
     void swipe(const QString& card) {
-        panel().Edit1->setText(card);
-        QTest::keyClick(panel().Edit1, Qt::Key_Return);
+        cardBox(panel())->setText(card);
+        QTest::keyClick(cardBox(panel()), Qt::Key_Return);
     }
 
     TempHome home;
@@ -51,7 +52,7 @@ TEST_F(FrontDeskFlow, SwipeShowsTheMemberAndCheckInRecordsTheVisit) {
     swipe("  1001 ");
     EXPECT_EQ(panel().valueText(25), "1001");
     EXPECT_EQ(panel().valueText(26), QStringLiteral("王小明"));
-    EXPECT_TRUE(panel().Edit1->text().isEmpty());
+    EXPECT_TRUE(cardBox(panel())->text().isEmpty());
     EXPECT_TRUE(panel().valueText(43).contains(QStringLiteral("该会员还未开卡")));
 
     modal.on("ThydjForm", [](QDialog& d) { d.accept(); return int(QDialog::Accepted); });

@@ -7,6 +7,7 @@
 #include "members/hyxxlr.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
+#include "support/frontdesk.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -129,7 +130,7 @@ TEST_F(KeyboardFlow, LogInSwipeCheckInPayAndClosePreviewWithKeysOnly) {
         press(Qt::Key_Return);
         return d.result();
     });
-    ASSERT_TRUE(tabTo(panel().BitBtn5));
+    ASSERT_TRUE(tabTo(panelControl(panel(), "BitBtn5")));
     press(Qt::Key_Return);
     EXPECT_EQ(rows("select count(*) from [会员登记] where [会员卡号]='1001'"), 2);
     EXPECT_EQ(focused(), "Edit1") << "back in the card box once the dialog closed";
@@ -165,12 +166,14 @@ TEST_F(KeyboardFlow, LogInSwipeCheckInPayAndClosePreviewWithKeysOnly) {
 TEST_F(KeyboardFlow, TabAndShiftTabCycleThroughTheWindowInReadingOrder) {
     logInByKeys();
     frontdesk::MemberPanel& p = panel();
+    const auto at = [&p](const char* name) { return panelControl<QWidget>(p, name); };
     const std::vector<QWidget*> forward = {
-        p.Edit1,   p.BitBtn1, p.BitBtn2, p.BitBtn3, p.BitBtn4, p.SpeedButton1, p.SpeedButton2,
-        p.PageControl2->tabBar(), p.DBGrid1, p.CheckBox1, p.BitBtn5, p.DBGrid2, p.BitBtn6, p.BitBtn19,
+        at("Edit1"), at("BitBtn1"), at("BitBtn2"), at("BitBtn3"), at("BitBtn4"), at("SpeedButton1"), at("SpeedButton2"),
+        panelControl<QTabWidget>(p, "PageControl2")->tabBar(), at("DBGrid1"), at("CheckBox1"), at("BitBtn5"),
+        at("DBGrid2"), at("BitBtn6"), at("BitBtn19"),
         main().SpeedButton3, main().SpeedButton4, main().SpeedButton5, main().SpeedButton6, main().SpeedButton7,
         main().SpeedButton8, main().SpeedButton10, main().SpeedButton9, main().SpeedButton11, main().NavBar,
-        p.Edit1};
+        at("Edit1")};
     for (size_t i = 1; i < forward.size(); ++i) {
         press(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), forward[i]) << "step " << i << " is on " << focused();
@@ -185,9 +188,9 @@ TEST_F(KeyboardFlow, TabAndShiftTabCycleThroughTheWindowInReadingOrder) {
     modal.on("ThydjForm", [&](QDialog& d) { waitActive(d); press(Qt::Key_Return); return d.result(); });
     press(Qt::Key_F2);
     ASSERT_EQ(program.dm()->ADODS_tmphydj.recordCount(), 1);
-    ASSERT_TRUE(tabTo(p.DBGrid1));
+    ASSERT_TRUE(tabTo(at("DBGrid1")));
     press(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), p.CheckBox1);
+    EXPECT_EQ(QApplication::focusWidget(), at("CheckBox1"));
 
     // From the navigation bar the arrows choose the page; its launchers follow it in the order.
     ASSERT_TRUE(tabTo(main().NavBar));
@@ -256,16 +259,17 @@ TEST_F(KeyboardFlow, ShortcutsRunTheirEntriesAndShowBesideTheCaptions) {
         EXPECT_EQ(focused(), "Edit1") << c.entry;
     }
     // 增加交费 comes with its tab.
-    EXPECT_EQ(panel().PageControl2->currentWidget(), panel().findChild<QWidget*>("TabSheet6"));  // F6 last, tab unchanged by it
+    const QTabWidget* tabs = panelControl<QTabWidget>(panel(), "PageControl2");
+    EXPECT_EQ(tabs->currentWidget(), panelControl<QWidget>(panel(), "TabSheet6"));  // F6 last, tab unchanged by it
     press(Qt::Key_F3);
-    EXPECT_EQ(panel().PageControl2->currentWidget(), panel().findChild<QWidget*>("TabSheet7"));
+    EXPECT_EQ(tabs->currentWidget(), panelControl<QWidget>(panel(), "TabSheet7"));
 
     // Shown in the menus' key column and the buttons' tips; captions unchanged.
     EXPECT_EQ(main().N32->text(), QStringLiteral("会员交费统计"));
     EXPECT_EQ(main().N32->shortcut(), QKeySequence(QStringLiteral("Alt+1, 2")));
     EXPECT_EQ(main().N15->shortcut(), QKeySequence(QStringLiteral("Alt+5, 5")));
-    EXPECT_EQ(panel().BitBtn5->text(), QStringLiteral("健身登记"));
-    EXPECT_TRUE(panel().BitBtn5->toolTip().contains("F2"));
+    EXPECT_EQ(panelControl(panel(), "BitBtn5")->text(), QStringLiteral("健身登记"));
+    EXPECT_TRUE(panelControl(panel(), "BitBtn5")->toolTip().contains("F2"));
     EXPECT_TRUE(main().SpeedButton11->toolTip().contains("Ctrl+9"));
     // Every menu item has a key of its own.
     QList<QKeySequence> seen;
@@ -284,12 +288,13 @@ TEST_F(KeyboardFlow, RefusedUnattendedSwipeStaysSelectedForTheNextSwipe) {
     logInByKeys();
     swipe("1002");  // a cancelled card: the check-in is refused
     EXPECT_EQ(rows("select count(*) from [会员登记]"), 0);
-    EXPECT_EQ(panel().Edit1->text(), "1002");
-    EXPECT_EQ(panel().Edit1->selectedText(), "1002");
+    EXPECT_EQ(cardBox(panel())->text(), "1002");
+    EXPECT_EQ(cardBox(panel())->selectedText(), "1002");
     swipe("1001");
-    EXPECT_EQ(panel().valueText(25), "1001") << "the second swipe was appended: " << panel().Edit1->text().toStdString();
+    EXPECT_EQ(panel().valueText(25), "1001")
+        << "the second swipe was appended: " << cardBox(panel())->text().toStdString();
     EXPECT_EQ(rows("select count(*) from [会员登记] where [会员卡号]='1001'"), 1);
-    EXPECT_TRUE(panel().Edit1->text().isEmpty());
+    EXPECT_TRUE(cardBox(panel())->text().isEmpty());
 }
 
 TEST_F(KeyboardFlow, PickerButtonsAreReachedByTabAndOpenWithEnterOrSpace) {
@@ -297,11 +302,11 @@ TEST_F(KeyboardFlow, PickerButtonsAreReachedByTabAndOpenWithEnterOrSpace) {
     // The member panel's coach and locker buttons.
     swipe("1001");
     QSignalSpy entered(&main(), &app::TmainForm::entered);
-    ASSERT_TRUE(tabTo(panel().SpeedButton1));
+    ASSERT_TRUE(tabTo(panelControl<QToolButton>(panel(), "SpeedButton1")));
     press(Qt::Key_Return);
     ASSERT_EQ(entered.count(), 1);
     EXPECT_EQ(entered.at(0).at(0).toString(), "coachPicker");
-    ASSERT_TRUE(tabTo(panel().SpeedButton2));
+    ASSERT_TRUE(tabTo(panelControl<QToolButton>(panel(), "SpeedButton2")));
     press(Qt::Key_Space);
     ASSERT_EQ(entered.count(), 2);
     EXPECT_EQ(entered.at(1).at(0).toString(), "lockerPicker");

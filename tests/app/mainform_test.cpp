@@ -7,6 +7,7 @@
 #include "frontdesk/memberpresenter.h"
 #include "platform/ui/grid.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -287,8 +288,8 @@ TEST_F(MainFormTest, SuperUserPassesEveryEntryAndDuplicatesRunTheMenuItem) {
         button(b)->click();
     EXPECT_EQ(ran, QStringList({"N31", "N31", "N39", "N39", "N5", "N19", "N20", "N21", "N22", "N23"}));
     ran.clear();
-    form->memberPanel->BitBtn5->click();
-    form->memberPanel->BitBtn18->click();
+    panelControl(*form->memberPanel, "BitBtn5")->click();
+    panelControl(*form->memberPanel, "BitBtn18")->click();
     EXPECT_EQ(ran, QStringList({"BitBtn5", "BitBtn18"}));
     EXPECT_TRUE(msgs->empty());
 }
@@ -303,11 +304,11 @@ TEST_F(MainFormTest, OpenEntriesRunWithoutACheckAndUnpluggedOnesDoNothing) {
     form->N8->trigger();
     form->SpeedButton5->click();
     form->SpeedButton6->click();
-    form->memberPanel->BitBtn1->click();
-    form->memberPanel->BitBtn8->click();
-    form->memberPanel->BitBtn15->click();
-    form->memberPanel->N42->trigger();
-    form->memberPanel->N43->trigger();
+    panelControl(*form->memberPanel, "BitBtn1")->click();
+    panelControl(*form->memberPanel, "BitBtn8")->click();
+    panelControl(*form->memberPanel, "BitBtn15")->click();
+    panelControl<QAction>(*form->memberPanel, "N42")->trigger();
+    panelControl<QAction>(*form->memberPanel, "N43")->trigger();
     EXPECT_EQ(ran, QStringList({"N8", "SpeedButton5", "SpeedButton6", "BitBtn1", "BitBtn8", "BitBtn15", "N42",
                                 "N43"}));
     EXPECT_TRUE(msgs->empty());
@@ -325,13 +326,13 @@ TEST_F(MainFormTest, BrowseOpensTheQuickSearchBetweenThePanelAndTheTabs) {
     addMember(conn(), "A1");
     form->show();
     EXPECT_FALSE(form->Panel17->isVisible());
-    form->memberPanel->BitBtn1->click();
+    panelControl(*form->memberPanel, "BitBtn1")->click();
     QApplication::processEvents();
     ASSERT_TRUE(form->Panel17->isVisible());
     EXPECT_EQ(form->Panel17->DBGrid9->model()->rowCount(), 1);
     const frontdesk::MemberPanel* p = form->memberPanel;
     EXPECT_GE(form->Panel17->y(), p->findChild<QFrame*>("Panel16")->geometry().bottom());
-    EXPECT_LE(form->Panel17->geometry().bottom(), p->PageControl2->y());
+    EXPECT_LE(form->Panel17->geometry().bottom(), panelControl<QTabWidget>(*p, "PageControl2")->y());
     form->Panel17->BitBtn20->click();
     EXPECT_FALSE(form->Panel17->isVisible());
 }
@@ -365,41 +366,42 @@ TEST_F(MainFormTest, LeavingAsksAndCancelKeepsTheWindow) {
 
 TEST_F(MainFormTest, MemberGridsStartEmptyWithTheirColumns) {
     struct Col { const char* field; int width; };  // width 0: hidden
-    struct GridCase { QTableView* grid; std::vector<Col> cols; };
+    struct GridCase { const char* grid; std::vector<Col> cols; };
     frontdesk::MemberPanel* p = form->memberPanel;
     const GridCase cases[] = {
-        {p->DBGrid1, {{"序号", 46}, {"登记时间", 138}, {"操作员", 80}, {"编号", 0}}},
-        {p->DBGrid2, {{"消费日期", 65}, {"商品编号", 65}, {"商品名称", 90}, {"单位", 50}, {"数量", 50},
-                      {"折后价", 50}, {"总金额", 50}, {"操作员", 60}}},
-        {p->DBGrid3, {{"充值日期", 120}, {"充值金额", 100}, {"优惠金额", 100}, {"充值说明", 120},
-                      {"操作员", 100}, {"备注", 216}}},
-        {p->DBGrid4, {{"提醒类型", 200}, {"提醒时间", 200}, {"提醒内容", 359}}},
-        {p->DBGrid5, {{"编号", 0}, {"商品编号", 100}, {"商品名称", 140}, {"兑换日期", 100}, {"数量", 100},
-                      {"兑换积分", 100}, {"备注", 216}}},
-        {p->DBGrid6, {{"教练姓名", 65}, {"项目名称", 65}, {"数量", 50}, {"有效日期", 65}, {"状态", 50}}},
-        {p->DBGrid7, {{"消费日期", 65}, {"消费数量", 60}, {"教练", 65}, {"项目名称", 65}, {"备注", 129},
-                      {"操作员", 65}}},
-        {p->DBGrid8, {{"编号", 0}, {"登记日期", 120}, {"开始日期", 120}, {"结束日期", 120}, {"请假天数", 0},
-                      {"备注", 277}, {"操作员", 120}}},
+        {"DBGrid1", {{"序号", 46}, {"登记时间", 138}, {"操作员", 80}, {"编号", 0}}},
+        {"DBGrid2", {{"消费日期", 65}, {"商品编号", 65}, {"商品名称", 90}, {"单位", 50}, {"数量", 50},
+                    {"折后价", 50}, {"总金额", 50}, {"操作员", 60}}},
+        {"DBGrid3", {{"充值日期", 120}, {"充值金额", 100}, {"优惠金额", 100}, {"充值说明", 120},
+                    {"操作员", 100}, {"备注", 216}}},
+        {"DBGrid4", {{"提醒类型", 200}, {"提醒时间", 200}, {"提醒内容", 359}}},
+        {"DBGrid5", {{"编号", 0}, {"商品编号", 100}, {"商品名称", 140}, {"兑换日期", 100}, {"数量", 100},
+                    {"兑换积分", 100}, {"备注", 216}}},
+        {"DBGrid6", {{"教练姓名", 65}, {"项目名称", 65}, {"数量", 50}, {"有效日期", 65}, {"状态", 50}}},
+        {"DBGrid7", {{"消费日期", 65}, {"消费数量", 60}, {"教练", 65}, {"项目名称", 65}, {"备注", 129},
+                    {"操作员", 65}}},
+        {"DBGrid8", {{"编号", 0}, {"登记日期", 120}, {"开始日期", 120}, {"结束日期", 120}, {"请假天数", 0},
+                    {"备注", 277}, {"操作员", 120}}},
     };
     auto check = [&](const char* when) {
         for (const GridCase& c : cases) {
-            auto* ds = qobject_cast<db::Dataset*>(c.grid->model());
-            ASSERT_NE(ds, nullptr) << c.grid->objectName().toStdString();
+            QTableView* g = panelControl<QTableView>(*p, c.grid);
+            auto* ds = qobject_cast<db::Dataset*>(g->model());
+            ASSERT_NE(ds, nullptr) << c.grid;
             EXPECT_TRUE(ds->isOpen());
-            EXPECT_EQ(ds->rowCount(), 0) << c.grid->objectName().toStdString() << " " << when;
-            ASSERT_EQ(ds->columnCount(), int(c.cols.size())) << c.grid->objectName().toStdString();
+            EXPECT_EQ(ds->rowCount(), 0) << c.grid << " " << when;
+            ASSERT_EQ(ds->columnCount(), int(c.cols.size())) << c.grid;
             for (int i = 0; i < int(c.cols.size()); ++i) {
-                const std::string where = c.grid->objectName().toStdString() + "." + c.cols[i].field + " " + when;
+                const std::string where = std::string(c.grid) + "." + c.cols[i].field + " " + when;
                 EXPECT_EQ(ds->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(c.cols[i].field)) << where;
-                EXPECT_EQ(c.grid->isColumnHidden(i), c.cols[i].width == 0) << where;
+                EXPECT_EQ(g->isColumnHidden(i), c.cols[i].width == 0) << where;
                 if (c.cols[i].width) {
-                    EXPECT_EQ(c.grid->columnWidth(i), c.cols[i].width) << where;
+                    EXPECT_EQ(g->columnWidth(i), c.cols[i].width) << where;
                 }
             }
-            EXPECT_EQ(c.grid->horizontalHeader()->defaultAlignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-            EXPECT_NE(qobject_cast<ui::GridDelegate*>(c.grid->itemDelegate()), nullptr);
-            EXPECT_EQ(c.grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+            EXPECT_EQ(g->horizontalHeader()->defaultAlignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+            EXPECT_NE(qobject_cast<ui::GridDelegate*>(g->itemDelegate()), nullptr);
+            EXPECT_EQ(g->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         }
     };
     check("at creation");
@@ -409,12 +411,14 @@ TEST_F(MainFormTest, MemberGridsStartEmptyWithTheirColumns) {
 
     // The tabs and their captions.
     QStringList tabs;
-    for (int i = 0; i < p->PageControl2->count(); ++i) tabs << p->PageControl2->tabText(i);
+    const QTabWidget* pages = panelControl<QTabWidget>(*p, "PageControl2");
+    for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
     EXPECT_EQ(tabs, QStringList({"会员消费记录", "会员交费管理", "私教综合管理", "会员提醒记录", "兑换商品记录",
                                  "会员请假管理"}));
-    EXPECT_EQ(p->PageControl2->currentIndex(), 0);
-    EXPECT_FALSE(p->CheckBox1->isChecked());
-    EXPECT_EQ(p->CheckBox1->text(), QStringLiteral("打印小票"));
+    EXPECT_EQ(pages->currentIndex(), 0);
+    const QCheckBox* ticket = panelControl<QCheckBox>(*p, "CheckBox1");
+    EXPECT_FALSE(ticket->isChecked());
+    EXPECT_EQ(ticket->text(), QStringLiteral("打印小票"));
 }
 
 TEST_F(MainFormTest, GridsKeepWidthsWithRowsAndFilters) {
@@ -422,7 +426,7 @@ TEST_F(MainFormTest, GridsKeepWidthsWithRowsAndFilters) {
     insertRow(conn(), "会员充值", {{"充值日期", "2026-12-19 10:00:00"}, {"会员卡号", "A1"}, {"充值说明", "续费"},
                                 {"充值金额", QVariant::fromValue(Money::fromYuan(100))}});
     dm->openMemberDatasets("A1");
-    QTableView* g = form->memberPanel->DBGrid3;
+    QTableView* g = panelControl<QTableView>(*form->memberPanel, "DBGrid3");
     EXPECT_EQ(g->model()->rowCount(), 1);
     EXPECT_EQ(g->columnWidth(0), 120);
     EXPECT_EQ(g->columnWidth(5), 216);
@@ -513,14 +517,14 @@ TEST_F(MainFormTest, ShiftChangeUpdatesTheOperatorPanel) {
 }
 
 TEST_F(MainFormTest, UnattendedSwitchSetsTheCardHint) {
-    EXPECT_EQ(form->memberPanel->Edit1->toolTip(), QStringLiteral("回车键确认会员卡号！"));
+    EXPECT_EQ(cardBox(*form->memberPanel)->toolTip(), QStringLiteral("回车键确认会员卡号！"));
     EXPECT_FALSE(form->memberPanel->unattended());
     conn().execScript("update [其它设置] set [无人值守]=1");
     TmainForm second(*session);
     EXPECT_TRUE(second.memberPanel->unattended());
-    EXPECT_EQ(second.memberPanel->Edit1->toolTip(), QStringLiteral("无人值守状态，会员刷卡后自动登记！"));
+    EXPECT_EQ(cardBox(*second.memberPanel)->toolTip(), QStringLiteral("无人值守状态，会员刷卡后自动登记！"));
     second.memberPanel->setUnattended(false);
-    EXPECT_EQ(second.memberPanel->Edit1->toolTip(), QStringLiteral("回车键确认会员卡号！"));
+    EXPECT_EQ(cardBox(*second.memberPanel)->toolTip(), QStringLiteral("回车键确认会员卡号！"));
 }
 
 TEST_F(MainFormTest, CoachAndLockerButtonsNeedAMemberAndBranch) {
@@ -530,8 +534,12 @@ TEST_F(MainFormTest, CoachAndLockerButtonsNeedAMemberAndBranch) {
         const QString name = e;
         form->setAction(name, [&ran, name] { ran << name; });
     }
-    p->SpeedButton1->click();
-    p->SpeedButton2->click();
+    QToolButton* coach = panelControl<QToolButton>(*p, "SpeedButton1");
+    QToolButton* locker = panelControl<QToolButton>(*p, "SpeedButton2");
+    QMenu* coachMenu = panelControl<QMenu>(*p, "PopupMenu3");
+    QMenu* lockerMenu = panelControl<QMenu>(*p, "PopupMenu1");
+    coach->click();
+    locker->click();
     EXPECT_EQ(msgs->texts(), QStringList({"请首先选择会员！", "请首先选择会员！"}));
     EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);
     EXPECT_TRUE(ran.isEmpty());
@@ -544,28 +552,28 @@ TEST_F(MainFormTest, CoachAndLockerButtonsNeedAMemberAndBranch) {
         dm->notifyMemberChanged("A1");
     };
     presenter.showMember("A1");
-    p->SpeedButton1->click();  // no coach: the picker
-    p->SpeedButton2->click();  // no locker: the picker
+    coach->click();  // no coach: the picker
+    locker->click();  // no locker: the picker
     EXPECT_EQ(ran, QStringList({"coachPicker", "lockerPicker"}));
 
     memberNow("健身教练", "李教练");
     ASSERT_EQ(p->coach(), "李教练");
-    p->SpeedButton1->click();
-    EXPECT_TRUE(p->PopupMenu3->isVisible());
-    p->PopupMenu3->hide();
+    coach->click();
+    EXPECT_TRUE(coachMenu->isVisible());
+    coachMenu->hide();
 
     insertRow(conn(), "衣柜设置", {{"衣柜编号", "G1"}, {"状态", "已租"}, {"会员卡号", "A1"}, {"临时出租", true}});
     insertRow(conn(), "衣柜设置", {{"衣柜编号", "G2"}, {"状态", "已租"}, {"会员卡号", "A1"}, {"临时出租", false}});
     ran.clear();
     memberNow("衣柜编号", "G1");  // a day rental goes straight to the return
-    p->SpeedButton2->click();
+    locker->click();
     EXPECT_EQ(ran, QStringList({"N41"}));
-    EXPECT_FALSE(p->PopupMenu1->isVisible());
+    EXPECT_FALSE(lockerMenu->isVisible());
     memberNow("衣柜编号", "G2");
     ASSERT_EQ(p->locker(), "G2");
-    p->SpeedButton2->click();
-    EXPECT_TRUE(p->PopupMenu1->isVisible());
-    p->PopupMenu1->hide();
+    locker->click();
+    EXPECT_TRUE(lockerMenu->isVisible());
+    lockerMenu->hide();
     EXPECT_EQ(ran, QStringList({"N41"}));
     EXPECT_TRUE(msgs->empty());
 }

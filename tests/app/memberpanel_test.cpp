@@ -1,6 +1,7 @@
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/memberpresenter.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QFile>
 #include <QImage>
@@ -44,29 +45,29 @@ TEST_F(MemberPanelTest, CaptionsAndValueLabelsByName) {
     EXPECT_EQ(p.memberName(), "v26");
     EXPECT_EQ(p.coach(), "v37");
     EXPECT_EQ(p.locker(), "v39");
-    const std::pair<QPushButton*, const char*> buttons[] = {
-        {p.BitBtn1, "浏览会员"}, {p.BitBtn2, "添加会员"}, {p.BitBtn3, "修改会员"}, {p.BitBtn4, "清除信息"},
-        {p.BitBtn5, "健身登记"}, {p.BitBtn6, "增加消费"}, {p.BitBtn19, "会员退货"}, {p.BitBtn7, "增加交费"},
-        {p.BitBtn8, "打印"}, {p.BitBtn13, "购买私教"}, {p.BitBtn15, "增加消费"}, {p.BitBtn9, "增加提醒"},
-        {p.BitBtn10, "删除提醒"}, {p.BitBtn11, "增加商品"}, {p.BitBtn12, "删除商品"}, {p.BitBtn16, "会员请假"},
-        {p.BitBtn17, "删除请假"}, {p.BitBtn18, "会员销假"},
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BitBtn1", "浏览会员"},  {"BitBtn2", "添加会员"},  {"BitBtn3", "修改会员"},  {"BitBtn4", "清除信息"},
+        {"BitBtn5", "健身登记"},  {"BitBtn6", "增加消费"},  {"BitBtn19", "会员退货"}, {"BitBtn7", "增加交费"},
+        {"BitBtn8", "打印"},      {"BitBtn13", "购买私教"}, {"BitBtn15", "增加消费"}, {"BitBtn9", "增加提醒"},
+        {"BitBtn10", "删除提醒"}, {"BitBtn11", "增加商品"}, {"BitBtn12", "删除商品"}, {"BitBtn16", "会员请假"},
+        {"BitBtn17", "删除请假"}, {"BitBtn18", "会员销假"},
     };
-    for (const auto& [b, text] : buttons) EXPECT_EQ(b->text(), QString::fromUtf8(text)) << b->objectName().toStdString();
-    EXPECT_EQ(p.N40->text(), QStringLiteral("衣柜续费"));
-    EXPECT_EQ(p.N41->text(), QStringLiteral("会员退柜"));
-    EXPECT_EQ(p.N42->text(), QStringLiteral("删除登记"));
-    EXPECT_EQ(p.N43->text(), QStringLiteral("选择教练"));
-    EXPECT_EQ(p.N44->text(), QStringLiteral("清除教练"));
+    for (const auto& [name, text] : buttons) EXPECT_EQ(panelControl(p, name)->text(), QString::fromUtf8(text)) << name;
+    const std::pair<const char*, const char*> items[] = {
+        {"N40", "衣柜续费"}, {"N41", "会员退柜"}, {"N42", "删除登记"}, {"N43", "选择教练"}, {"N44", "清除教练"},
+    };
+    for (const auto& [name, text] : items)
+        EXPECT_EQ(panelControl<QAction>(p, name)->text(), QString::fromUtf8(text)) << name;
 }
 
 TEST_F(MemberPanelTest, EnterReportsTheTrimmedCardOnly) {
     MemberPanel p(*dm);
     QSignalSpy entered(&p, &MemberPanel::cardEntered);
-    p.Edit1->setText("   ");
-    QTest::keyClick(p.Edit1, Qt::Key_Return);
+    cardBox(p)->setText("   ");
+    QTest::keyClick(cardBox(p), Qt::Key_Return);
     EXPECT_EQ(entered.count(), 0);
-    p.Edit1->setText("  A1 ");
-    QTest::keyClick(p.Edit1, Qt::Key_Return);
+    cardBox(p)->setText("  A1 ");
+    QTest::keyClick(cardBox(p), Qt::Key_Return);
     ASSERT_EQ(entered.count(), 1);
     EXPECT_EQ(entered.at(0).at(0).toString(), QStringLiteral("A1"));
 }
@@ -85,21 +86,21 @@ TEST_F(MemberPanelTest, ClearEmptiesLabelsWorkTablesAndGrids) {
     insertRow(conn(), "临时会员登记", {{"序号", 1}, {"登记时间", "2026-12-19 09:00:00"}, {"编号", 7}});
     insertRow(conn(), "会员提醒", {{"提醒类型", "生日提醒"}, {"提醒时间", "12-21"}, {"提醒内容", "会员生日提醒"}});
     dm->openMemberDatasets("A1");
-    EXPECT_EQ(p.DBGrid1->model()->rowCount(), 1);
-    EXPECT_EQ(p.DBGrid3->model()->rowCount(), 1);
-    p.Edit1->setText("A1");
+    EXPECT_EQ(panelControl<QTableView>(p, "DBGrid1")->model()->rowCount(), 1);
+    EXPECT_EQ(panelControl<QTableView>(p, "DBGrid3")->model()->rowCount(), 1);
+    cardBox(p)->setText("A1");
 
     QSignalSpy cleared(&p, &MemberPanel::cleared);
-    p.BitBtn4->click();
+    panelControl(p, "BitBtn4")->click();
     EXPECT_EQ(cleared.count(), 1);
     for (int n = 25; n <= 43; ++n) EXPECT_TRUE(p.valueText(n).isEmpty()) << n;
-    EXPECT_TRUE(p.Edit1->text().isEmpty());
+    EXPECT_TRUE(cardBox(p)->text().isEmpty());
     EXPECT_FALSE(p.hasMember());
     EXPECT_EQ(count("临时会员登记"), 0);
     EXPECT_EQ(count("会员提醒"), 0);
-    for (QTableView* g : {p.DBGrid1, p.DBGrid2, p.DBGrid3, p.DBGrid4, p.DBGrid5, p.DBGrid6, p.DBGrid7, p.DBGrid8})
-        EXPECT_EQ(g->model()->rowCount(), 0) << g->objectName().toStdString();
-    EXPECT_EQ(p.DBGrid3->columnWidth(0), 120);
+    for (const char* g : {"DBGrid1", "DBGrid2", "DBGrid3", "DBGrid4", "DBGrid5", "DBGrid6", "DBGrid7", "DBGrid8"})
+        EXPECT_EQ(panelControl<QTableView>(p, g)->model()->rowCount(), 0) << g;
+    EXPECT_EQ(panelControl<QTableView>(p, "DBGrid3")->columnWidth(0), 120);
     EXPECT_EQ(count("会员充值"), 1);  // history stays, only the view is empty
 
     // A store that refuses the emptying: its text is shown, the labels still go.
@@ -107,7 +108,7 @@ TEST_F(MemberPanelTest, ClearEmptiesLabelsWorkTablesAndGrids) {
     conn().setFaultHook([](const QString& sql) {
         if (sql.startsWith("delete from [临时会员登记]")) throw db::DbError("磁盘已满");
     });
-    p.BitBtn4->click();
+    panelControl(p, "BitBtn4")->click();
     conn().setFaultHook({});
     EXPECT_EQ(msgs->lastText(), QStringLiteral("磁盘已满"));
     EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
@@ -163,8 +164,55 @@ TEST_F(MemberPanelTest, PhotoWhenTheFileIsAPictureElseThePlaceholder) {
 TEST_F(MemberPanelTest, LeaveGridDoubleClickEndsTheLeave) {
     MemberPanel p(*dm);
     QSignalSpy ended(&p, &MemberPanel::endLeaveClicked);
-    emit p.DBGrid8->doubleClicked(QModelIndex());
+    emit panelControl<QTableView>(p, "DBGrid8")->doubleClicked(QModelIndex());
     EXPECT_EQ(ended.count(), 1);
+}
+
+// The window binds keys to the panel's buttons by name: pressing one brings
+// its tab to the front; the quick search's own buttons are not the panel's.
+TEST_F(MemberPanelTest, ButtonsPressedByNameShowTheirTab) {
+    MemberPanel p(*dm);
+    QWidget quick;
+    auto* select = new QPushButton(&quick);
+    select->setObjectName("BitBtn14");
+    p.setQuickSearchPanel(&quick);
+    QSignalSpy pay(&p, &MemberPanel::addPaymentClicked);
+    QSignalSpy pressedQuick(select, &QPushButton::clicked);
+    const auto* tabs = panelControl<QTabWidget>(p, "PageControl2");
+
+    EXPECT_TRUE(p.showKey("BitBtn7", QKeySequence(Qt::Key_F3)));
+    EXPECT_EQ(panelControl(p, "BitBtn7")->toolTip(), QStringLiteral("增加交费（F3）"));
+    EXPECT_TRUE(p.press("BitBtn7"));
+    EXPECT_EQ(pay.count(), 1);
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "TabSheet7");
+
+    panelControl(p, "BitBtn7")->setEnabled(false);
+    EXPECT_TRUE(p.press("BitBtn7"));
+    EXPECT_EQ(pay.count(), 1);
+    for (const char* none : {"BitBtn14", "Label25", "", "BitBtn99"}) {
+        EXPECT_FALSE(p.press(none)) << none;
+        EXPECT_FALSE(p.showKey(none, QKeySequence(Qt::Key_F3))) << none;
+    }
+    EXPECT_EQ(pressedQuick.count(), 0);
+    EXPECT_TRUE(select->toolTip().isEmpty());
+    p.setQuickSearchPanel(nullptr);
+}
+
+// Window code reads a list's current record through the panel, never its grid.
+TEST_F(MemberPanelTest, CurrentRecordFollowsTheGridCursor) {
+    MemberPanel p(*dm);
+    addMember(conn(), "A1");
+    for (int i = 1; i <= 3; ++i)
+        insertRow(conn(), "会员充值", {{"充值日期", QStringLiteral("2026-12-1%1 10:00:00").arg(i)}, {"会员卡号", "A1"},
+                                    {"充值金额", QVariant::fromValue(Money::fromYuan(i))}});
+    dm->openMemberDatasets(data::kNobody);
+    EXPECT_EQ(p.currentRecord(MemberPanel::List::Payments), -1);  // nobody's empty list
+    dm->openMemberDatasets("A1");
+    db::Dataset& list = dm->ADOQ_hyczjl;
+    ASSERT_EQ(list.recordCount(), 3);
+    panelControl<QTableView>(p, "DBGrid3")->setCurrentIndex(list.index(2, 0));
+    EXPECT_EQ(p.currentRecord(MemberPanel::List::Payments), 2);
+    EXPECT_EQ(p.currentRecord(MemberPanel::List::Leave), -1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "platform/ime/ime.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ TEST_F(ProgramStart, WindowsOfTheSubsystemsArePluggedIn) {
     m->N10->trigger();
     m->N38->trigger();
     EXPECT_EQ(modal.opened(), std::vector<QString>({"hydjszForm", "yuangszForm"}));
-    m->memberPanel->BitBtn5->click();  // check-in without a member on display
+    panelControl(*m->memberPanel, "BitBtn5")->click();  // check-in without a member on display
     EXPECT_EQ(msgs.lastText(), QStringLiteral("请首先选择会员！"));
 }
 

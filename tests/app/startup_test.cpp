@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "platform/ui/grid.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -207,8 +208,8 @@ TEST_F(Startup, DISABLED_PicturesInTheProgramFont) {
     m->showNormal();
     m->resize(1000, 640);
     addMember(p.dm()->mainADOC(), "A1", {{"会员姓名", "张三"}, {"移动电话", "13800138000"}});
-    m->memberPanel->Edit1->setText("A1");
-    QTest::keyClick(m->memberPanel->Edit1, Qt::Key_Return);
+    cardBox(*m->memberPanel)->setText("A1");
+    QTest::keyClick(cardBox(*m->memberPanel), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(m->grab().save(dir + "/font_main.png"));
 }

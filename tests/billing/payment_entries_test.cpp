@@ -8,6 +8,7 @@
 #include "platform/ime/ime.h"
 #include "platform/report/mypreview.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QApplication>
 
@@ -29,7 +30,7 @@ TEST(PaymentEntries, MainWindowButtonsOpenThePaymentDialogAndTheHistory) {
         p.login()->Edit1->setText(data::kInitialSuperPassword);
         p.login()->BitBtn1->click();
         app::TmainForm* m = p.mainForm();
-        m->memberPanel->BitBtn7->click();
+        panelControl(*m->memberPanel, "BitBtn7")->click();
         EXPECT_EQ(msgs.lastText(), QStringLiteral("请首先选择会员！"));
         EXPECT_TRUE(modal.opened().empty());
 
@@ -43,10 +44,10 @@ TEST(PaymentEntries, MainWindowButtonsOpenThePaymentDialogAndTheHistory) {
             EXPECT_EQ(static_cast<billing::ThyjfForm&>(d).Edit1->text(), "001");
             return int(QDialog::Rejected);
         });
-        m->memberPanel->BitBtn7->click();
+        panelControl(*m->memberPanel, "BitBtn7")->click();
         EXPECT_EQ(shown, 1);
 
-        m->memberPanel->BitBtn8->click();
+        panelControl(*m->memberPanel, "BitBtn8")->click();
         report::TMorvPreview* preview = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* pv = qobject_cast<report::TMorvPreview*>(w); pv && pv->isVisible()) preview = pv;

@@ -8,6 +8,7 @@
 #include "frontdesk/memberpanel.h"
 #include "platform/ime/ime.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 using namespace velmo;
 using namespace velmo::test;
@@ -48,14 +49,14 @@ TEST(ReturnEntries, TheProgramsOwnEntriesOpenTheWindowsBehindTheirRights) {
         m->findChild<QToolButton*>("SpeedButton4")->click();
         EXPECT_EQ(modal.opened(), (std::vector<QString>{"hyczForm", "ThyjfForm", "hyczForm", "rczcForm", "fyxmForm"}));
         // The goods tab's "会员退货" with no member on display.
-        m->memberPanel->BitBtn19->click();
+        panelControl(*m->memberPanel, "BitBtn19")->click();
         EXPECT_EQ(msgs.lastText(), "请首先选择会员！");
 
         m->session().setOperator("前台");
         msgs.clear();
         m->runEntry("N32");
         m->findChild<QToolButton*>("SpeedButton4")->click();
-        m->memberPanel->BitBtn19->click();
+        panelControl(*m->memberPanel, "BitBtn19")->click();
         EXPECT_EQ(msgs.texts(), (QStringList{"对不起，您无权进行会员交费统计！", "对不起，您无权进行日常支出操作！",
                                              "对不起，您无权进行会员退货操作！"}));
         EXPECT_EQ(modal.opened().size(), 5u);

@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "frontdesk/memberpanel.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QDialog>
 #include <QTest>
@@ -54,12 +55,12 @@ TEST_F(CoachingProgram, PanelButtonsMenuAndLauncherOpenTheWindows) {
     EXPECT_EQ(msgs.lastText(), QStringLiteral("请首先选择会员！"));
     EXPECT_FALSE(opened("gmsjForm"));
 
-    panel().Edit1->setText("1001");
-    QTest::keyClick(panel().Edit1, Qt::Key_Return);
+    cardBox(panel())->setText("1001");
+    QTest::keyClick(cardBox(panel()), Qt::Key_Return);
     ASSERT_EQ(panel().card(), "1001");
-    panel().BitBtn13->click();
+    panelControl(panel(), "BitBtn13")->click();
     EXPECT_TRUE(opened("gmsjForm"));
-    panel().BitBtn15->click();
+    panelControl(panel(), "BitBtn15")->click();
     EXPECT_TRUE(opened("sjxfForm"));
     // No coach yet: the coach button opens the picker.
     m.SpeedButton1Click();

@@ -187,7 +187,7 @@ TEST_F(CheckInWindowTest, GuardsBeforeTheWindow) {
 TEST_F(CheckInWindowTest, TicketWhenTicked) {
     db::Query::run(conn(), "update [用户信息] set [用户名称]='Velmo健身俱乐部',[联系地址]='人民路1号',[联系电话]='010-12345678'");
     show("001");
-    panel->CheckBox1->setChecked(true);
+    panelControl<QCheckBox>(*panel, "CheckBox1")->setChecked(true);
     fixNow("2026-12-20 09:05:30");
     answerWindow(true);
     ASSERT_TRUE(desk->BitBtn5Click());
@@ -287,8 +287,8 @@ TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
     presenter->setUnattendedCheckIn([this](const QString& card) { return desk->unattendedCheckIn(card); });
     db::Query::run(conn(), "update [其它设置] set [无人值守]=1");
     auto swipe = [this](const QString& card) {
-        panel->Edit1->setText(card);
-        QTest::keyClick(panel->Edit1, Qt::Key_Return);
+        cardBox(*panel)->setText(card);
+        QTest::keyClick(cardBox(*panel), Qt::Key_Return);
     };
 
     swipe(" 001 ");
@@ -301,14 +301,14 @@ TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
     EXPECT_EQ(panel->valueText(33), "2026-12-20");
     EXPECT_EQ(panel->valueText(36).left(16), "2026-12-20 10:00");
     EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
-    EXPECT_TRUE(panel->Edit1->text().isEmpty());
+    EXPECT_TRUE(cardBox(*panel)->text().isEmpty());
 
     // Refused: the warning, nothing recorded, the card number stays in the box.
     db::Query::run(conn(), "update [会员信息] set [会员状态]='禁用'");
     swipe("001");
     EXPECT_EQ(msgs->texts(), QStringList{txt::kDisabled});
     EXPECT_EQ(visits(), 1);
-    EXPECT_EQ(panel->Edit1->text(), "001");
+    EXPECT_EQ(cardBox(*panel)->text(), "001");
 
     // An attended desk only looks the member up.
     db::Query::run(conn(), "update [会员信息] set [会员状态]='可用'");
@@ -344,7 +344,7 @@ TEST_F(CheckInWindowTest, DeleteVisitFromTheList) {
 
     // The selected row (newest first in the list) goes; a visit comes back.
     const QModelIndex older = dm->ADODS_tmphydj.index(1, 0);
-    panel->DBGrid1->setCurrentIndex(older);
+    panelControl<QTableView>(*panel, "DBGrid1")->setCurrentIndex(older);
     const qint64 olderId = dm->ADODS_tmphydj.integer(1, "编号");
     msgs->clear();
     EXPECT_TRUE(desk->N42Click());

@@ -1,6 +1,7 @@
 #include "frontdesk/memberpresenter.h"
 #include "platform/db/error.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QImage>
 #include <QTest>
@@ -31,8 +32,8 @@ protected:
         DbTest::TearDown();
     }
     void enter(const QString& text) {
-        panel->Edit1->setText(text);
-        QTest::keyClick(panel->Edit1, Qt::Key_Return);
+        cardBox(*panel)->setText(text);
+        QTest::keyClick(cardBox(*panel), Qt::Key_Return);
     }
     std::unique_ptr<MemberPanel> panel;
     std::unique_ptr<MemberPresenter> presenter;
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(LookupPresenter, EnterFillsThePanelAndEmptiesTheCardBox) {
     insertRow(conn(), "会员登记", {{"会员卡号", "A1"}, {"登记时间", "2026-12-19 08:00:00"}, {"操作员", "小王"}});
-    panel->BitBtn4->setFocus();
+    panelControl(*panel, "BitBtn4")->setFocus();
     enter("  A1 ");
     EXPECT_TRUE(msgs->empty());
     EXPECT_EQ(panel->valueText(25), "A1");
@@ -49,9 +50,9 @@ TEST_F(LookupPresenter, EnterFillsThePanelAndEmptiesTheCardBox) {
     EXPECT_EQ(panel->valueText(34), "2026-12-31");
     EXPECT_EQ(panel->valueText(36), "2026-12-19 08:00:00");
     EXPECT_EQ(panel->valueText(43), "");
-    EXPECT_EQ(panel->Edit1->text(), "");
-    EXPECT_EQ(panel->focusWidget(), panel->Edit1);
-    EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(cardBox(*panel)->text(), "");
+    EXPECT_EQ(panel->focusWidget(), cardBox(*panel));
+    EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid1")->model()->rowCount(), 1);
     EXPECT_TRUE(panel->findChild<QLabel*>("Image1")->isVisible());
     EXPECT_FALSE(panel->findChild<QLabel*>("Image2")->isVisible());
 }
@@ -65,7 +66,7 @@ TEST_F(LookupPresenter, UnknownCardWarnsAndKeepsTheMemberOnDisplay) {
     EXPECT_EQ(msgs->last().text, "会员卡号不存在！");
     EXPECT_EQ(panel->valueText(25), "A1");
     EXPECT_EQ(panel->valueText(26), "张三");
-    EXPECT_EQ(panel->Edit1->text(), "");
+    EXPECT_EQ(cardBox(*panel)->text(), "");
     enter("   ");  // blank: nothing at all
     EXPECT_EQ(msgs->messages().size(), 1u);
 }
@@ -102,12 +103,12 @@ TEST_F(LookupPresenter, UnattendedDeskChecksInAfterTheLookupOnly) {
     enter(" A1 ");
     EXPECT_TRUE(panel->unattended());
     EXPECT_EQ(checked, QStringList({"A1"}));
-    EXPECT_EQ(panel->Edit1->text(), "");
+    EXPECT_EQ(cardBox(*panel)->text(), "");
 
     recorded = false;  // refused: the card number stays in the box
     enter("B2");
     EXPECT_EQ(checked, QStringList({"A1", "B2"}));
-    EXPECT_EQ(panel->Edit1->text(), "B2");
+    EXPECT_EQ(cardBox(*panel)->text(), "B2");
 
     enter("NOPE");
     presenter->showMember("A1");
@@ -116,15 +117,15 @@ TEST_F(LookupPresenter, UnattendedDeskChecksInAfterTheLookupOnly) {
 }
 
 TEST_F(LookupPresenter, ChosenMemberIsShownAndTheCardBoxEmptied) {
-    panel->Edit1->setText("half typed");
+    cardBox(*panel)->setText("half typed");
     presenter->showMember("B2");
     EXPECT_EQ(panel->valueText(26), "李四");
-    EXPECT_EQ(panel->Edit1->text(), "");
+    EXPECT_EQ(cardBox(*panel)->text(), "");
 }
 
 TEST_F(LookupPresenter, ChangesOfTheMemberOnDisplayAreReadBack) {
     enter("A1");
-    panel->Edit1->setText("B");  // the operator is typing the next card
+    cardBox(*panel)->setText("B");  // the operator is typing the next card
     db::Query::run(conn(), "update [会员信息] set [刷卡次数]=5 where [会员卡号]='A1'");
     insertRow(conn(), "会员登记", {{"会员卡号", "A1"}, {"登记时间", "2026-12-20 10:00:00"}, {"操作员", "小王"}});
     dm->notifyMemberChanged("B2");  // someone else: nothing re-read
@@ -132,8 +133,8 @@ TEST_F(LookupPresenter, ChangesOfTheMemberOnDisplayAreReadBack) {
     dm->notifyMemberChanged("A1");
     EXPECT_EQ(panel->valueText(29), "5次");
     EXPECT_EQ(panel->valueText(36), "2026-12-20 10:00:00");
-    EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 1);
-    EXPECT_EQ(panel->Edit1->text(), "B");
+    EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid1")->model()->rowCount(), 1);
+    EXPECT_EQ(cardBox(*panel)->text(), "B");
 
     // Deleted meanwhile: the panel empties without a message.
     db::Query::run(conn(), "delete from [会员信息] where [会员卡号]='A1'");
@@ -141,7 +142,7 @@ TEST_F(LookupPresenter, ChangesOfTheMemberOnDisplayAreReadBack) {
     EXPECT_TRUE(msgs->empty());
     EXPECT_EQ(panel->valueText(25), "");
     EXPECT_EQ(panel->valueText(26), "");
-    EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid1")->model()->rowCount(), 0);
 }
 
 TEST_F(LookupPresenter, ClearInformationEmptiesPanelListsAndWorkTables) {
@@ -150,12 +151,12 @@ TEST_F(LookupPresenter, ClearInformationEmptiesPanelListsAndWorkTables) {
     enter("A1");
     ASSERT_EQ(count("会员提醒"), 1);
     ASSERT_EQ(count("临时会员登记"), 1);
-    QTest::mouseClick(panel->BitBtn4, Qt::LeftButton);
+    QTest::mouseClick(panelControl(*panel, "BitBtn4"), Qt::LeftButton);
     for (int n = 25; n <= 43; ++n) EXPECT_EQ(panel->valueText(n), "") << n;
     EXPECT_EQ(count("会员提醒"), 0);
     EXPECT_EQ(count("临时会员登记"), 0);
-    EXPECT_EQ(panel->DBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(panel->DBGrid4->model()->rowCount(), 0);
+    EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid1")->model()->rowCount(), 0);
+    EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid4")->model()->rowCount(), 0);
     // Nobody on display: a change signal re-reads nothing.
     dm->notifyMemberChanged("A1");
     EXPECT_EQ(panel->valueText(25), "");
@@ -185,7 +186,7 @@ TEST_F(LookupPresenter, Screenshot) {
     if (qEnvironmentVariableIsSet("VELMO_SHOT")) panel->grab().save(qEnvironmentVariable("VELMO_SHOT"));
     EXPECT_EQ(panel->valueText(35), "一二三四五");
     EXPECT_EQ(panel->valueText(43), "该会员还未开卡，首次登记时间为开卡时间。该会员快要到期，请即时续费。该衣柜已经到期，请续租。");
-    EXPECT_EQ(panel->DBGrid4->model()->rowCount(), 3);  // birthday, membership, locker
+    EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid4")->model()->rowCount(), 3);  // birthday, membership, locker
 }
 
 } // namespace

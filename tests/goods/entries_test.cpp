@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "platform/ime/ime.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 using namespace velmo;
 using namespace velmo::test;
@@ -50,14 +51,14 @@ TEST(GoodsEntries, MenusLaunchersAndTheGoodsTabOpenTheirWindowsBehindTheirRights
         EXPECT_TRUE(msgs.empty()) << msgs.lastText().toStdString();
 
         // The goods tab's "增加消费" with no member on display.
-        m->memberPanel->BitBtn6->click();
+        panelControl(*m->memberPanel, "BitBtn6")->click();
         EXPECT_EQ(msgs.lastText(), "请首先选择会员！");
 
         // An operator without the rights is refused with the function's text.
         m->session().setOperator("前台");
         msgs.clear();
         for (const Entry& e : entries) m->runEntry(e.menu);
-        m->memberPanel->BitBtn6->click();
+        panelControl(*m->memberPanel, "BitBtn6")->click();
         QStringList texts;
         for (const Entry& e : entries) texts << QString::fromUtf8(e.refusal);
         texts << "对不起，您无权进行增加消费操作！";

@@ -53,7 +53,7 @@ protected:
         db::Dataset& ds = dm->ADOQ_hyqjhykh;
         for (int r = 0; r < ds.recordCount(); ++r)
             if (ds.integer(r, "编号") == id) {
-                panel->DBGrid8->setCurrentIndex(ds.index(r, ds.fieldIndex("开始日期")));
+                panelControl<QTableView>(*panel, "DBGrid8")->setCurrentIndex(ds.index(r, ds.fieldIndex("开始日期")));
                 return;
             }
         ADD_FAILURE() << "leave " << id << " not listed";

@@ -9,6 +9,7 @@
 #include "members/hyxxlr.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
+#include "support/frontdesk.h"
 
 #include <QDialog>
 #include <QTest>
@@ -45,8 +46,8 @@ protected:
     app::TmainForm& main() { return *program.mainForm(); }
     frontdesk::MemberPanel& panel() { return *main().memberPanel; }
     void swipe(const QString& card) {
-        panel().Edit1->setText(card);
-        QTest::keyClick(panel().Edit1, Qt::Key_Return);
+        cardBox(panel())->setText(card);
+        QTest::keyClick(cardBox(panel()), Qt::Key_Return);
     }
     QVariant scalar(const QString& sql) { return db::Query::scalar(program.dm()->mainADOC(), sql); }
 

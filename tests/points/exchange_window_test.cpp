@@ -113,7 +113,8 @@ TEST_F(ExchangeWindows, GoodsAndMembershipDaysInOneBasket) {
 
     // Deleting the towel record from the tab: points and stock back.
     for (int r = 0; r < dm->ADOQ_dhsp.recordCount(); ++r)
-        if (dm->ADOQ_dhsp.text(r, "商品编号") == "P1") panel->DBGrid5->setCurrentIndex(dm->ADOQ_dhsp.index(r, 1));
+        if (dm->ADOQ_dhsp.text(r, "商品编号") == "P1")
+            panelControl<QTableView>(*panel, "DBGrid5")->setCurrentIndex(dm->ADOQ_dhsp.index(r, 1));
     msgs->answer(ui::Answer::Cancel);
     desk->BitBtn12Click();
     EXPECT_EQ(count("兑换商品"), 2);

@@ -73,12 +73,15 @@ TEST_F(ReminderWindows, AddingAndDeletingFromTheMemberPanel) {
     // The tab's list now shows the membership row and the reminder due today.
     db::Dataset& list = dm->ADODS_hytx;
     ASSERT_EQ(list.recordCount(), 2);
-    panel->DBGrid4->setCurrentIndex(list.index(0, 0));
+    QTableView* grid = panelControl<QTableView>(*panel, "DBGrid4");
+    const auto current = frontdesk::MemberPanel::List::Reminders;
+    grid->setCurrentIndex(list.index(0, 0));
     msgs->clear();
-    desk->BitBtn10Click("001", panel->DBGrid4);
+    desk->BitBtn10Click("001", panel->currentRecord(current));
     EXPECT_EQ(msgs->lastText(), evt::kCannotDelete);
-    panel->DBGrid4->setCurrentIndex(list.index(1, 0));
-    desk->BitBtn10Click("001", panel->DBGrid4);
+    grid->setCurrentIndex(list.index(1, 0));
+    EXPECT_EQ(panel->currentRecord(current), 1);
+    desk->BitBtn10Click("001", panel->currentRecord(current));
     EXPECT_EQ(msgs->last().caption, "删除");
     EXPECT_EQ(count("事件提醒"), 0);
     EXPECT_EQ(list.recordCount(), 1);

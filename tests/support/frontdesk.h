@@ -6,7 +6,11 @@
 #include "support/fixtures.h"
 
 #include <QByteArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace velmo::test {
 
@@ -36,6 +40,17 @@ protected:
 // Puts `card` on display as a member deleted while on show: the member is
 // added, shown by the presenter, then its row is removed behind its back.
 void showDeletedMember(db::Connection& c, frontdesk::MemberPresenter& presenter, const QString& card);
+
+// A control of the member panel by its object name ("BitBtn6", "DBGrid4",
+// "N42"), the way tests reach every window's controls. Throws when the panel
+// has none of that name and type, which fails the test.
+template <class T = QPushButton>
+T* panelControl(const frontdesk::MemberPanel& panel, const char* name) {
+    T* c = panel.findChild<T*>(QString::fromLatin1(name));
+    if (!c) throw std::runtime_error(std::string("the member panel has no ") + name);
+    return c;
+}
+inline QLineEdit* cardBox(const frontdesk::MemberPanel& panel) { return panelControl<QLineEdit>(panel, "Edit1"); }
 
 // The gateway's reply of a request that worked.
 inline const QString kSmsOk = QStringLiteral("操作成功");

@@ -16,6 +16,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "support/fixtures.h"
+#include "support/frontdesk.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -134,15 +135,16 @@ int main(int argc, char** argv) {
 
     // A member on display, through the card box as at the desk.
     frontdesk::MemberPanel* p = m.memberPanel;
-    p->Edit1->setText("A1");
-    QTest::keyClick(p->Edit1, Qt::Key_Return);
+    test::cardBox(*p)->setText("A1");
+    QTest::keyClick(test::cardBox(*p), Qt::Key_Return);
     shots.save(&m, "main_member");
-    for (int t = 1; t < p->PageControl2->count(); ++t) {
-        p->PageControl2->setCurrentIndex(t);
-        shots.save(p->PageControl2, QStringLiteral("member_tab%1").arg(t));
+    auto* tabs = test::panelControl<QTabWidget>(*p, "PageControl2");
+    for (int t = 1; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        shots.save(tabs, QStringLiteral("member_tab%1").arg(t));
     }
-    p->PageControl2->setCurrentIndex(0);
-    p->BitBtn1->click();
+    tabs->setCurrentIndex(0);
+    test::panelControl(*p, "BitBtn1")->click();
     shots.save(&m, "main_quicksearch");
     m.Panel17->BitBtn20->click();
 
@@ -207,8 +209,8 @@ int main(int argc, char** argv) {
             w->close();
         }
         if (!p->hasMember()) {  // an entry may clear the member: show it again
-            p->Edit1->setText("A1");
-            QTest::keyClick(p->Edit1, Qt::Key_Return);
+            test::cardBox(*p)->setText("A1");
+            QTest::keyClick(test::cardBox(*p), Qt::Key_Return);
         }
     }
 
