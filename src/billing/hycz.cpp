@@ -7,10 +7,10 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/listeditor.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmo::billing {
@@ -25,50 +25,23 @@ ThyczForm::ThyczForm(access::Session& session, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(852, 566);
-    auto tool = [this](const char* name, const char* text) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(QString::fromUtf8(text));
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    SpeedButton1 = tool("SpeedButton1", "打印");
-    SpeedButton4 = tool("SpeedButton4", "导出");
-    SpeedButton2 = tool("SpeedButton2", "会员交费");
-    SpeedButton3 = tool("SpeedButton3", "退出");
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, this);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("会员交费"), QStyle::SP_FileDialogNewFolder, this);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    DateEdit1 = new QDateEdit(this);
-    DateEdit2 = new QDateEdit(this);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit2->setObjectName("DateEdit2");
-    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    ui::setupGrid(DBGrid1);
-    DBGrid1->setModel(&ADOQ_hycz);
+    DateEdit1 = ui::periodDateEdit("DateEdit1", this);
+    DateEdit2 = ui::periodDateEdit("DateEdit2", this);
+    BitBtn1 = ui::queryButton(this);
+    BitBtn1->setAutoDefault(true);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_hycz, this);
 
-    auto* tools = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton4, SpeedButton2, SpeedButton3}) tools->addWidget(b);
-    tools->addStretch();
-    auto* filter = new QHBoxLayout();
-    filter->addWidget(new QLabel(QStringLiteral("会员卡号或姓名："), this));
-    filter->addWidget(Edit1);
-    filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    filter->addWidget(DateEdit1);
-    filter->addWidget(new QLabel(QStringLiteral("至"), this));
-    filter->addWidget(DateEdit2);
-    filter->addWidget(BitBtn1);
-    filter->addStretch();
     auto* v = new QVBoxLayout(this);
-    v->addLayout(tools);
-    v->addLayout(filter);
+    v->setContentsMargins(4, 0, 4, 4);
+    v->addLayout(ui::toolStrip({SpeedButton1, SpeedButton4, SpeedButton2, SpeedButton3}));
+    v->addLayout(ui::periodRow(this, {{QStringLiteral("会员卡号或姓名："), Edit1}}, QStringLiteral("查询日期："),
+                               DateEdit1, DateEdit2, {BitBtn1}));
     v->addWidget(DBGrid1, 1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &ThyczForm::BitBtn1Click);

@@ -13,9 +13,8 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmo::goods {
@@ -40,17 +39,9 @@ PeriodGoodsForm::PeriodGoodsForm(access::Session& session, Kind kind, QWidget* p
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName("DateTimePicker2");
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setAutoDefault(false);
+    DateTimePicker1 = ui::periodDateEdit("DateTimePicker1", this);
+    DateTimePicker2 = ui::periodDateEdit("DateTimePicker2", this);
+    BitBtn1 = ui::queryButton(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     DBGrid1 = ui::makeGrid("DBGrid1", &detail, nullptr);
@@ -58,15 +49,8 @@ PeriodGoodsForm::PeriodGoodsForm(access::Session& session, Kind kind, QWidget* p
     PageControl1->addTab(DBGrid1, buy ? QStringLiteral("商品采购明细") : QStringLiteral("商品销售明细"));
     PageControl1->addTab(DBGrid2, buy ? QStringLiteral("商品采购汇总") : QStringLiteral("商品销售汇总"));
     auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3});
-    auto* search = new QHBoxLayout();
-    search->addWidget(new QLabel(QStringLiteral("商品编号或名称："), this));
-    search->addWidget(Edit1);
-    search->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    search->addWidget(DateTimePicker1);
-    search->addWidget(new QLabel(QStringLiteral("至"), this));
-    search->addWidget(DateTimePicker2);
-    search->addWidget(BitBtn1);
-    search->addStretch();
+    auto* search = ui::periodRow(this, {{QStringLiteral("商品编号或名称："), Edit1}}, QStringLiteral("查询日期："),
+                                 DateTimePicker1, DateTimePicker2, {BitBtn1});
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 0, 4, 4);
     v->addLayout(strip);

@@ -7,10 +7,9 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmo::leave {
@@ -32,28 +31,14 @@ ThyqjForm::ThyqjForm(access::Session& session, ThyqjlrForm* add, ThyxjForm* end,
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    DateEdit1 = new QDateEdit(this);
-    DateEdit2 = new QDateEdit(this);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit2->setObjectName("DateEdit2");
-    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    auto* filter = new QHBoxLayout();
+    DateEdit1 = ui::periodDateEdit("DateEdit1", this);
+    DateEdit2 = ui::periodDateEdit("DateEdit2", this);
+    BitBtn1 = ui::queryButton(this);
+    BitBtn1->setAutoDefault(true);
+    auto* filter = ui::periodRow(this, {{QStringLiteral("会员卡号或姓名："), Edit1}}, QStringLiteral("开始日期："),
+                                 DateEdit1, DateEdit2, {BitBtn1});
     filter->setContentsMargins(6, 4, 6, 4);
-    filter->addWidget(new QLabel(QStringLiteral("会员卡号或姓名："), this));
-    filter->addWidget(Edit1);
-    filter->addSpacing(12);
-    filter->addWidget(new QLabel(QStringLiteral("开始日期："), this));
-    filter->addWidget(DateEdit1);
-    filter->addWidget(new QLabel(QStringLiteral("至"), this));
-    filter->addWidget(DateEdit2);
-    filter->addSpacing(12);
-    filter->addWidget(BitBtn1);
-    filter->addStretch();
+    filter->setSpacing(6);
 
     DBGrid1 = ui::makeGrid("DBGrid1", &session_.dm().ADOQ_hyqj, this);
 

@@ -27,6 +27,7 @@ TdhsptjForm::TdhsptjForm(access::Session& session, QWidget* parent) : QDialog(pa
     DateEdit1 = ui::periodDateEdit("DateEdit1", this);
     DateEdit2 = ui::periodDateEdit("DateEdit2", this);
     BitBtn1 = ui::queryButton(this);
+    BitBtn1->setAutoDefault(true);
     DBGrid1 = ui::makeGrid("DBGrid1", &session.dm().ADOQ_dhsptj, this);
 
     auto* v = new QVBoxLayout(this);
