@@ -10,6 +10,7 @@
 #include "bench/lockerleave.h"
 #include "bench/register.h"
 #include "bench/reminders.h"
+#include "bench/server.h"
 #include "bench/shift.h"
 #include "bench/stats.h"
 #include "data/qelvoDM.h"
@@ -243,6 +244,8 @@ int main(int argc, char** argv) {
             bench::benchRegisterWindow(*dm, cache + QStringLiteral("/scratch"), wanted("export"), wanted("registerreport"));
         if (wanted("stats")) bench::benchStats(*dm);
         if (wanted("shift")) bench::benchShift(*dm);
+        // Only when named: it needs a server (scripts/pgtest) and runs a minute of load.
+        if (only.contains(QLatin1String("server"))) bench::benchServer(*dm, size.members);
     } catch (const db::DbError& e) {
         std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
         return 1;

@@ -1,0 +1,209 @@
+#include "bench/server.h"
+
+#include "bench/clubgen.h"
+#include "bench/measure.h"
+#include "billing/sale.h"
+#include "data/schema.h"
+#include "frontdesk/checkin.h"
+#include "frontdesk/lookup.h"
+#include "platform/clock.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace velmo::bench {
+
+namespace {
+constexpr int kServerMembers = 2000;   // members copied with their histories
+const QString kDatabase = QStringLiteral("velmo_bench");
+
+db::ServerParams params(const QString& database) {
+    db::ServerParams p;
+    p.database = database;
+    p.password = kBenchPassword;
+    return p;
+}
+
+// Copies the tables a member's lookup, check-in and sale read, the member
+// histories for the first `members` card numbers only.
+void copyPart(db::Connection& file, db::Connection& server, const QStringList& cards) {
+    const QStringList whole = {"会员卡类型", "衣柜设置", "商品信息", "其它设置", "短信设置", "用户信息",
+                               "操作人员", "操作权限集合表", "工作人员操作权限"};
+    const QStringList perMember = {"会员信息", "会员登记", "会员充值", "会员消费", "金额记录", "购买私教",
+                                   "私教消费", "衣柜出租", "会员请假", "兑换商品", "事件提醒"};
+    db::Transaction t(server);
+    for (const QString& name : whole + perMember) {
+        const data::Table* table = data::findTable(name);
+        db::Query::run(server, "delete from [" + name + "]");
+        QStringList cols, ps;
+        for (size_t i = 0; i < table->columns.size(); ++i) {
+            cols << '[' + table->columns[i].name + ']';
+            ps << QStringLiteral(":p%1").arg(i);
+        }
+        QString sql = QStringLiteral("select %1 from [%2]").arg(cols.join(','), name);
+        if (perMember.contains(name)) sql += QStringLiteral(" where [会员卡号]>=:lo and [会员卡号]<=:hi");
+        db::Query read(file, sql);
+        if (perMember.contains(name)) read.bind("lo", cards.first()).bind("hi", cards.last());
+        db::Query write(server, QStringLiteral("insert into [%1] (%2) values(%3)").arg(name, cols.join(','), ps.join(',')));
+        while (read.next()) {
+            for (size_t i = 0; i < table->columns.size(); ++i) {
+                QVariant v = read.value(int(i));
+                if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
+                    table->columns[i].type != data::ColumnType::Text && table->columns[i].type != data::ColumnType::Memo &&
+                    table->columns[i].type != data::ColumnType::Date && table->columns[i].type != data::ColumnType::DateTime)
+                    v = QVariant(qlonglong(0));
+                write.bind(QStringLiteral("p%1").arg(i), v);
+            }
+            write.exec();
+        }
+        for (const auto& c : table->columns)
+            if (c.type == data::ColumnType::AutoId) server.restartKeysAfterLargest(name, c.name);
+    }
+    t.commit();
+    server.execScript(QStringLiteral("ANALYZE"));
+}
+
+// Lookups of the same members on both backends, alternating.
+void lookups(data::TqelvoDMForm& file, data::TqelvoDMForm& server, const QStringList& cards) {
+    frontdesk::MemberLookup onFile(file), onServer(server);
+    std::mt19937 pick(5);
+    auto card = [&] { return cards[int(pick() % cards.size())]; };
+    for (int i = 0; i < 50; ++i) { onFile.lookup(card()); onServer.lookup(card()); }
+    std::vector<double> s, f;
+    for (int i = 0; i < 500; ++i) {
+        const QString a = card(), b = card();
+        QElapsedTimer t;
+        t.start();
+        if (!onServer.lookup(a).shown()) throw db::DbError("server lookup found no member " + a);
+        s.push_back(msSince(t));
+        t.restart();
+        onFile.lookup(b);
+        f.push_back(msSince(t));
+    }
+    report("server_lookup", s, f);
+}
+
+// Check-ins on both backends inside a transaction rolled back at the end, so
+// neither club changes.
+void checkIns(data::TqelvoDMForm& file, data::TqelvoDMForm& server, const QStringList& cards) {
+    std::vector<double> s, f;
+    std::mt19937 pick(9);
+    frontdesk::CheckIn onFile(file, "超级用户"), onServer(server, "超级用户");
+    db::Transaction tf(file.mainADOC()), ts(server.mainADOC());
+    for (int i = 0; i < 300; ++i) {
+        const QString a = cards[int(pick() % cards.size())], b = cards[int(pick() % cards.size())];
+        QElapsedTimer t;
+        t.start();
+        onServer.record(a);
+        s.push_back(msSince(t));
+        t.restart();
+        onFile.record(b);
+        f.push_back(msSince(t));
+    }
+    report("server_checkin", s, f);
+}
+
+// 8 desks for `seconds`: check-ins, and every third operation a cash sale of
+// one unit. Afterwards the visits, the visit counters, the sales and the stock
+// must have moved by exactly what the desks were told succeeded.
+void load(const QStringList& cards, int seconds) {
+    auto control = data::TqelvoDMForm::openServer(params(kDatabase));
+    db::Connection& c = control->mainADOC();
+    const QString product = db::Query::scalar(c, "select [商品编号] from [商品信息] where [是否计库存]<>0 "
+                                                 "order by [商品编号] limit 1").toString();
+    auto total = [&](const QString& sql) {
+        return db::Query::scalar(c, sql, sql.contains(":sp") ? QVariantMap{{"sp", product}} : QVariantMap{});
+    };
+    const qint64 visits0 = total("select count(*) from [会员登记]").toLongLong();
+    const qint64 counted0 = total("select sum([刷卡次数]) from [会员信息]").toLongLong();
+    const qint64 sales0 = total("select count(*) from [会员消费]").toLongLong();
+    const double stock0 = total("select [数量] from [商品信息] where [商品编号]=:sp").toDouble();
+
+    std::atomic<qint64> checkedIn{0}, sold{0}, conflicts{0}, errors{0};
+    std::mutex m;
+    std::vector<double> latencies;
+    std::vector<std::unique_ptr<data::TqelvoDMForm>> desks;
+    for (int i = 0; i < 8; ++i) desks.push_back(data::TqelvoDMForm::openServer(params(kDatabase)));
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<std::thread> threads;
+    for (int d = 0; d < 8; ++d)
+        threads.emplace_back([&, d] {
+            std::mt19937 pick(100 + d);
+            frontdesk::CheckIn desk(*desks[d], "前台");
+            std::vector<double> mine;
+            for (int n = 0; wall.elapsed() < seconds * 1000; ++n) {
+                const QString card = cards[int(pick() % cards.size())];
+                QElapsedTimer t;
+                t.start();
+                try {
+                    if (n % 3 == 2) {
+                        billing::SaleBasket basket(desks[d]->mainADOC());
+                        basket.clear();
+                        basket.add(product, "1", "1");
+                        billing::SaleRequest r;
+                        r.card = card;
+                        r.payment.method = billing::PayMethod::Cash;
+                        if (billing::checkout(desks[d]->mainADOC(), r, "前台", Clock::now())) ++sold;
+                    } else if (desk.record(card)) {
+                        ++checkedIn;
+                    }
+                } catch (const db::DbError& e) {
+                    (e.isConflict() ? conflicts : errors)++;
+                }
+                mine.push_back(msSince(t));
+            }
+            std::lock_guard<std::mutex> g(m);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+        });
+    for (auto& t : threads) t.join();
+    const double secs = wall.elapsed() / 1000.0;
+    std::sort(latencies.begin(), latencies.end());
+    const double p95 = latencies.empty() ? 0 : latencies[size_t(latencies.size() * 0.95)];
+    const qint64 visits = total("select count(*) from [会员登记]").toLongLong() - visits0;
+    const qint64 counted = total("select sum([刷卡次数]) from [会员信息]").toLongLong() - counted0;
+    const qint64 sales = total("select count(*) from [会员消费]").toLongLong() - sales0;
+    const double stock = stock0 - total("select [数量] from [商品信息] where [商品编号]=:sp").toDouble();
+    const qint64 lost = (checkedIn - visits) + (checkedIn - counted) + (sold - sales) + (sold - qint64(stock + 0.5));
+    std::printf("BENCH server_load desks=8 seconds=%.0f tps=%.1f p95_ms=%.3f checkins=%lld sales=%lld "
+                "conflicts=%lld errors=%lld lost_or_doubled=%lld\n",
+                secs, double(latencies.size()) / secs, p95, static_cast<long long>(checkedIn.load()),
+                static_cast<long long>(sold.load()), static_cast<long long>(conflicts.load()),
+                static_cast<long long>(errors.load()), static_cast<long long>(lost));
+    std::fflush(stdout);
+}
+} // namespace
+
+void benchServer(data::TqelvoDMForm& file, int members) {
+    if (qEnvironmentVariableIsEmpty("PGHOST")) {
+        std::fprintf(stderr, "server: no database server (run the benchmark through scripts/pgtest)\n");
+        return;
+    }
+    {
+        auto admin = db::Connection::openServer(params(QString()));
+        admin->execScript("DROP DATABASE IF EXISTS " + kDatabase);
+        admin->execScript("CREATE DATABASE " + kDatabase);
+    }
+    QStringList cards;
+    for (int i = 0; i < std::min(members, kServerMembers); ++i) cards << cardOf(i);
+    std::sort(cards.begin(), cards.end());
+    auto server = data::TqelvoDMForm::openServer(params(kDatabase));
+    QElapsedTimer t;
+    t.start();
+    copyPart(file.mainADOC(), server->mainADOC(), cards);
+    std::fprintf(stderr, "server: %lld members with their histories copied in %.1f s\n",
+                 static_cast<long long>(db::Query::scalar(server->mainADOC(), "select count(*) from [会员信息]").toLongLong()),
+                 msSince(t) / 1000);
+    lookups(file, *server, cards);
+    checkIns(file, *server, cards);
+    const int seconds = qEnvironmentVariableIsEmpty("VELMO_LOAD_SECONDS") ? 60 : qEnvironmentVariableIntValue("VELMO_LOAD_SECONDS");
+    load(cards, seconds);
+}
+
+} // namespace velmo::bench
