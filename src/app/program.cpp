@@ -30,6 +30,7 @@
 #include "maintenance/datarestore.h"
 #include "maintenance/sjkmm.h"
 #include "maintenance/sjql.h"
+#include "maintenance/servermoveform.h"
 #include "maintenance/sjys.h"
 #include "maintenance/ysgc.h"
 #include "goods/jhcx.h"
@@ -207,6 +208,11 @@ void plugMaintenance(TmainForm& m, access::Session& session) {
         QAction* item = menu->addAction(QStringLiteral("更改数据库密码"));
         item->setObjectName("N16");
         QObject::connect(item, &QAction::triggered, password, [password] { password->run(); });
+        // Super user only, checked by the dialog, as above.
+        auto* move = new maintenance::TServerMoveForm(session, &m);
+        QAction* moveItem = menu->addAction(maintenance::TServerMoveForm::kFunction);
+        moveItem->setObjectName("N17");
+        QObject::connect(moveItem, &QAction::triggered, move, [move] { move->run(); });
     }
 }
 } // namespace

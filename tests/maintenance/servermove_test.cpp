@@ -1,6 +1,7 @@
 #include "data/settings.h"
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/servermove.h"
+#include "maintenance/servermoveform.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -104,6 +105,32 @@ TEST_F(ServerMove, AWrongPasswordOrServerSaysSoWithoutThePassword) {
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_FALSE(r.error.contains("secret"));
     EXPECT_FALSE(data::AppSettings::databaseOnServer());
+}
+
+TEST_F(ServerMove, TheWindowMovesTheClubForTheSuperUserOnly) {
+    fillClub();
+    access::Session clerk(*file, ui::showMessage);
+    clerk.setOperator("前台");
+    maintenance::TServerMoveForm refused(clerk);
+    refused.run();
+    ASSERT_EQ(msgs->messages().size(), 1u);
+    EXPECT_EQ(msgs->last().text, "对不起，您无权进行迁移到数据库服务器操作！");
+
+    access::Session super(*file, ui::showMessage);
+    super.setOperator(data::kSuperUser);
+    maintenance::TServerMoveForm w(super);
+    if (const QString shots = qEnvironmentVariable("VELMO_SHOTS"); !shots.isEmpty())
+        w.grab().save(shots + "/TServerMoveForm.png");
+    w.Edit2->setText("5432x");
+    w.Edit3->setText(target->name());
+    w.BitBtn1Click();
+    EXPECT_EQ(msgs->last().text, "端口必须是 1 到 65535 之间的整数！");
+    // The test server is found through the environment: host and port stay empty.
+    w.Edit2->clear();
+    w.BitBtn1Click();
+    EXPECT_TRUE(msgs->last().text.startsWith("迁移完成")) << msgs->last().text.toStdString();
+    EXPECT_TRUE(data::AppSettings::databaseOnServer());
+    EXPECT_EQ(data::AppSettings::serverParams().database, target->name());
 }
 
 // Backup, restore and compaction of a database on the server.

@@ -1,0 +1,113 @@
+#include "maintenance/servermoveform.h"
+
+#include "data/settings.h"
+#include "maintenance/servermove.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/msg.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace velmo::maintenance {
+
+TServerMoveForm::TServerMoveForm(access::Session& s, QWidget* parent) : QDialog(parent), session_(s) {
+    setObjectName("TServerMoveForm");
+    setWindowTitle(kFunction);
+    ui::setFixedDialogFlags(this);
+    setFixedSize(420, 300);
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(24, 0, 24, 0);
+    auto field = [&](QLineEdit*& edit, int row, const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+    };
+    field(Edit1, 0, QStringLiteral("服务器地址："));
+    field(Edit2, 1, QStringLiteral("端口："));
+    field(Edit3, 2, QStringLiteral("数据库名称："));
+    field(Edit4, 3, QStringLiteral("用户名："));
+    field(Edit5, 4, QStringLiteral("SSL方式："));
+    grid->setColumnStretch(1, 1);
+    Label6 = new QLabel(QStringLiteral("把本机数据库的全部记录复制到服务器上的空数据库（密码为数据库密码），"
+                                       "核对各表记录数和金额合计一致后，本机改用服务器上的数据库。"),
+                        this);
+    Label6->setObjectName("Label6");
+    Label6->setWordWrap(true);
+    Label6->setContentsMargins(24, 0, 24, 0);
+    BitBtn1 = new QPushButton(QStringLiteral("开始迁移"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    auto* v = new QVBoxLayout(this);
+    v->addStretch();
+    v->addLayout(grid);
+    v->addSpacing(8);
+    v->addWidget(Label6);
+    v->addSpacing(8);
+    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 16));
+    v->addStretch();
+    ui::enterAsTab(this);
+    connect(BitBtn1, &QPushButton::clicked, this, &TServerMoveForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TServerMoveForm::run() {
+    if (!session_.isSuperUser()) {
+        ui::Msg::error(access::refusalText(kFunction));
+        return;
+    }
+    if (session_.dm().onServer()) {
+        ui::Msg::exclamation(QStringLiteral("数据库已经在服务器上。"));
+        return;
+    }
+    const db::ServerParams p = data::AppSettings::serverParams();
+    Edit1->setText(p.host);
+    Edit2->setText(p.port > 0 ? QString::number(p.port) : QString());
+    Edit3->setText(p.database);
+    Edit4->setText(p.user);
+    Edit5->setText(p.sslMode);
+    BitBtn1->setEnabled(true);
+    Edit1->setFocus();
+    ui::execModal(*this);
+}
+
+void TServerMoveForm::BitBtn1Click() {
+    db::ServerParams p;
+    p.host = Edit1->text().trimmed();
+    bool portOk = true;
+    p.port = Edit2->text().trimmed().isEmpty() ? 0 : Edit2->text().trimmed().toInt(&portOk);
+    if (!portOk || p.port < 0 || p.port > 65535) {
+        ui::Msg::warning(QStringLiteral("端口必须是 1 到 65535 之间的整数！"));
+        Edit2->setFocus();
+        return;
+    }
+    p.database = Edit3->text().trimmed();
+    if (p.database.isEmpty()) {
+        ui::Msg::warning(QStringLiteral("数据库名称不能为空！"));
+        Edit3->setFocus();
+        return;
+    }
+    p.user = Edit4->text().trimmed();
+    p.sslMode = Edit5->text().trimmed();
+    p.password = data::AppSettings::databasePassword();
+    BitBtn1->setEnabled(false);
+    const MoveResult r = moveClubToServer(session_.dm().mainADOC(), p);
+    BitBtn1->setEnabled(true);
+    if (!r.error.isEmpty()) {
+        ui::Msg::warning(r.error);
+        return;
+    }
+    ui::Msg::exclamation(QStringLiteral("迁移完成：共复制 %1 条记录，各表记录数和金额合计一致。\n"
+                                        "请重新启动本程序；其它前台的设置文件写入同样的 Db=postgresql 等项后即共用服务器上的数据库。")
+                             .arg(r.rows));
+    accept();
+}
+
+} // namespace velmo::maintenance
