@@ -8,11 +8,11 @@
 #include "platform/clock.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmo::expenses {
@@ -29,60 +29,32 @@ TrczcForm::TrczcForm(access::Session& session, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(800, 520);
-    auto tool = [this](const char* name, const char* text) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(QString::fromUtf8(text));
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    SpeedButton1 = tool("SpeedButton1", "添加支出");
-    SpeedButton3 = tool("SpeedButton3", "修改");
-    SpeedButton2 = tool("SpeedButton2", "删除");
-    SpeedButton5 = tool("SpeedButton5", "打印");
-    SpeedButton6 = tool("SpeedButton6", "导出");
-    SpeedButton8 = tool("SpeedButton8", "设置支出项目");
-    SpeedButton7 = tool("SpeedButton7", "退出");
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("添加支出"), QStyle::SP_FileDialogNewFolder, this);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("删除"), QStyle::SP_TrashIcon, this);
+    SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, this);
+    SpeedButton8 = ui::makeToolButton("SpeedButton8", QStringLiteral("设置支出项目"), QStyle::SP_FileDialogListView, this,
+                                      QSize(88, 52));
+    SpeedButton7 = ui::makeToolButton("SpeedButton7", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);   // a deleted item's name can still be typed
     ComboBox1->setMinimumWidth(120);
-    DateEdit1 = new QDateEdit(this);
-    DateEdit2 = new QDateEdit(this);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit2->setObjectName("DateEdit2");
-    for (QDateEdit* d : {DateEdit1, DateEdit2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    DateEdit1 = ui::periodDateEdit("DateEdit1", this);
+    DateEdit2 = ui::periodDateEdit("DateEdit2", this);
+    BitBtn1 = ui::queryButton(this);
+    BitBtn1->setAutoDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("支出统计"), this);
     BitBtn2->setObjectName("BitBtn2");
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    ui::setupGrid(DBGrid1);
-    DBGrid1->setModel(&ADOQ_fyzc);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_fyzc, this);
 
-    auto* tools = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton3, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton8,
-                           SpeedButton7})
-        tools->addWidget(b);
-    tools->addStretch();
-    auto* filter = new QHBoxLayout();
-    filter->addWidget(new QLabel(QStringLiteral("支出项目："), this));
-    filter->addWidget(ComboBox1);
-    filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    filter->addWidget(DateEdit1);
-    filter->addWidget(new QLabel(QStringLiteral("至"), this));
-    filter->addWidget(DateEdit2);
-    filter->addWidget(BitBtn1);
-    filter->addWidget(BitBtn2);
-    filter->addStretch();
     auto* v = new QVBoxLayout(this);
-    v->addLayout(tools);
-    v->addLayout(filter);
+    v->setContentsMargins(4, 0, 4, 4);
+    v->addLayout(ui::toolStrip({SpeedButton1, SpeedButton3, SpeedButton2, SpeedButton5, SpeedButton6, SpeedButton8,
+                                SpeedButton7}));
+    v->addLayout(ui::periodRow(this, {{QStringLiteral("支出项目："), ComboBox1}}, QStringLiteral("查询日期："),
+                               DateEdit1, DateEdit2, {BitBtn1, BitBtn2}));
     v->addWidget(DBGrid1, 1);
 
     fyszForm = new TfyszForm(session, this);

@@ -5,6 +5,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -33,19 +34,11 @@ TjbdzForm::TjbdzForm(access::Session& session, QWidget* parent) : QDialog(parent
                    Qt::WindowCloseButtonHint);
     resize(820, 480);
 
-    auto tool = [this](const char* name, const char* text) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(QString::fromUtf8(text));
-        b->setAutoRaise(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    SpeedButton1 = tool("SpeedButton1", "刷新");
-    SpeedButton2 = tool("SpeedButton2", "打印小票");
-    SpeedButton3 = tool("SpeedButton3", "打印");
-    SpeedButton4 = tool("SpeedButton4", "导出");
-    SpeedButton5 = tool("SpeedButton5", "退出");
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("刷新"), QStyle::SP_BrowserReload, this);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("打印小票"), QStyle::SP_FileIcon, this);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, this);
+    SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
@@ -74,9 +67,7 @@ TjbdzForm::TjbdzForm(access::Session& session, QWidget* parent) : QDialog(parent
     Label3 = figure("Label3");
     Label4 = figure("Label4");
 
-    auto* tools = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5}) tools->addWidget(b);
-    tools->addStretch();
+    auto* tools = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5});
     auto* pick = new QHBoxLayout();
     pick->addWidget(new QLabel(QStringLiteral("交班记录："), this));
     pick->addWidget(ComboBox1, 1);
