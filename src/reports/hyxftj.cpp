@@ -10,11 +10,10 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 #include "reports/statreports.h"
 #include "reports/visits.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velmo::reports {
@@ -31,33 +30,16 @@ ThyxftjForm::ThyxftjForm(access::Session& session, QWidget* parent)
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName("DateTimePicker2");
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setAutoDefault(false);
+    DateTimePicker1 = ui::periodDateEdit("DateTimePicker1", this);
+    DateTimePicker2 = ui::periodDateEdit("DateTimePicker2", this);
+    BitBtn1 = ui::queryButton(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADOQ_hyxftj);
     ui::setupGrid(DBGrid1);
-    auto* strip = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) strip->addWidget(b);
-    strip->addStretch();
-    auto* search = new QHBoxLayout();
-    search->addWidget(new QLabel(QStringLiteral("会员卡号或姓名："), this));
-    search->addWidget(Edit1);
-    search->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    search->addWidget(DateTimePicker1);
-    search->addWidget(new QLabel(QStringLiteral("至"), this));
-    search->addWidget(DateTimePicker2);
-    search->addWidget(BitBtn1);
-    search->addStretch();
+    auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3});
+    auto* search = ui::periodRow(this, {{QStringLiteral("会员卡号或姓名："), Edit1}}, QStringLiteral("查询日期："),
+                                 DateTimePicker1, DateTimePicker2, {BitBtn1});
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 0, 4, 4);
     v->addLayout(strip);
