@@ -19,6 +19,7 @@
 #include "support/frontdesk.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -213,6 +214,11 @@ int main(int argc, char** argv) {
             QTest::keyClick(test::cardBox(*p), Qt::Key_Return);
         }
     }
+
+    // Items the program adds to the menus itself (database password, moving to
+    // the server, the shift hand-over).
+    for (const char* name : {"N16", "N17", "N45"})
+        if (auto* item = m.findChild<QAction*>(QLatin1String(name))) item->trigger();
 
     std::printf("%d pictures in %s\n", shots.written(), qPrintable(dir));
     return shots.written() > 0 ? 0 : 1;
