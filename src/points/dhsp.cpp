@@ -188,7 +188,7 @@ void TdhspForm::BitBtn2Click() {
     if (!ui::confirmDelete()) return;
     available_ += basket.integer(r, "兑换积分");
     showAvailable();
-    removeLine(session_.dm().mainADOC(), static_cast<int>(basket.integer(r, "序号")));
+    removeLine(session_.dm().mainADOC(), static_cast<int>(basket.integer(r, "序号")), expires_);
     basket.reopen();
     layoutGrids();
 }

@@ -83,11 +83,28 @@ void appendLine(db::Connection& c, BasketLine line) {
                     {"dhjf", line.points}, {"bz", line.remark.trimmed()}});
 }
 
-void removeLine(db::Connection& c, int seq) {
+void removeLine(db::Connection& c, int seq, const QDate& expiry) {
     db::Transaction t(c);
     db::Query::run(c, "delete from [临时兑换商品] where [序号]=:xh", {{"xh", seq}});
     // Renumbering moves every later line down by one: the order stays.
     db::Query::run(c, "update [临时兑换商品] set [序号]=[序号]-1 where [序号]>:xh", {{"xh", seq}});
+    if (expiry.isValid()) {
+        static const QRegularExpression stated(QStringLiteral("^会籍增加\\d{1,18}天，截止日期到\\d{4}-\\d{2}-\\d{2}"));
+        QDate end = expiry;
+        for (const BasketLine& l : readBasket(c)) {
+            if (!l.isMembership()) continue;
+            const auto days = remarkDays(l.remark);
+            if (!days) continue;
+            const auto next = checked::addDays(end, *days);
+            if (!next) break;
+            end = *next;
+            QString remark = l.remark;
+            remark.replace(stated, membershipRemark(*days, end));
+            if (remark != l.remark)
+                db::Query::run(c, "update [临时兑换商品] set [备注]=:bz where [序号]=:xh",
+                               {{"bz", remark}, {"xh", l.seq}});
+        }
+    }
     t.commit();
 }
 

@@ -61,8 +61,11 @@ std::vector<BasketLine> readBasket(db::Connection& c);
 void clearBasket(db::Connection& c);
 // Appends with the next number; the remark is trimmed.
 void appendLine(db::Connection& c, BasketLine line);
-// Removes line `seq` and numbers the rest 1, 2, 3 … in their order (one transaction).
-void removeLine(db::Connection& c, int seq);
+// Removes line `seq` and numbers the rest 1, 2, 3 … in their order (one
+// transaction). With the member's current expiry given, the later membership
+// lines' remarks are restated so each "截止日期到…" again counts on from the
+// lines left before it (the days each line adds stay as they were).
+void removeLine(db::Connection& c, int seq, const QDate& expiry = QDate());
 // Days the basket's membership lines already bought (so a second line counts on from them).
 qint64 basketMembershipDays(db::Connection& c);
 

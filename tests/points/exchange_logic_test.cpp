@@ -110,6 +110,22 @@ TEST(ExchangeRate, MembershipQuote) {
     EXPECT_EQ(quoteMembership(3, 100, Rate{100, 30}, QDate(2026, 12, 31))->days, 0);
 }
 
+TEST_F(Exchange, RemovingAMembershipLineRestatesTheLaterLinesEndDates) {
+    // Expiry 2026-12-31, rate 100 points = 30 days: lines of 30, 60 and 90 days.
+    membershipLine(100);
+    line("P1", "毛巾", 1, 30);
+    membershipLine(200);
+    membershipLine(300);
+    ASSERT_EQ(readBasket(conn())[3].remark, "会籍增加90天，截止日期到2027-06-29");
+    removeLine(conn(), 1, QDate(2026, 12, 31));
+    const auto b = readBasket(conn());
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(b[0].remark, "");   // other goods untouched
+    EXPECT_EQ(b[1].remark, "会籍增加60天，截止日期到2027-03-01");
+    EXPECT_EQ(b[2].remark, "会籍增加90天，截止日期到2027-05-30");
+    EXPECT_EQ(basketMembershipDays(conn()), 150);
+}
+
 TEST_F(Exchange, BasketNumbersLinesAndRenumbersAfterRemoval) {
     line("P1", "毛巾", 1, 30);
     line("P2", "饮料券", 1, 40, "  备注 ");
