@@ -7,6 +7,8 @@
 #include "frontdesk/checkin.h"
 #include "frontdesk/lookup.h"
 #include "platform/clock.h"
+#include "platform/dayrange.h"
+#include "reports/business.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -20,7 +22,7 @@
 namespace velmo::bench {
 
 namespace {
-constexpr int kServerMembers = 2000;   // members copied with their histories
+constexpr int kServerMembers = 2000;   // members copied with their whole histories
 const QString kDatabase = QStringLiteral("velmo_bench");
 
 db::ServerParams params(const QString& database) {
@@ -30,43 +32,112 @@ db::ServerParams params(const QString& database) {
     return p;
 }
 
-// Copies the tables a member's lookup, check-in and sale read, the member
-// histories for the first `members` card numbers only.
-void copyPart(db::Connection& file, db::Connection& server, const QStringList& cards) {
-    const QStringList whole = {"会员卡类型", "衣柜设置", "商品信息", "其它设置", "短信设置", "用户信息",
-                               "操作人员", "操作权限集合表", "工作人员操作权限"};
-    const QStringList perMember = {"会员信息", "会员登记", "会员充值", "会员消费", "金额记录", "购买私教",
-                                   "私教消费", "衣柜出租", "会员请假", "兑换商品", "事件提醒"};
+// The year before the benchmark's today: the load and the business report
+// work on it.
+DayRange lastYear() {
+    const QDate today = QDate::fromString(QString::fromLatin1(kBenchToday).left(10), "yyyy-MM-dd");
+    return DayRange(today.addYears(-1).addDays(1), today);
+}
+
+// Copies a realistic slice of the club: every member, card type, locker,
+// product, setting and operator; the dated histories (visits, top-ups, sales,
+// money records, coaching, locker rentals) of the last year, and besides them
+// the whole histories of the members in [lo, hi], so lookups and check-ins of
+// those members read exactly what they read on the file. The undated
+// histories (leave, exchanges, reminders) are copied whole.
+void copySlice(db::Connection& file, db::Connection& server, const QString& lo, const QString& hi) {
+    const QStringList whole = {"会员卡类型", "衣柜设置", "商品信息", "其它设置", "短信设置", "用户信息", "操作人员",
+                               "操作权限集合表", "工作人员操作权限", "会员信息", "会员请假", "兑换商品", "事件提醒"};
+    const QList<QPair<QString, QString>> dated = {{"会员登记", "登记时间"}, {"会员充值", "充值日期"},
+                                                  {"会员消费", "消费日期"}, {"金额记录", "日期"},
+                                                  {"购买私教", "购买日期"}, {"私教消费", "消费日期"},
+                                                  {"衣柜出租", "登记日期"}};
+    const DayRange year = lastYear();
+    // Many rows per statement: one round trip carries a batch, and the
+    // statement of a full batch is prepared once.
+    constexpr int kBatch = 100;
     db::Transaction t(server);
-    for (const QString& name : whole + perMember) {
+    auto copy = [&](const QString& name, const QString& dateColumn) {
         const data::Table* table = data::findTable(name);
+        const int n = int(table->columns.size());
         db::Query::run(server, "delete from [" + name + "]");
-        QStringList cols, ps;
-        for (size_t i = 0; i < table->columns.size(); ++i) {
-            cols << '[' + table->columns[i].name + ']';
-            ps << QStringLiteral(":p%1").arg(i);
-        }
+        QStringList cols;
+        for (const auto& c : table->columns) cols << '[' + c.name + ']';
         QString sql = QStringLiteral("select %1 from [%2]").arg(cols.join(','), name);
-        if (perMember.contains(name)) sql += QStringLiteral(" where [会员卡号]>=:lo and [会员卡号]<=:hi");
+        if (!dateColumn.isEmpty())
+            sql += QStringLiteral(" where ([%1]>=:d1 and [%1]<:d2) or ([会员卡号]>=:lo and [会员卡号]<=:hi)").arg(dateColumn);
         db::Query read(file, sql);
-        if (perMember.contains(name)) read.bind("lo", cards.first()).bind("hi", cards.last());
-        db::Query write(server, QStringLiteral("insert into [%1] (%2) values(%3)").arg(name, cols.join(','), ps.join(',')));
-        while (read.next()) {
-            for (size_t i = 0; i < table->columns.size(); ++i) {
-                QVariant v = read.value(int(i));
-                if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
-                    table->columns[i].type != data::ColumnType::Text && table->columns[i].type != data::ColumnType::Memo &&
-                    table->columns[i].type != data::ColumnType::Date && table->columns[i].type != data::ColumnType::DateTime)
-                    v = QVariant(qlonglong(0));
-                write.bind(QStringLiteral("p%1").arg(i), v);
+        if (!dateColumn.isEmpty())
+            read.bind("d1", year.lowerBound()).bind("d2", year.upperBound()).bind("lo", lo).bind("hi", hi);
+        const auto insertOf = [&](int rows) {
+            QStringList tuples;
+            for (int r = 0; r < rows; ++r) {
+                QStringList ps;
+                for (int i = 0; i < n; ++i) ps << QStringLiteral(":p%1_%2").arg(r).arg(i);
+                tuples << '(' + ps.join(',') + ')';
             }
+            return QStringLiteral("insert into [%1] (%2) values %3").arg(name, cols.join(','), tuples.join(','));
+        };
+        std::vector<QVariantList> pending;
+        const auto flush = [&] {
+            if (pending.empty()) return;
+            db::Query write(server, insertOf(int(pending.size())));
+            for (size_t r = 0; r < pending.size(); ++r)
+                for (int i = 0; i < n; ++i) write.bind(QStringLiteral("p%1_%2").arg(r).arg(i), pending[r][i]);
             write.exec();
+            pending.clear();
+        };
+        while (read.next()) {
+            QVariantList row;
+            for (int i = 0; i < n; ++i) {
+                QVariant v = read.value(i);
+                const auto type = table->columns[size_t(i)].type;
+                if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && type != data::ColumnType::Text &&
+                    type != data::ColumnType::Memo && type != data::ColumnType::Date &&
+                    type != data::ColumnType::DateTime)
+                    v = QVariant(qlonglong(0));
+                row << v;
+            }
+            pending.push_back(std::move(row));
+            if (int(pending.size()) == kBatch) flush();
         }
+        flush();
         for (const auto& c : table->columns)
             if (c.type == data::ColumnType::AutoId) server.restartKeysAfterLargest(name, c.name);
-    }
+        std::fprintf(stderr, "server: %s %lld rows\n", qPrintable(name),
+                     static_cast<long long>(db::Query::scalar(server, "select count(*) from [" + name + "]").toLongLong()));
+    };
+    for (const QString& name : whole) copy(name, QString());
+    for (const auto& [name, column] : dated) copy(name, column);
     t.commit();
     server.execScript(QStringLiteral("ANALYZE"));
+}
+
+// The business report over the last year on both backends, which hold the
+// same rows of that year; the figures must agree.
+void businessYear(data::TqelvoDMForm& file, data::TqelvoDMForm& server) {
+    const DayRange year = lastYear();
+    const auto onFile = reports::businessFigures(file.mainADOC(), year);
+    const auto onServer = reports::businessFigures(server.mainADOC(), year);
+    const auto key = [](const reports::BusinessFigures& f) {
+        return std::vector<qint64>{f.opening.cents(),       f.renewal.cents(),      f.storedTopUp.cents(),
+                                   f.bonus.cents(),         f.cardSpent.cents(),    f.cashSpent.cents(),
+                                   f.creditSpent.cents(),   f.wechatSpent.cents(),  f.alipaySpent.cents(),
+                                   f.coachingBought,        f.coachingGiven,        f.coachingCredit.cents(),
+                                   f.coachingTotal.cents(), f.rent.cents(),         f.deposit.cents()};
+    };
+    if (key(onFile) != key(onServer)) throw db::DbError("server_business: the server's figures differ from the file's");
+    std::vector<double> s, f;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        reports::businessFigures(server.mainADOC(), year);
+        s.push_back(msSince(t));
+        t.restart();
+        reports::businessFigures(file.mainADOC(), year);
+        f.push_back(msSince(t));
+    }
+    report("server_business", s, f);
 }
 
 // Lookups of the same members on both backends, alternating.
@@ -190,20 +261,23 @@ void benchServer(data::TqelvoDMForm& file, int members) {
         admin->execScript("DROP DATABASE IF EXISTS " + kDatabase);
         admin->execScript("CREATE DATABASE " + kDatabase);
     }
-    QStringList cards;
+    // Lookups and check-ins on members whose whole histories are on the
+    // server; the load on every member.
+    QStringList cards, everyone;
+    for (int i = 0; i < members; ++i) everyone << cardOf(i);
+    std::sort(everyone.begin(), everyone.end());
     for (int i = 0; i < std::min(members, kServerMembers); ++i) cards << cardOf(i);
     std::sort(cards.begin(), cards.end());
     auto server = data::TqelvoDMForm::openServer(params(kDatabase));
     QElapsedTimer t;
     t.start();
-    copyPart(file.mainADOC(), server->mainADOC(), cards);
-    std::fprintf(stderr, "server: %lld members with their histories copied in %.1f s\n",
-                 static_cast<long long>(db::Query::scalar(server->mainADOC(), "select count(*) from [会员信息]").toLongLong()),
-                 msSince(t) / 1000);
+    copySlice(file.mainADOC(), server->mainADOC(), cards.first(), cards.last());
+    std::fprintf(stderr, "server: the slice copied in %.1f s\n", msSince(t) / 1000);
     lookups(file, *server, cards);
     checkIns(file, *server, cards);
+    businessYear(file, *server);
     const int seconds = qEnvironmentVariableIsEmpty("VELMO_LOAD_SECONDS") ? 60 : qEnvironmentVariableIntValue("VELMO_LOAD_SECONDS");
-    load(cards, seconds);
+    load(everyone, seconds);
 }
 
 } // namespace velmo::bench
