@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace velmo::frontdesk {
 
 QStringList MemberView::labels() const {
@@ -45,6 +47,41 @@ QString dateTimeLabel(const QVariant& v) {
     const QString t = v.toString().trimmed();
     const QDateTime d = Clock::parseDateTime(t);
     return d.isValid() ? Clock::dateTimeText(d) : t;
+}
+
+// The visit list rows, numbered from 1. On the file a statement per row costs
+// a function call; on the server each statement is a round trip, so there the
+// rows go in batches of up to kBatch per statement (one statement text per
+// batch size, each prepared once per connection).
+void copyVisitList(db::Connection& c, db::Dataset& visits, int nVisits) {
+    if (!c.isServer()) {
+        db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) "
+                         "values(:xh,:djsj,:czy,:bh)");
+        for (int i = 0; i < nVisits; ++i) {
+            ins.bind("xh", i + 1)
+                .bind("djsj", visits.value(i, "登记时间"))
+                .bind("czy", visits.value(i, "操作员"))
+                .bind("bh", visits.value(i, "编号"));
+            ins.exec();
+        }
+        return;
+    }
+    constexpr int kBatch = 16;
+    for (int first = 0; first < nVisits; first += kBatch) {
+        const int rows = std::min(kBatch, nVisits - first);
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r) tuples << QStringLiteral("(:xh%1,:djsj%1,:czy%1,:bh%1)").arg(r);
+        db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) values" + tuples.join(','));
+        for (int r = 0; r < rows; ++r) {
+            const int i = first + r;
+            const QString n = QString::number(r);
+            ins.bind("xh" + n, i + 1)
+                .bind("djsj" + n, visits.value(i, "登记时间"))
+                .bind("czy" + n, visits.value(i, "操作员"))
+                .bind("bh" + n, visits.value(i, "编号"));
+        }
+        ins.exec();
+    }
 }
 
 } // namespace
@@ -165,15 +202,7 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
         db::Transaction t(c);
         reminders::writeMemberReminders(c, reminderRows);
         db::Query::run(c, "delete from [临时会员登记]");
-        db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) "
-                         "values(:xh,:djsj,:czy,:bh)");
-        for (int i = 0; i < nVisits; ++i) {
-            ins.bind("xh", i + 1)
-                .bind("djsj", visits.value(i, "登记时间"))
-                .bind("czy", visits.value(i, "操作员"))
-                .bind("bh", visits.value(i, "编号"));
-            ins.exec();
-        }
+        copyVisitList(c, visits, nVisits);
         t.commit();
     }
     dm_.ADODS_hytx.reopen();

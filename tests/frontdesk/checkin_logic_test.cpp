@@ -1,6 +1,9 @@
 #include "frontdesk/checkin.h"
+#include "frontdesk/lookup.h"
 #include "platform/db/error.h"
 #include "support/fixtures.h"
+
+#include <algorithm>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -272,6 +275,36 @@ TEST_F(CheckInTest, VisitListIsRebuiltOldestFirst) {
     while (q.next()) rows << QStringLiteral("%1 %2 %3 %4").arg(q.text("序号"), q.text("登记时间"), q.text("操作员"), q.text("编号"));
     EXPECT_EQ(rows, QStringList({"1 2026-12-10 10:00:00 丙 3", "2 2026-12-18 10:00:00 甲 1",
                                  QStringLiteral("3 2026-12-20 10:00:00 小王 %1").arg(v->id)}));
+}
+
+// Long lists are written in batches on the server: every size around a batch
+// boundary must give the same numbered rows, and a shorter list after a longer
+// one leaves nothing of it behind.
+TEST_F(CheckInTest, LongVisitListsAreCopiedWhole) {
+    addCardType(conn(), "月卡");
+    MemberLookup lookup(*dm);
+    for (const int n : {35, 16, 17, 1}) {
+        const QString card = QStringLiteral("L%1").arg(n);
+        addMember(conn(), card);
+        QStringList want;
+        for (int i = 0; i < n; ++i) {
+            // Inserted newest first, so the list's order is the time's, not the key's.
+            const QString at = QStringLiteral("2026-11-%1 %2:00:00")
+                                   .arg(30 - i % 30, 2, 10, QChar('0'))
+                                   .arg(23 - i / 30, 2, 10, QChar('0'));
+            insertRow(conn(), "会员登记", {{"会员卡号", card}, {"登记时间", at}, {"操作员", QStringLiteral("员%1").arg(i)}});
+            want << at + QStringLiteral(" 员%1").arg(i);
+        }
+        std::sort(want.begin(), want.end());
+        ASSERT_TRUE(lookup.lookup(card).shown());
+        db::Query q(conn(), "select [序号],[登记时间],[操作员] from [临时会员登记] order by [序号]");
+        QStringList rows;
+        for (int i = 1; q.next(); ++i) {
+            EXPECT_EQ(q.integer("序号"), i) << n;
+            rows << q.text("登记时间") + ' ' + q.text("操作员");
+        }
+        EXPECT_EQ(rows, want) << n;
+    }
 }
 
 TEST_F(CheckInTest, FaultAnywhereInRecordLeavesNothingBehind) {
