@@ -24,6 +24,7 @@ TEST_F(LeaveList, NewestFirstFromItsCoveringIndex) {
     EXPECT_EQ(shown, QList<qint64>({ids[4], ids[1], ids[2], ids[0]}));
     list.close();
 
+    if (conn().isServer()) return;   // the plan below is the embedded engine's
     db::Query q(conn(), "explain query plan " + list.sql());
     DayRange(QDate(2026, 1, 1), QDate(2026, 12, 31)).bind(q);
     QStringList plan;

@@ -89,6 +89,7 @@ TEST_F(LockerLists, TheLedgerPicksTheWalkOnlyForALongPeriod) {
     EXPECT_EQ(rentalLedgerSql(conn(), day), kRentalLedgerSql);
     EXPECT_EQ(rentalLedgerSql(conn(), DayRange::day(QDate(2030, 1, 1))), kRentalLedgerSql);
 
+    if (conn().isServer()) return;   // the plans below are the embedded engine's
     const QString walk = plan(kRentalLedgerWalkSql, year);
     EXPECT_TRUE(walk.contains(QStringLiteral("USING COVERING INDEX ix衣柜出租_柜号"))) << walk.toStdString();
     EXPECT_FALSE(walk.contains("TEMP B-TREE")) << walk.toStdString();

@@ -19,6 +19,7 @@ class ReminderPlans : public DbTest {};
 // through ix会员信息_电话. A reworded statement or a renamed index reads the
 // whole member table and sorts, without any list changing on a small file.
 TEST_F(ReminderPlans, LongListsReadTheirIndexes) {
+    if (conn().isServer()) GTEST_SKIP() << "reads the embedded engine's query plans";
     auto plan = [&](const ReminderStatement& st) {
         db::Query q(conn(), "explain query plan " + st.sql);
         q.bindAll(st.params);
