@@ -54,8 +54,9 @@ void copySlice(db::Connection& file, db::Connection& server, const QString& lo, 
                                                   {"衣柜出租", "登记日期"}};
     const DayRange year = lastYear();
     // Many rows per statement: one round trip carries a batch, and the
-    // statement of a full batch is prepared once.
-    constexpr int kBatch = 100;
+    // statement of a full batch is prepared once. Parameters are found by
+    // name one after another, so a batch stays small enough for that.
+    constexpr int kBatch = 20;
     db::Transaction t(server);
     auto copy = [&](const QString& name, const QString& dateColumn) {
         const data::Table* table = data::findTable(name);
@@ -79,11 +80,14 @@ void copySlice(db::Connection& file, db::Connection& server, const QString& lo, 
             return QStringLiteral("insert into [%1] (%2) values %3").arg(name, cols.join(','), tuples.join(','));
         };
         std::vector<QVariantList> pending;
+        std::vector<QStringList> names(kBatch);
+        for (int r = 0; r < kBatch; ++r)
+            for (int i = 0; i < n; ++i) names[size_t(r)] << QStringLiteral("p%1_%2").arg(r).arg(i);
         const auto flush = [&] {
             if (pending.empty()) return;
             db::Query write(server, insertOf(int(pending.size())));
             for (size_t r = 0; r < pending.size(); ++r)
-                for (int i = 0; i < n; ++i) write.bind(QStringLiteral("p%1_%2").arg(r).arg(i), pending[r][i]);
+                for (int i = 0; i < n; ++i) write.bind(names[r][i], pending[r][i]);
             write.exec();
             pending.clear();
         };
