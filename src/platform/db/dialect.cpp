@@ -56,8 +56,12 @@ ServerStatement translateForServer(const QString& sql) {
             qsizetype j = i + 1;
             while (j < n && identPart(sql[j]) && sql[j] != '$') ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
-            qsizetype k = out.params.indexOf(name);
-            if (k < 0) { out.params << name; k = out.params.size() - 1; }
+            qsizetype k = out.paramIndex.value(name, -1);
+            if (k < 0) {
+                k = out.params.size();
+                out.params << name;
+                out.paramIndex.insert(name, k);
+            }
             t += '$' + QString::number(k + 1);
             i = j;
         } else if (identStart(c)) {

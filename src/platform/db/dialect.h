@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@ namespace velmo::db {
 struct ServerStatement {
     QByteArray text;        // the statement for the server, UTF-8
     QStringList params;     // parameter names (no colon), $1 first; a name used twice is one parameter
+    QHash<QString, qsizetype> paramIndex;   // name -> position in params, for binding by name
     QString insertTable;    // the table an INSERT writes to, empty for other statements
     bool select = false;    // a SELECT (the only kind a row lock can be added to)
 };

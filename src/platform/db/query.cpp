@@ -81,7 +81,7 @@ Query& Query::bind(const QString& name, const QVariant& value) {
     prepare();
     if (started_) reset();
     if (plan_) {
-        const qsizetype k = plan_->st.params.indexOf(name.startsWith(':') ? name.mid(1) : name);
+        const qsizetype k = plan_->st.paramIndex.value(name.startsWith(':') ? name.mid(1) : name, -1);
         if (k < 0) throw DbError(QStringLiteral("参数不存在：%1").arg(name.startsWith(':') ? name : ':' + name), 0, sql_);
         values_[k] = toStorage(value);
         bound_[k] = true;
