@@ -8,14 +8,7 @@ namespace velmo::expenses {
 
 report::ReportDocument TrczcreportForm::document(const db::Dataset& rows, const DayRange& fetched) {
     using C = report::ListColumn;
-    auto col = [](const char* field, double width, C::Total total = C::NoTotal, const QString& caption = {}) {
-        C c;
-        c.field = QString::fromUtf8(field);
-        c.caption = caption;
-        c.width = width;
-        c.total = total;
-        return c;
-    };
+    const auto col = [](auto... a) { return report::listColumn(a...); };
     report::ListReport r;
     r.name = r.title = QStringLiteral("日常支出报表");
     r.left = QStringLiteral("查询日期：") + fetched.firstText() + QStringLiteral(" 至 ") + fetched.lastText();

@@ -8,14 +8,7 @@ namespace velmo::points {
 
 report::ReportDocument TdhsptjreportForm::document(const db::Dataset& rows, const DayRange& fetched) {
     using C = report::ListColumn;
-    auto col = [](const char* field, double width, C::Total total = C::NoTotal, const QString& caption = {}) {
-        C c;
-        c.field = QString::fromUtf8(field);
-        c.caption = caption;
-        c.width = width;
-        c.total = total;
-        return c;
-    };
+    const auto col = [](auto... a) { return report::listColumn(a...); };
     report::ListReport r;
     r.name = r.title = QStringLiteral("兑换商品统计");
     r.left = fetched.caption();

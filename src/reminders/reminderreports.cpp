@@ -7,12 +7,7 @@
 namespace velmo::reminders {
 
 report::ReportDocument TsjtxreportForm::document(const db::Dataset& rows, const QString& kind) {
-    auto col = [](const char* field, double width) {
-        report::ListColumn c;
-        c.field = QString::fromUtf8(field);
-        c.width = width;
-        return c;
-    };
+    const auto col = [](auto... a) { return report::listColumn(a...); };
     report::ListReport r;
     r.name = r.title = QStringLiteral("会员提醒查询");
     r.left = QStringLiteral("查询类型：") + kind;

@@ -38,6 +38,18 @@ struct ListColumn {
     std::function<QString(const QVariant& stored)> formatValue;
 };
 
+// A column by its field, width and total, with an optional header other
+// than the field name.
+inline ListColumn listColumn(const char* field, double width, ListColumn::Total total = ListColumn::NoTotal,
+                             const QString& caption = {}) {
+    ListColumn c;
+    c.field = QString::fromUtf8(field);
+    c.caption = caption;
+    c.width = width;
+    c.total = total;
+    return c;
+}
+
 struct ListReport {
     QString name;         // print job and suggested PDF file name
     QString title;        // bold, centred
