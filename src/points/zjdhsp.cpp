@@ -1,6 +1,7 @@
 #include "points/zjdhsp.h"
 
 #include "platform/checked.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -19,16 +20,10 @@ TzjdhspForm::TzjdhspForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(352, 216);
     auto* product = new QGroupBox(QStringLiteral("商品信息"), this);
-    Label5 = new QLabel(product);
-    Label6 = new QLabel(product);
-    Label5->setObjectName("Label5");
-    Label6->setObjectName("Label6");
-    for (QLabel* l : {Label5, Label6}) l->setStyleSheet("color: rgb(0,0,200); font-weight: bold;");
-    auto* pg = new QGridLayout(product);
-    pg->addWidget(new QLabel(QStringLiteral("商品编号："), product), 0, 0);
-    pg->addWidget(Label5, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("商品名称："), product), 0, 2);
-    pg->addWidget(Label6, 0, 3);
+    Label5 = ui::subjectLabel("Label5", product);
+    Label6 = ui::subjectLabel("Label6", product);
+    ui::captionGrid(new QGridLayout(product), product, 2,
+                    {{QStringLiteral("商品编号："), Label5}, {QStringLiteral("商品名称："), Label6}});
 
     auto* line = new QGroupBox(QStringLiteral("兑换商品"), this);
     Edit1 = new ui::CountEdit(line);

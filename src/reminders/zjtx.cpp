@@ -1,6 +1,7 @@
 #include "reminders/zjtx.h"
 
 #include "platform/clock.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -49,16 +50,10 @@ TzjtxForm::TzjtxForm(access::Session& session, QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("增加提醒"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* who = new QGroupBox(QStringLiteral("会员信息"), this);
-    Label3 = new QLabel(who);
-    Label4 = new QLabel(who);
-    Label3->setObjectName("Label3");
-    Label4->setObjectName("Label4");
-    for (QLabel* l : {Label3, Label4}) l->setStyleSheet("color: rgb(0,0,200); font-weight: bold;");
-    auto* wg = new QGridLayout(who);
-    wg->addWidget(new QLabel(QStringLiteral("会员卡号："), who), 0, 0);
-    wg->addWidget(Label3, 0, 1);
-    wg->addWidget(new QLabel(QStringLiteral("会员姓名："), who), 0, 2);
-    wg->addWidget(Label4, 0, 3);
+    Label3 = ui::subjectLabel("Label3", who);
+    Label4 = ui::subjectLabel("Label4", who);
+    ui::captionGrid(new QGridLayout(who), who, 2,
+                    {{QStringLiteral("会员卡号："), Label3}, {QStringLiteral("会员姓名："), Label4}});
 
     auto* what = new QGroupBox(QStringLiteral("提醒设置"), this);
     ComboBox1 = new QComboBox(what);

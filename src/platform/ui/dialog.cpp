@@ -27,6 +27,13 @@ QLabel* valueLabel(const char* name, QWidget* parent) {
     return l;
 }
 
+QLabel* subjectLabel(const char* name, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setStyleSheet("color: rgb(0,0,200); font-weight: bold;");
+    return l;
+}
+
 QToolButton* searchButton(const char* name, const QString& toolTip, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);

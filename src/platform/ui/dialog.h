@@ -21,6 +21,8 @@ void centreOnScreen(QWidget* window);
 
 // The red bold label that shows a value read from the database beside its caption.
 QLabel* valueLabel(const char* name, QWidget* parent);
+// The blue bold label naming what a dialog works on (the member, the product).
+QLabel* subjectLabel(const char* name, QWidget* parent);
 
 // The small "…" button beside a box that opens a search window.
 QToolButton* searchButton(const char* name, const QString& toolTip, QWidget* parent);
