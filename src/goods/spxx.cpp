@@ -125,13 +125,7 @@ void TspxxForm::prepare() {
 }
 
 void TspxxForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
+    ui::execPrepared(*this, [this] { prepare(); });
     ADODS_spxx.clearFilter();
     ADODS_spxx.close();
 }

@@ -162,13 +162,7 @@ void ThylfForm::prepare() {
 }
 
 void ThylfForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
+    ui::execPrepared(*this, [this] { prepare(); });
 }
 
 void ThylfForm::done(int r) {

@@ -75,13 +75,7 @@ void ThyxftjForm::prepare() {
 }
 
 void ThyxftjForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
+    ui::execPrepared(*this, [this] { prepare(); });
 }
 
 void ThyxftjForm::done(int r) {

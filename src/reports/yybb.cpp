@@ -234,13 +234,7 @@ void TyybbForm::prepare() {
 }
 
 void TyybbForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
+    ui::execPrepared(*this, [this] { prepare(); });
 }
 
 void TyybbForm::done(int r) {

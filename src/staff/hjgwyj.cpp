@@ -280,13 +280,7 @@ void ThjgwyjForm::prepare() {
 }
 
 void ThjgwyjForm::run() {
-    try {
-        prepare();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    ui::execModal(*this);
+    ui::execPrepared(*this, [this] { prepare(); });
 }
 
 void ThjgwyjForm::done(int r) {
