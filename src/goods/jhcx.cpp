@@ -106,12 +106,7 @@ void PeriodGoodsForm::done(int r) {
 }
 
 void PeriodGoodsForm::BitBtn1Click() {
-    try {
-        fetch(DayRange(DateTimePicker1->date(), DateTimePicker2->date()));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    fetch(DayRange(DateTimePicker1->date(), DateTimePicker2->date()));
     const QString text = Edit1->text().trimmed();
     for (db::Dataset* d : {&detail, &summary}) {
         if (text.isEmpty()) d->clearFilter();

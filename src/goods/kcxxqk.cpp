@@ -80,16 +80,11 @@ void TkcxxqkForm::run(const QString& code, const QString& name, const QString& u
 
 void TkcxxqkForm::BitBtn1Click() {
     const DayRange range(DateTimePicker1->date(), DateTimePicker2->date());
-    try {
-        ADOQ_kcmx.close();
-        ADOQ_kcmx.setParam("spbh", code_);
-        range.bind(ADOQ_kcmx);
-        ADOQ_kcmx.open();
-        fetched_ = range;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    ADOQ_kcmx.close();
+    ADOQ_kcmx.setParam("spbh", code_);
+    range.bind(ADOQ_kcmx);
+    ADOQ_kcmx.open();
+    fetched_ = range;
     ui::layoutColumns(DBGrid1, {{"日期", 80}, {"状态说明", 110}, {"单价", 70}, {"数量", 70}, {"折扣率", 70},
                                 {"总金额", 80}, {"操作员", 80}});
 }

@@ -174,23 +174,15 @@ void ThylfForm::done(int r) {
 }
 
 void ThylfForm::BitBtn1Click() {
-    try {
-        const DayRange range(DateTimePicker1->date(), DateTimePicker2->date());
-        fetchList(ADOQ_hylfmx, range, Edit1);
-        detailFetched_ = range;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    const DayRange range(DateTimePicker1->date(), DateTimePicker2->date());
+    fetchList(ADOQ_hylfmx, range, Edit1);
+    detailFetched_ = range;
 }
 
 void ThylfForm::BitBtn2Click() {
-    try {
-        const DayRange range(DateTimePicker3->date(), DateTimePicker4->date());
-        fetchList(ADOQ_hylfhz, range, Edit2);
-        summaryFetched_ = range;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    const DayRange range(DateTimePicker3->date(), DateTimePicker4->date());
+    fetchList(ADOQ_hylfhz, range, Edit2);
+    summaryFetched_ = range;
 }
 
 void ThylfForm::BitBtn3Click() {
@@ -216,15 +208,10 @@ void ThylfForm::BitBtn3Click() {
 }
 
 void ThylfForm::BitBtn4Click() {
-    try {
-        const DayRange range(DateTimePicker5->date(), DateTimePicker6->date());
-        chartBy_ = Traffic(ComboBox1->currentData().toInt());
-        bars_ = traffic(session_.dm().mainADOC(), range, chartBy_);
-        chartFetched_ = range;
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    const DayRange range(DateTimePicker5->date(), DateTimePicker6->date());
+    chartBy_ = Traffic(ComboBox1->currentData().toInt());
+    bars_ = traffic(session_.dm().mainADOC(), range, chartBy_);
+    chartFetched_ = range;
     showChart();
 }
 

@@ -85,11 +85,7 @@ void ThyxftjForm::done(int r) {
 }
 
 void ThyxftjForm::BitBtn1Click() {
-    try {
-        fetch(DayRange(DateTimePicker1->date(), DateTimePicker2->date()));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    fetch(DayRange(DateTimePicker1->date(), DateTimePicker2->date()));
 }
 
 report::ReportDocument ThyxftjForm::report() const {

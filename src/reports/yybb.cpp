@@ -256,13 +256,8 @@ void TyybbForm::BitBtn1Click() {
         range = DayRange(DateTimePicker1->date(), DateTimePicker2->date());
         text = range.firstText() + QStringLiteral(" 至 ") + range.lastText();
     }
-    try {
-        openLists(range);   // a reversed range lists nothing
-        figures_ = businessFigures(session_.dm().mainADOC(), range);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    openLists(range);   // a reversed range lists nothing
+    figures_ = businessFigures(session_.dm().mainADOC(), range);
     periodText_ = text;
     fetched_ = range;
     showFigures();

@@ -308,22 +308,17 @@ void ThjgwyjForm::query(int t) {
             return true;
         };
     };
-    try {
-        auto open = [&](db::Dataset& d, db::Dataset::Filter f) {
-            d.close();
-            d.clearFilter();
-            range.bind(d);
-            d.open();
-            if (f) d.setFilter(std::move(f));
-        };
-        open(*p.detail, filterOf(QString::fromUtf8(s.staffField), staffName, itemName));
-        open(*p.ranking, filterOf(QString::fromUtf8(s.rankingStaffField), staffName,
-                                  s.rankingItems ? itemName : QString()));
-        if (p.chart) open(*p.chart, filterOf(QString::fromUtf8(s.rankingStaffField), staffName, QString()));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
+    auto open = [&](db::Dataset& d, db::Dataset::Filter f) {
+        d.close();
+        d.clearFilter();
+        range.bind(d);
+        d.open();
+        if (f) d.setFilter(std::move(f));
+    };
+    open(*p.detail, filterOf(QString::fromUtf8(s.staffField), staffName, itemName));
+    open(*p.ranking, filterOf(QString::fromUtf8(s.rankingStaffField), staffName,
+                              s.rankingItems ? itemName : QString()));
+    if (p.chart) open(*p.chart, filterOf(QString::fromUtf8(s.rankingStaffField), staffName, QString()));
     p.fetched = range;
     ui::layoutColumns(p.detailGrid, s.detailWidths);
     ui::ColumnWidths rw;
