@@ -64,14 +64,7 @@ BareRead bareRead(sqlite3* db, const QString& sql, const std::vector<std::pair<c
     BareRead r;
     const int cols = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: r.sum += sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: r.sum += int64_t(sqlite3_column_double(st, c) * 1000); break;
-            case SQLITE_TEXT: r.sum += sqlite3_column_bytes(st, c); break;
-            default: break;
-            }
-        }
+        r.sum += touchRow(st, cols);
         ++r.rows;
     }
     sqlite3_finalize(st);

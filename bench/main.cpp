@@ -60,14 +60,7 @@ public:
         int n = 0;
         const int cols = sqlite3_column_count(st);
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink_ += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sink_ += static_cast<int64_t>(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT: sink_ += sqlite3_column_bytes(st, c) + sqlite3_column_text(st, c)[0]; break;
-                default: break;
-                }
-            }
+            sink_ += velmo::bench::touchRow(st, cols);
             row(st);
             ++n;
         }

@@ -24,6 +24,25 @@ void report(const char* name, std::vector<double> ours, std::vector<double> floo
     std::fflush(stdout);
 }
 
+int64_t touchRow(sqlite3_stmt* st, int columns) {
+    int64_t sink = 0;
+    for (int c = 0; c < columns; ++c) {
+        sqlite3_value* v = sqlite3_column_value(st, c);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: sink += sqlite3_value_int64(v); break;
+        case SQLITE_FLOAT: sink += static_cast<int64_t>(sqlite3_value_double(v)); break;
+        case SQLITE_TEXT: {
+            const unsigned char* t = sqlite3_value_text(v);
+            sink += sqlite3_value_bytes(v) + t[0];
+            break;
+        }
+        case SQLITE_BLOB: sink += sqlite3_value_bytes(v); break;
+        default: break;
+        }
+    }
+    return sink;
+}
+
 int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& keys) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
@@ -40,14 +59,7 @@ int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& ke
     const int cols = sqlite3_column_count(st);
     int64_t sink = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-            case SQLITE_FLOAT: sink += static_cast<int64_t>(sqlite3_column_double(st, c)); break;
-            case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c) + sqlite3_column_text(st, c)[0]; break;
-            default: break;
-            }
-        }
+        sink += touchRow(st, cols);
         keys = keys * 31 + sqlite3_column_int64(st, 0);
         ++n;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace velmo::bench {
 
@@ -21,6 +22,11 @@ void report(const char* name, std::vector<double> ours, std::vector<double> floo
 // One statement with its period bound to :rq1/:rq2 (when given), stepped to
 // the end with every column's value fetched; returns the rows and folds the
 // first column into `keys`, for comparing with what our code read.
+// Every value of the statement's current row fetched the cheapest way the
+// engine offers (one value handle per column), folded into a checksum. The
+// floors all read through it, so they are the best bare read, not a slow one.
+int64_t touchRow(sqlite3_stmt* st, int columns);
+
 int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& keys);
 
 } // namespace velmo::bench

@@ -46,9 +46,7 @@ int bareRows(sqlite3* db, const QString& sql) {
     const int cols = sqlite3_column_count(st);
     int64_t sink = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sink += sqlite3_column_bytes(st, c);
-            else sink += sqlite3_column_int64(st, c);
+        sink += touchRow(st, cols);
         ++n;
     }
     sqlite3_finalize(st);
@@ -85,9 +83,7 @@ int bareRows(sqlite3* db, const QString& sql, const DayRange& range, uint64_t& k
         return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
     };
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sink += sqlite3_column_bytes(st, c);
-            else sink += sqlite3_column_int64(st, c);
+        sink += touchRow(st, cols);
         keys = keys * 31 + rowKey(textOf(at), textOf(card), sqlite3_column_int64(st, amount));
         ++n;
     }

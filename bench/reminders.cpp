@@ -31,8 +31,7 @@ int bare(sqlite3* db, const QByteArray& sql, const std::vector<std::pair<const c
     int64_t sink = 0;
     const int cols = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) sink += sqlite3_column_bytes(st, c);
+        sink += touchRow(st, cols);
         ++n;
     }
     sqlite3_finalize(st);

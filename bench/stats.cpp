@@ -75,14 +75,7 @@ Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = tr
         if (keep)
             for (int c = 0; c < cols; ++c) p.add(cellOf(st, c));
         else
-            for (int c = 0; c < cols; ++c) {
-                switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: sink += sqlite3_column_int64(st, c); break;
-                case SQLITE_FLOAT: sink += int64_t(sqlite3_column_double(st, c)); break;
-                case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c) + sqlite3_column_text(st, c)[0]; break;
-                default: break;
-                }
-            }
+            sink += touchRow(st, cols);
         ++p.rows;
     }
     sqlite3_finalize(st);

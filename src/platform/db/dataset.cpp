@@ -14,18 +14,26 @@ Dataset::KindResolver& resolver() {
     return r;
 }
 
-// A text cell: block (20 bits), position in the block (20 bits), length (24
-// bits). Blocks grow from a few kilobytes to 2 MB, so a one-row list stays
-// small and a large one needs few blocks; a text too long for a block cell is
-// boxed (it arrives as a QString anyway and is kept shared, not copied).
-constexpr quint32 kFirstBlock = 2048;
-constexpr quint32 kLastBlock = 1u << 20;
-constexpr qsizetype kLongText = 8192;   // UTF-16 units (a blob may have twice as many bytes)
+// A text or blob cell: block (19 bits), position in the block (21 bits),
+// length in bytes (24 bits). Blocks grow from a few kilobytes to 2 MB, so a
+// one-row list stays small and a large one needs few blocks; a value too long
+// for a block cell is boxed.
+constexpr quint32 kFirstBlock = 4096;
+constexpr quint32 kLastBlock = 1u << 21;
+constexpr qsizetype kLongBytes = 16384;
 constexpr quint64 kLenMask = (1u << 24) - 1;
-constexpr quint64 kPosMask = (1u << 20) - 1;
+constexpr quint64 kPosMask = (1u << 21) - 1;
 
-quint64 textCell(quint64 block, quint64 pos, quint64 len) { return block << 44 | pos << 24 | len; }
+quint64 byteCell(quint64 block, quint64 pos, quint64 len) { return block << 45 | pos << 24 | len; }
 qsizetype cellLength(quint64 cell) { return qsizetype(cell & kLenMask); }
+
+// Texts are kept as the engine's UTF-8 and turned into QString only when a
+// value is asked for, as Query::value() does: a leading byte-order mark
+// dropped, malformed bytes replaced.
+QString decode(const char* s, qsizetype n) { return n ? QString::fromUtf8(s, n) : QStringLiteral(""); }
+
+// A QString goes into the store as UTF-8 only when it comes back the same.
+bool keepsAsUtf8(const QString& s) { return s.isValidUtf16() && !s.startsWith(QChar(0xFEFF)); }
 } // namespace
 
 void RowStore::append(const QVariant& v) {
@@ -51,31 +59,22 @@ void RowStore::appendReal(double v) {
     cells_.push_back(std::bit_cast<quint64>(v));
 }
 
-void RowStore::appendUtf8(const char* s, qsizetype n, QStringDecoder& utf8) {
-    // A UTF-8 text never needs more UTF-16 units than it has bytes.
-    if (n > kLongText) {
+void RowStore::appendUtf8(const char* s, qsizetype n) {
+    if (n > kLongBytes) {
         append(QVariant(QString::fromUtf8(s, n)));
         return;
     }
     types_.push_back(Type::Text);
-    if (n == 0) {
-        cells_.push_back(0);
-        return;
-    }
-    char16_t* out = room(quint32(n));
-    const QChar* end = utf8.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(s, n));
-    const quint32 units = quint32(end - reinterpret_cast<const QChar*>(out));
-    cells_.push_back(textCell(blocks_.size() - 1, blockUsed_, units));
-    blockUsed_ += units;
+    cells_.push_back(put(s, size_t(n)));
 }
 
 void RowStore::appendBlob(const void* data, qsizetype n) {
-    if (n > 2 * kLongText) {
+    if (n > kLongBytes) {
         append(QVariant(QByteArray(static_cast<const char*>(data), n)));
         return;
     }
     types_.push_back(Type::Blob);
-    cells_.push_back(put(data, size_t(n), quint64(n)));
+    cells_.push_back(put(data, size_t(n)));
 }
 
 void RowStore::set(int row, int column, const QVariant& v) {
@@ -99,17 +98,17 @@ void RowStore::encode(const QVariant& v, Type& type, quint64& cell) {
         return;
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
-        if (s.size() > kLongText) break;
+        if (s.size() * 3 > kLongBytes || !keepsAsUtf8(s)) break;
+        const QByteArray u = s.toUtf8();
         type = Type::Text;
-        cell = put(s.utf16(), size_t(s.size()) * sizeof(char16_t), quint64(s.size()));
+        cell = put(u.constData(), size_t(u.size()));
         return;
     }
     case QMetaType::QByteArray: {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-        if (b.size() > 2 * kLongText) break;
+        if (b.size() > kLongBytes) break;
         type = Type::Blob;
-        // Bytes packed two to a unit; the cell's length counts bytes.
-        cell = put(b.constData(), size_t(b.size()), quint64(b.size()));
+        cell = put(b.constData(), size_t(b.size()));
         return;
     }
     default: break;
@@ -119,34 +118,33 @@ void RowStore::encode(const QVariant& v, Type& type, quint64& cell) {
     boxed_.push_back(v);
 }
 
-char16_t* RowStore::room(quint32 units) {
-    if (blocks_.empty() || blockUsed_ + units > blockSize_) {
+char* RowStore::room(quint32 bytes) {
+    if (blocks_.empty() || blockUsed_ + bytes > blockSize_) {
         blockSize_ = blocks_.empty() ? kFirstBlock : std::min(blockSize_ * 2, kLastBlock);
-        blockSize_ = std::max(blockSize_, units);
-        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(blockSize_));
-        blockBytes_ += size_t(blockSize_) * sizeof(char16_t);
+        blockSize_ = std::max(blockSize_, bytes);
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+        blockBytes_ += blockSize_;
         blockUsed_ = 0;
     }
     return blocks_.back().get() + blockUsed_;
 }
 
-quint64 RowStore::put(const void* data, size_t bytes, quint64 length) {
+quint64 RowStore::put(const void* data, size_t bytes) {
     if (bytes == 0) return 0;
-    const quint32 units = quint32((bytes + 1) / 2);
-    std::memcpy(room(units), data, bytes);
-    const quint64 cell = textCell(blocks_.size() - 1, blockUsed_, length);
-    blockUsed_ += units;
+    std::memcpy(room(quint32(bytes)), data, bytes);
+    const quint64 cell = byteCell(blocks_.size() - 1, blockUsed_, bytes);
+    blockUsed_ += quint32(bytes);
     return cell;
 }
 
-const char16_t* RowStore::chars(quint64 cell) const {
-    return blocks_[cell >> 44].get() + ((cell >> 24) & kPosMask);
+const char* RowStore::bytesOf(quint64 cell) const {
+    return blocks_[cell >> 45].get() + ((cell >> 24) & kPosMask);
 }
 
-QStringView RowStore::text(int row, int column) const {
+QByteArrayView RowStore::utf8(int row, int column) const {
     const quint64 cell = cells_[at(row, column)];
     const qsizetype n = cellLength(cell);
-    return n ? QStringView(chars(cell), n) : QStringView(u"", 0);
+    return n ? QByteArrayView(bytesOf(cell), n) : QByteArrayView("", 0);
 }
 
 QVariant RowStore::value(int row, int column) const {
@@ -158,11 +156,11 @@ QVariant RowStore::value(int row, int column) const {
     case Type::Real: return QVariant(std::bit_cast<double>(cell));
     case Type::Text: {
         const qsizetype n = cellLength(cell);
-        return n ? QVariant(QString(reinterpret_cast<const QChar*>(chars(cell)), n)) : QVariant(QStringLiteral(""));
+        return QVariant(n ? decode(bytesOf(cell), n) : QStringLiteral(""));
     }
     case Type::Blob: {
         const qsizetype n = cellLength(cell);
-        return QVariant(n ? QByteArray(reinterpret_cast<const char*>(chars(cell)), n) : QByteArray(""));
+        return QVariant(n ? QByteArray(bytesOf(cell), n) : QByteArray(""));
     }
     case Type::Boxed: return boxed_[cell];
     }
@@ -200,9 +198,6 @@ void Dataset::open() {
     QStringList fields;
     bool first = true;
     int n = 0;
-    // Decoded as Query::value() does (QString::fromUtf8): each text on its
-    // own, a leading byte-order mark dropped, malformed bytes replaced.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     while (q.next()) {
         if (first) {
             fields = q.columns();
@@ -226,7 +221,7 @@ void Dataset::open() {
             case SQLITE_FLOAT: store.appendReal(sqlite3_value_double(v)); break;
             case SQLITE_TEXT: {
                 const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                store.appendUtf8(t, sqlite3_value_bytes(v), utf8);
+                store.appendUtf8(t, sqlite3_value_bytes(v));
                 break;
             }
             case SQLITE_BLOB: {
@@ -298,13 +293,24 @@ void Dataset::applyFilter() {
     const Qt::CaseSensitivity cs = containsText_.toLower() == containsText_.toUpper() ? Qt::CaseSensitive
                                                                                        : Qt::CaseInsensitive;
     const QStringView needle(containsText_);
+    // Each text is decoded into one reused buffer for the search.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    std::vector<char16_t> scratch;
+    auto textAt = [&](int row, int column) {
+        const QByteArrayView b = store_.utf8(row, column);
+        if (scratch.size() < size_t(b.size())) scratch.resize(size_t(b.size()));
+        QChar* out = reinterpret_cast<QChar*>(scratch.data());
+        utf8.resetState();
+        const QChar* end = utf8.appendToBuffer(out, b);
+        return QStringView(out, end - out);
+    };
     const int rows = store_.rows();
     for (int i = 0; i < rows; ++i) {
         if (searching) {
             bool hit = false;
             for (int c : cols) {
                 switch (store_.type(i, c)) {
-                case RowStore::Type::Text: hit = store_.text(i, c).contains(needle, cs); break;
+                case RowStore::Type::Text: hit = textAt(i, c).contains(needle, cs); break;
                 case RowStore::Type::Null: break;
                 default: hit = store_.value(i, c).toString().contains(needle, cs); break;
                 }

@@ -3,12 +3,11 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QStringView>
+#include <QByteArrayView>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QStringDecoder;
 
 namespace velmo::db {
 
@@ -17,7 +16,7 @@ enum class FieldKind { Plain, Money, Bool };
 
 // The fetched rows of a Dataset, kept lean: one type byte and one 8-byte cell
 // per value (an integer, a double, or where a text sits), texts packed as
-// UTF-16 into a few shared blocks. A QVariant is built only when a value is
+// the engine's UTF-8 into a few shared blocks. A QVariant is built only when a value is
 // asked for, so 100 000 rows × 32 columns cost tens of megabytes, not hundreds,
 // and are read without an allocation per cell. Cells keep the engine's type of
 // each value, so a column may mix integers, reals, texts and nulls.
@@ -35,15 +34,15 @@ public:
     void appendNull();
     void appendInteger(qint64 v);
     void appendReal(double v);
-    void appendUtf8(const char* s, qsizetype bytes, QStringDecoder& utf8);
+    void appendUtf8(const char* s, qsizetype bytes);
     void appendBlob(const void* data, qsizetype bytes);
     // Replaces one value; the old text's space is not reused (edits are few).
     void set(int row, int column, const QVariant& v);
 
     Type type(int row, int column) const { return types_[at(row, column)]; }
     QVariant value(int row, int column) const;
-    // The text of a Text cell, valid while the store lives and the cell is unchanged.
-    QStringView text(int row, int column) const;
+    // The UTF-8 bytes of a Text cell, valid while the store lives and the cell is unchanged.
+    QByteArrayView utf8(int row, int column) const;
 
     // Memory held, for measuring.
     size_t bytes() const;
@@ -51,19 +50,18 @@ public:
 private:
     size_t at(int row, int column) const { return size_t(row) * size_t(columns_) + size_t(column); }
     void encode(const QVariant& v, Type& type, quint64& cell);
-    // Room for `units` in the current block, begun anew when full.
-    char16_t* room(quint32 units);
-    // Copies `bytes` into the current block (begun anew when full); the cell
-    // records `length` (units of a text, bytes of a blob).
-    quint64 put(const void* data, size_t bytes, quint64 length);
-    const char16_t* chars(quint64 cell) const;
+    // Room for `bytes` in the current block, begun anew when full.
+    char* room(quint32 bytes);
+    // Copies `bytes` into the current block; returns the cell.
+    quint64 put(const void* data, size_t bytes);
+    const char* bytesOf(quint64 cell) const;
 
     int columns_ = 0;
     int rows_ = 0;
     std::vector<Type> types_;
     std::vector<quint64> cells_;
-    // Text blocks, each filled before the next (larger) one is begun.
-    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    // Byte blocks for texts (UTF-8) and blobs, each filled before the next (larger) one is begun.
+    std::vector<std::unique_ptr<char[]>> blocks_;
     quint32 blockSize_ = 0;
     quint32 blockUsed_ = 0;
     size_t blockBytes_ = 0;
