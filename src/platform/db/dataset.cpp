@@ -1,5 +1,6 @@
 #include "platform/db/dataset.h"
 
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <algorithm>
 #include <bit>
@@ -179,7 +180,10 @@ bool containsLiteral(const QString& haystack, const QString& needle) {
 void Dataset::setKindResolver(KindResolver r) { resolver() = std::move(r); }
 
 Dataset::Dataset(Connection& conn, const QString& sql, QObject* parent)
-    : QAbstractTableModel(parent), conn_(conn), sql_(sql) {}
+    : QAbstractTableModel(parent), conn_(conn), sql_(sql) {
+    slicer_.setInterval(0);
+    connect(&slicer_, &QTimer::timeout, this, &Dataset::readSlice);
+}
 
 void Dataset::setSql(const QString& sql) {
     close();
@@ -191,19 +195,21 @@ void Dataset::setParam(const QString& name, const QVariant& value) {
     params_[name.startsWith(':') ? name.mid(1) : name] = value;
 }
 
-void Dataset::open() {
-    Query q(conn_, sql_);
-    q.bindAll(params_);
-    RowStore store;
-    QStringList fields;
-    bool first = true;
-    int n = 0;
-    while (q.next()) {
-        if (first) {
-            fields = q.columns();
-            n = fields.size();
+namespace {
+// Appends up to `limit` rows of `q` to `store` (every row when negative),
+// stopping early once `budgetNs` is spent when that is positive. False when
+// the statement has no rows left.
+bool readRows(Query& q, RowStore& store, int limit, qint64 budgetNs) {
+    QElapsedTimer clock;
+    if (budgetNs > 0) clock.start();
+    int n = store.columns();
+    // One step past the limit: a list of exactly `limit` rows is then known complete.
+    for (int read = 0; limit < 0 || read <= limit; ++read) {
+        if (budgetNs > 0 && (read & 63) == 63 && clock.nsecsElapsed() > budgetNs) return true;
+        if (!q.next()) return false;
+        if (store.rows() == 0 && n == 0) {
+            n = int(q.columns().size());
             store = RowStore(n);
-            first = false;
         }
         store.beginRow();
         sqlite3_stmt* st = q.statement();
@@ -233,10 +239,22 @@ void Dataset::open() {
             }
         }
     }
-    if (first) {  // no rows: the columns are still known
-        fields = q.columns();
-        store = RowStore(fields.size());
-    }
+    return true;
+}
+
+// A slice short enough that typing and scrolling stay smooth while a long list arrives.
+constexpr qint64 kSliceNs = 12'000'000;
+} // namespace
+
+void Dataset::open() {
+    endReading();
+    auto q = std::make_unique<Query>(conn_, sql_);
+    q->bindAll(params_);
+    RowStore store;
+    const bool more = readRows(*q, store, slices_ ? kFirstRows : -1, 0);
+    // With no rows read the columns are still known.
+    const QStringList fields = q->columns();
+    if (store.columns() == 0) store = RowStore(int(fields.size()));
 
     beginResetModel();
     fields_ = fields;
@@ -248,10 +266,69 @@ void Dataset::open() {
     applyFilter();
     current_ = visible_.empty() ? -1 : 0;
     endResetModel();
+    if (more) {
+        pending_ = std::move(q);
+        slicer_.start();
+    }
     emit reopened();
+    if (!more) emit fetched();
+}
+
+void Dataset::readSlice() {
+    if (!pending_) {
+        slicer_.stop();
+        return;
+    }
+    const int from = store_.rows();
+    bool more = false;
+    try {
+        more = readRows(*pending_, store_, -1, kSliceNs);
+    } catch (...) {
+        // The rows read so far stay; the failure goes on to the program's guard.
+        endReading();
+        showReadRows(from);
+        throw;
+    }
+    showReadRows(from);
+    if (!more) {
+        endReading();
+        emit fetched();
+    }
+}
+
+void Dataset::readRest() {
+    if (!pending_) return;
+    const int from = store_.rows();
+    try {
+        readRows(*pending_, store_, -1, 0);
+    } catch (...) {
+        endReading();
+        showReadRows(from);
+        throw;
+    }
+    endReading();
+    showReadRows(from);
+    emit fetched();
+}
+
+void Dataset::endReading() {
+    slicer_.stop();
+    pending_.reset();
+}
+
+void Dataset::showReadRows(int from) {
+    std::vector<int> added;
+    filterRows(from, added);
+    if (added.empty()) return;
+    const int first = int(visible_.size());
+    beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
+    visible_.insert(visible_.end(), added.begin(), added.end());
+    endInsertRows();
+    if (current_ < 0) current_ = 0;
 }
 
 void Dataset::close() {
+    endReading();
     if (!open_) return;
     beginResetModel();
     store_ = RowStore();
@@ -283,6 +360,10 @@ int Dataset::Row::size() const { return ds_->store_.columns(); }
 void Dataset::applyFilter() {
     visible_.clear();
     visible_.reserve(size_t(store_.rows()));
+    filterRows(0, visible_);
+}
+
+void Dataset::filterRows(int from, std::vector<int>& out) const {
     std::vector<int> cols;
     for (const QString& c : containsColumns_) {
         const int i = fieldIndex(c);
@@ -305,7 +386,7 @@ void Dataset::applyFilter() {
         return QStringView(out, end - out);
     };
     const int rows = store_.rows();
-    for (int i = 0; i < rows; ++i) {
+    for (int i = from; i < rows; ++i) {
         if (searching) {
             bool hit = false;
             for (int c : cols) {
@@ -318,7 +399,7 @@ void Dataset::applyFilter() {
             }
             if (!hit) continue;
         }
-        if (!filter_ || filter_(*this, Row(*this, i))) visible_.push_back(i);
+        if (!filter_ || filter_(*this, Row(*this, i))) out.push_back(i);
     }
 }
 

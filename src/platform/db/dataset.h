@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QTimer>
 #include <QByteArrayView>
 #include <functional>
 #include <memory>
@@ -72,7 +73,8 @@ private:
 
 // A table model over one statement with named parameters and an in-memory
 // filter. Protocol: close, set parameters, open. Every view bound to the same
-// Dataset shows the same rows, whoever reopens it. Rows are read once at open.
+// Dataset shows the same rows, whoever reopens it. Rows are read once at open,
+// or, for long lists, the first rows at open and the rest in slices.
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -103,6 +105,18 @@ public:
     void close();
     void reopen() { close(); open(); }
     bool isOpen() const { return open_; }
+
+    // Long lists: with slices on, open() reads the first rows and returns, so
+    // the window answers at once; the rest arrive from the event loop in
+    // short slices, appended as rows of the model. fetched() is emitted when
+    // every row is in, in either mode (at the end of open() when it read all).
+    void setReadInSlices(bool on) { slices_ = on; }
+    bool readsInSlices() const { return slices_; }
+    // Rows still to come from the statement.
+    bool reading() const { return pending_ != nullptr; }
+    // Reads every row still to come, now: before totals, a report or an export.
+    void readRest();
+    static constexpr int kFirstRows = 300;
 
     // Records after the filter. "Found" is a non-zero count.
     int recordCount() const { return static_cast<int>(visible_.size()); }
@@ -157,9 +171,19 @@ public:
 
 signals:
     void reopened();
+    void fetched();
 
 private:
     void applyFilter();
+    // The raw rows from `from` on that pass the filter, appended to `out`.
+    void filterRows(int from, std::vector<int>& out) const;
+    void readSlice();
+    // Shows the rows read since `from` that pass the filter.
+    void showReadRows(int from);
+    void endReading();
+    bool slices_ = false;
+    std::unique_ptr<Query> pending_;
+    QTimer slicer_;
     Connection& conn_;
     QString sql_;
     QVariantMap params_;
