@@ -4,6 +4,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/report/listreport.h"
+#include "platform/ui/csv.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -147,6 +149,37 @@ TEST_F(DatasetSlices, WritesOnTheSameConnectionGoOnWhileAListIsArriving) {
     waitFetched(ds, fetched);
     EXPECT_EQ(ds.recordCount(), kRows);
     EXPECT_EQ(Query::scalar(*c, "select count(*) from [其它]").toInt(), 1);
+}
+
+TEST_F(DatasetSlices, ReportsExportsAndTotalsOfAListStillArrivingHoldEveryRow) {
+    auto arriving = [&] {
+        auto ds = std::make_unique<Dataset>(*c, "select * from [行] order by [编号]");
+        ds->setReadInSlices(true);
+        ds->open();
+        EXPECT_TRUE(ds->reading());
+        return ds;
+    };
+    report::ListColumn amount;
+    amount.field = QStringLiteral("金额");
+    amount.money = false;
+    {
+        auto ds = arriving();
+        EXPECT_EQ(report::columnTotal(*ds, amount), QString::number(3LL * kRows * (kRows + 1) / 2));
+    }
+    {
+        auto ds = arriving();
+        report::ListReport r;
+        r.columns = {amount};
+        EXPECT_EQ(report::buildListReport(*ds, r).detailCount(), kRows);
+    }
+    {
+        auto ds = arriving();
+        const QString path = dir.filePath("rows.csv");
+        ASSERT_TRUE(ui::writeCsv(*ds, path));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().count('\n'), kRows + 1);  // header and every row
+    }
 }
 
 } // namespace

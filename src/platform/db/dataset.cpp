@@ -173,6 +173,12 @@ size_t RowStore::bytes() const {
     return n + blockBytes_;
 }
 
+const Dataset& whole(const Dataset& ds) {
+    // Reading the rest adds rows the list already stands for; no Dataset is a const object.
+    if (ds.reading()) const_cast<Dataset&>(ds).readRest();
+    return ds;
+}
+
 bool containsLiteral(const QString& haystack, const QString& needle) {
     return haystack.contains(needle, Qt::CaseInsensitive);
 }

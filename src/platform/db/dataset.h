@@ -203,6 +203,11 @@ private:
     int current_ = -1;
 };
 
+// The list with every row in: reports, exports, charts and totals built from a
+// Dataset go through it, so a list still arriving is read to its end first and
+// nothing is ever printed or summed from part of it.
+const Dataset& whole(const Dataset& ds);
+
 // Literal containment used by every search box: no wildcard meaning at all.
 bool containsLiteral(const QString& haystack, const QString& needle);
 

@@ -24,8 +24,9 @@ QString ChartData::valueText(qint64 value) const {
     return money ? Money::fromCents(value).toString() : QString::number(value);
 }
 
-ChartData chartFromRows(const db::Dataset& rows, const QString& labelField, const QString& valueField, ChartKind kind,
+ChartData chartFromRows(const db::Dataset& list, const QString& labelField, const QString& valueField, ChartKind kind,
                         std::optional<bool> money) {
+    const db::Dataset& rows = db::whole(list);
     ChartData d;
     d.kind = kind;
     const int vi = rows.fieldIndex(valueField);

@@ -56,7 +56,8 @@ QString microsText(int64_t micros) {
 
 } // namespace
 
-QString columnTotal(const db::Dataset& rows, const ListColumn& column) {
+QString columnTotal(const db::Dataset& list, const ListColumn& column) {
+    const db::Dataset& rows = db::whole(list);
     const bool money = isMoney(rows, column);
     if (money) {
         Money sum;
@@ -78,7 +79,8 @@ QString columnTotal(const db::Dataset& rows, const ListColumn& column) {
     return microsText(micros);
 }
 
-ReportDocument buildListReport(const db::Dataset& rows, const ListReport& report) {
+ReportDocument buildListReport(const db::Dataset& list, const ListReport& report) {
+    const db::Dataset& rows = db::whole(list);
     ReportDocument doc(report.setup);
     doc.setName(report.name.isEmpty() ? report.title : report.name);
     doc.setStandardTitle(report.title, report.left, report.right);

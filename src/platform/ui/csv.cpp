@@ -1,5 +1,6 @@
 #include "platform/ui/csv.h"
 
+#include "platform/db/dataset.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -62,6 +63,7 @@ QString cellText(const QAbstractItemModel& model, int row, int column) {
 
 bool writeCsv(const QAbstractItemModel& model, const QString& path, const QStringList& excluded, QString* error,
               const QTableView* visibleOf) {
+    if (const auto* list = qobject_cast<const db::Dataset*>(&model)) db::whole(*list);
     std::vector<int> columns;
     auto take = [&](int c) {
         const QString title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
