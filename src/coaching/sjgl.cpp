@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -64,6 +65,9 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
       ADOQ_sjxf(session.dm().mainADOC(), lists::periodLessonsSql(), this),
       session_(session), buy_(buy), lesson_(lesson), items_(items) {
     setObjectName("sjglForm");
+    // A year of any of these lists is hundreds of thousands of rows: the
+    // first rows answer the operator, the rest arrive from the event loop.
+    for (db::Dataset* d : {&ADODS_hysjhz, &ADOQ_gmsj, &ADOQ_sjxf}) d->setReadInSlices(true);
     setWindowTitle(QStringLiteral("私教管理"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(960, 620);
@@ -214,6 +218,12 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     // A summary row chosen by mouse or keyboard shows that member's packages.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { showMemberPackages(i.row()); });
+    // A narrowed summary may find its first member only in rows still arriving.
+    connect(&ADODS_hysjhz, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!DBGrid1->currentIndex().isValid()) showFirstMember();
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TsjglForm::readShown);
+    connect(PageControl2, &QTabWidget::currentChanged, this, &TsjglForm::readShown);
     ui::centreOnScreen(this);
 }
 
@@ -249,14 +259,24 @@ void TsjglForm::showMemberPackages(int summaryRow) {
     layoutGrids();
 }
 
-void TsjglForm::reopenSummary() {
-    ADODS_hysjhz.reopen();
-    layoutGrids();
-    if (ADODS_hysjhz.found()) DBGrid1->setCurrentIndex(ADODS_hysjhz.index(0, 0));
+void TsjglForm::showFirstMember() {
+    {
+        // One read of the member's packages, not one per signal.
+        const QSignalBlocker quiet(DBGrid1->selectionModel());
+        if (ADODS_hysjhz.found()) DBGrid1->setCurrentIndex(ADODS_hysjhz.index(0, 0));
+    }
     showMemberPackages(ADODS_hysjhz.found() ? 0 : -1);
 }
 
+void TsjglForm::reopenSummary() {
+    summaryDue_ = false;
+    ADODS_hysjhz.reopen();
+    layoutGrids();
+    showFirstMember();
+}
+
 void TsjglForm::openPackagesPeriod(const DayRange& range) {
+    packagesDue_ = false;
     ADOQ_gmsj.close();
     range.bind(ADOQ_gmsj);
     ADOQ_gmsj.open();
@@ -265,6 +285,7 @@ void TsjglForm::openPackagesPeriod(const DayRange& range) {
 }
 
 void TsjglForm::openLessonsPeriod(const DayRange& range) {
+    lessonsDue_ = false;
     ADOQ_sjxf.close();
     range.bind(ADOQ_sjxf);
     ADOQ_sjxf.open();
@@ -297,11 +318,35 @@ void TsjglForm::run() {
     RadioButton1->setChecked(true);
     PageControl2->setCurrentIndex(0);
     PageControl1->setCurrentIndex(0);
-    reopenSummary();
-    openPackagesPeriod(DayRange(from, today));
-    openLessonsPeriod(DayRange(from, today));
+    queryLists();
     ui::execModal(*this);
     closeLists();
+}
+
+void TsjglForm::queryLists() {
+    summaryDue_ = packagesDue_ = lessonsDue_ = true;
+    packagesWanted_ = DayRange(DateEdit1->date(), DateEdit2->date());
+    lessonsWanted_ = DayRange(DateEdit3->date(), DateEdit4->date());
+    readShown();
+}
+
+TsjglForm::List TsjglForm::listShown() const {
+    if (PageControl1->currentIndex() == 1) return List::Lessons;
+    return PageControl2->currentIndex() == 1 ? List::Packages : List::Summary;
+}
+
+void TsjglForm::readIfDue(List list) {
+    switch (list) {
+    case List::Summary:
+        if (summaryDue_) reopenSummary();
+        break;
+    case List::Packages:
+        if (packagesDue_) openPackagesPeriod(packagesWanted_);
+        break;
+    case List::Lessons:
+        if (lessonsDue_) openLessonsPeriod(lessonsWanted_);
+        break;
+    }
 }
 
 void TsjglForm::RadioButton1Click() {
@@ -315,34 +360,36 @@ void TsjglForm::RadioButton2Click() {
 }
 
 void TsjglForm::BitBtn1Click() {
+    readIfDue(List::Summary);
+    // Rows still arriving pass the same filter as they come.
     lists::narrow(ADODS_hysjhz, Edit1->text(), "教练姓名", coachOf(ComboBox1), itemOf(ComboBox4));
     layoutGrids();
-    if (ADODS_hysjhz.found()) DBGrid1->setCurrentIndex(ADODS_hysjhz.index(0, 0));
-    showMemberPackages(ADODS_hysjhz.found() ? 0 : -1);
+    showFirstMember();
 }
 
 void TsjglForm::BitBtn2Click() {
-    openPackagesPeriod(DayRange(DateEdit1->date(), DateEdit2->date()));
+    // Narrowed before the read, so the first rows shown are already the filtered ones.
     lists::narrow(ADOQ_gmsj, Edit2->text(), "教练姓名", coachOf(ComboBox2), itemOf(ComboBox5));
-    layoutGrids();
+    openPackagesPeriod(DayRange(DateEdit1->date(), DateEdit2->date()));
 }
 
 void TsjglForm::BitBtn3Click() {
-    openLessonsPeriod(DayRange(DateEdit3->date(), DateEdit4->date()));
     lists::narrow(ADOQ_sjxf, Edit3->text(), "教练", coachOf(ComboBox3), itemOf(ComboBox6));
-    layoutGrids();
+    openLessonsPeriod(DayRange(DateEdit3->date(), DateEdit4->date()));
 }
 
 void TsjglForm::SpeedButton1Click() {
     if (!buy_->runFromManagement()) return;
-    reopenSummary();
-    openPackagesPeriod(DayRange(DateEdit1->date(), DateEdit2->date()));
+    summaryDue_ = packagesDue_ = true;
+    packagesWanted_ = DayRange(DateEdit1->date(), DateEdit2->date());
+    readShown();
 }
 
 void TsjglForm::SpeedButton5Click() {
     if (!lesson_->runFromManagement()) return;
-    reopenSummary();
-    openLessonsPeriod(DayRange(DateEdit3->date(), DateEdit4->date()));
+    summaryDue_ = lessonsDue_ = true;
+    lessonsWanted_ = DayRange(DateEdit3->date(), DateEdit4->date());
+    readShown();
 }
 
 void TsjglForm::SpeedButton8Click() { items_->run(); }
@@ -353,38 +400,60 @@ void TsjglForm::SpeedButton2Click() {
         RadioButton2Click();
         return;
     }
+    readIfDue(List::Packages);
     const int r = ui::currentRecord(DBGrid3, ADOQ_gmsj);
     if (r < 0) return;
     if (!ui::confirmDelete()) return;
     deletePackage(session_.dm().mainADOC(), ADOQ_gmsj.integer(r, "编号"));
     const QString card = ADOQ_gmsj.text(r, "会员卡号");
-    reopenSummary();
+    // The summary is not on show here: it is read again when shown.
+    summaryDue_ = true;
     openPackagesPeriod(packagesFetched_);
     if (ADOQ_gmsj.found())
         DBGrid3->setCurrentIndex(ADOQ_gmsj.index(std::min(r, ADOQ_gmsj.recordCount() - 1), 1));
     session_.dm().notifyMemberChanged(card);
 }
 
+// Reports and exports read their list first when the query left it unread,
+// and wait for every row of it.
 void TsjglForm::SpeedButton3Click() {
     if (RadioButton1->isChecked()) {
+        readIfDue(List::Summary);
+        ADODS_hysjhz.readRest();
         if (ADODS_hysjhz.isOpen()) TgmsjhzbreportForm::QuickRep1Preview(ADODS_hysjhz);
-    } else if (ADOQ_gmsj.isOpen()) {
-        ThysjmxbreportForm::QuickRep1Preview(ADOQ_gmsj, packagesFetched_);
+    } else {
+        readIfDue(List::Packages);
+        ADOQ_gmsj.readRest();
+        if (ADOQ_gmsj.isOpen()) ThysjmxbreportForm::QuickRep1Preview(ADOQ_gmsj, packagesFetched_);
     }
 }
 
 void TsjglForm::SpeedButton6Click() {
+    readIfDue(List::Lessons);
+    ADOQ_sjxf.readRest();
     if (ADOQ_sjxf.isOpen()) TsjxfjlreportForm::QuickRep1Preview(ADOQ_sjxf, lessonsFetched_);
 }
 
 void TsjglForm::SpeedButton9Click() {
-    if (RadioButton1->isChecked()) ui::exportGridToCsv(DBGrid1, QStringLiteral("购买私教汇总表"), this);
-    else ui::exportGridToCsv(DBGrid3, QStringLiteral("会员私教明细表"), this);
+    if (RadioButton1->isChecked()) {
+        readIfDue(List::Summary);
+        ADODS_hysjhz.readRest();
+        ui::exportGridToCsv(DBGrid1, QStringLiteral("购买私教汇总表"), this);
+    } else {
+        readIfDue(List::Packages);
+        ADOQ_gmsj.readRest();
+        ui::exportGridToCsv(DBGrid3, QStringLiteral("会员私教明细表"), this);
+    }
 }
 
-void TsjglForm::SpeedButton10Click() { ui::exportGridToCsv(DBGrid4, QStringLiteral("私教消费记录"), this); }
+void TsjglForm::SpeedButton10Click() {
+    readIfDue(List::Lessons);
+    ADOQ_sjxf.readRest();
+    ui::exportGridToCsv(DBGrid4, QStringLiteral("私教消费记录"), this);
+}
 
 void TsjglForm::closeLists() {
+    summaryDue_ = packagesDue_ = lessonsDue_ = false;
     for (db::Dataset* d : {&ADODS_hysjhz, &ADOQ_hysjmx, &ADOQ_gmsj, &ADOQ_sjxf}) {
         d->clearFilter();
         d->close();

@@ -29,9 +29,15 @@ public:
     TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson, TsjxmglForm* items,
               QWidget* parent = nullptr);
 
-    // Fills the pick lists, sets both periods to the last 30 days, opens the
-    // lists and runs the window modally; the lists are closed after.
+    // Fills the pick lists, sets both periods to the last 30 days, queries
+    // and runs the window modally; the lists are closed after.
     void run();
+
+    // The window's query: the summary and both period lists (each with its
+    // page's dates) are due again. Only the list on show is read now, in
+    // slices; another is read for the period asked here when its view is
+    // first shown, so the operator is answered without reading three lists.
+    void queryLists();
 
     db::Dataset ADODS_hysjhz;   // lessons left per member, coach and item
     db::Dataset ADOQ_hysjmx;    // the summary's current member's packages
@@ -61,6 +67,12 @@ public:
     QPushButton* BitBtn3;
     QTableView* DBGrid4;
 
+    // The list a view shows; each is read when due and its view is shown.
+    enum class List { Summary, Packages, Lessons };
+    List listShown() const;
+    // Reads `list` now if the last query asked for it and it is not read yet.
+    void readIfDue(List list);
+
     // The periods the two lists were last fetched for (the reports state them).
     const DayRange& packagesPeriod() const { return packagesFetched_; }
     const DayRange& lessonsPeriod() const { return lessonsFetched_; }
@@ -87,6 +99,9 @@ protected:
 private:
     void layoutGrids();
     void showMemberPackages(int summaryRow);
+    // Makes the summary's first row current and shows its member's packages.
+    void showFirstMember();
+    void readShown() { readIfDue(listShown()); }
     void openPackagesPeriod(const DayRange& range);
     void openLessonsPeriod(const DayRange& range);
     void reopenSummary();
@@ -98,6 +113,9 @@ private:
     TsjxfForm* lesson_;
     TsjxmglForm* items_;
     DayRange packagesFetched_, lessonsFetched_;
+    // What the last query asked for and is not read yet.
+    bool summaryDue_ = false, packagesDue_ = false, lessonsDue_ = false;
+    DayRange packagesWanted_, lessonsWanted_;
 };
 
 } // namespace velmo::coaching

@@ -10,6 +10,7 @@
 #include "coaching/xzjl.h"
 #include "frontdesk/memberpresenter.h"
 #include "frontdesk/xzjsr.h"
+#include "platform/db/transaction.h"
 #include "platform/report/render.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace velmo;
@@ -360,8 +362,9 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
         EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 2);
         EXPECT_EQ(w.ADOQ_hysjmx.recordCount(), 2);   // 001's packages
         EXPECT_EQ(w.Panel3->title(), "（张三）购买消费私教明细");
-        EXPECT_EQ(w.ADOQ_gmsj.recordCount(), 2);      // 数量 0 and October left out
-        EXPECT_EQ(w.ADOQ_sjxf.recordCount(), 1);
+        // The period lists are read when their views are first shown.
+        EXPECT_FALSE(w.ADOQ_gmsj.isOpen());
+        EXPECT_FALSE(w.ADOQ_sjxf.isOpen());
         shoot(w, "sjgl");
         // Clicking the second summary row shows 李四's packages.
         w.DBGrid1->setCurrentIndex(w.ADODS_hysjhz.index(1, 0));
@@ -385,6 +388,7 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
         EXPECT_EQ(msgs->lastText(), ct::kDeleteInDetail);
         EXPECT_TRUE(w.RadioButton2->isChecked());
         EXPECT_EQ(count("购买私教"), 4);
+        EXPECT_EQ(w.ADOQ_gmsj.recordCount(), 2);      // 数量 0 and October left out
         // A reversed period shows nothing; the report states the period fetched.
         w.DateEdit1->setDate(QDate(2026, 12, 21));
         w.DateEdit2->setDate(QDate(2026, 12, 1));
@@ -428,6 +432,7 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
 
         // The lessons page: report with the sum, CSV with the formula guarded.
         w.PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(w.ADOQ_sjxf.recordCount(), 1);
         w.SpeedButton6->click();
         page = lastSlip();
         EXPECT_TRUE(page.contains("会员消费私教记录"));
@@ -476,7 +481,10 @@ TEST_F(CoachingWindows, ManagementSaleAndLessonRefreshTheLists) {
         });
         w.SpeedButton1->click();
         EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 1);
+        EXPECT_EQ(w.Panel3->title(), "（张三）购买消费私教明细");
+        w.RadioButton2Click();
         EXPECT_EQ(w.ADOQ_gmsj.recordCount(), 1);
+        w.PageControl1->setCurrentIndex(1);
         modal->on("sjxfForm", [&](QDialog& d) {
             auto& s = static_cast<TsjxfForm&>(d);
             EXPECT_EQ(s.selectedPackage(), 0);
@@ -492,8 +500,12 @@ TEST_F(CoachingWindows, ManagementSaleAndLessonRefreshTheLists) {
             return d.result();
         });
         w.SpeedButton5->click();
-        EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 0);
         EXPECT_EQ(w.ADOQ_sjxf.recordCount(), 1);
+        // The summary is read again when it is shown again.
+        w.PageControl1->setCurrentIndex(0);
+        EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 1);
+        w.RadioButton1Click();
+        EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 0);
         modal->on("sjxmglForm", [](QDialog&) { return int(QDialog::Rejected); });
         w.SpeedButton8->click();
         return int(QDialog::Rejected);
@@ -554,6 +566,177 @@ TEST_F(CoachingWindows, ReceiptAndReportsRenderToPdf) {
     const QStringList lessonPage = docs[2].second.layout().at(0).textList();
     EXPECT_TRUE(lessonPage.contains("记录数：1"));
     EXPECT_TRUE(lessonPage.contains("2"));
+}
+
+// Lists long enough that the management window reads each in slices after
+// its first rows: 1 000 members with a package and a lesson each in the
+// opening period, and 50 packages and lessons of one member before it.
+class CoachingLongLists : public CoachingWindows {
+protected:
+    static constexpr int kMembers = 1000;
+    void SetUp() override {
+        CoachingWindows::SetUp();
+        db::Transaction t(conn());
+        for (int i = 0; i < kMembers; ++i) {
+            const QString card = QStringLiteral("M%1").arg(i, 4, 10, QChar('0'));
+            const QString name = QStringLiteral("会员%1").arg(i);
+            const QString day = QDate(2026, 12, 20).addDays(-(i % 31)).toString("yyyy-MM-dd");
+            addPackage(card, 2, 1000, {{"会员姓名", name}, {"购买日期", day}});
+            addLesson(card, name, day);
+        }
+        for (int i = 0; i < 50; ++i) {
+            addPackage("OLD", 1, 1000, {{"会员姓名", "老会员"}, {"购买日期", "2026-10-15"}});
+            addLesson("OLD", "老会员", "2026-10-15");
+        }
+        t.commit();
+    }
+    void addLesson(const QString& card, const QString& name, const QString& day) {
+        insertRow(conn(), "私教消费", {{"消费日期", day}, {"会员卡号", card}, {"会员姓名", name}, {"消费数量", 1},
+                                       {"教练", "李教练"}, {"项目名称", "增肌"}, {"操作员", "超级用户"}});
+    }
+    static void readToEnd(db::Dataset& ds) {
+        if (!ds.reading()) return;
+        QSignalSpy fetched(&ds, &db::Dataset::fetched);
+        ASSERT_TRUE(fetched.wait(10000));
+        EXPECT_FALSE(ds.reading());
+    }
+    QStringList lastPageOfLastPreview() {
+        const auto p = openPreviews();
+        if (p.empty()) return {};
+        p.back()->finishPreparing();
+        return p.back()->pages().back().textList();
+    }
+    const DayRange opening{QDate(2026, 11, 20), QDate(2026, 12, 20)};
+};
+
+TEST_F(CoachingLongLists, QueryReadsTheListOnShowAndEachOtherOnceWhenFirstShown) {
+    TsjxmglForm items(*session);
+    TsjglForm w(*session, buy.get(), lesson.get(), &items);
+    QSignalSpy summaryOpened(&w.ADODS_hysjhz, &db::Dataset::reopened);
+    QSignalSpy packagesOpened(&w.ADOQ_gmsj, &db::Dataset::reopened);
+    QSignalSpy lessonsOpened(&w.ADOQ_sjxf, &db::Dataset::reopened);
+    modal->on("sjglForm", [&](QDialog&) {
+        // The window answers with the summary's first rows; the period lists wait.
+        EXPECT_TRUE(w.ADODS_hysjhz.reading());
+        EXPECT_GT(w.ADODS_hysjhz.recordCount(), 0);
+        EXPECT_EQ(w.Panel3->title(), "（会员0）购买消费私教明细");
+        EXPECT_FALSE(w.ADOQ_gmsj.isOpen());
+        EXPECT_FALSE(w.ADOQ_sjxf.isOpen());
+        readToEnd(w.ADODS_hysjhz);
+        EXPECT_EQ(w.ADODS_hysjhz.recordCount(), kMembers + 1);
+        EXPECT_EQ(w.ADODS_hysjhz.text(kMembers, "会员卡号"), "OLD");
+
+        // Dates changed without a query: a view first shown reads the period queried.
+        w.DateEdit1->setDate(QDate(2026, 10, 1));
+        w.DateEdit3->setDate(QDate(2026, 10, 1));
+        w.RadioButton2Click();
+        EXPECT_EQ(packagesOpened.count(), 1);
+        EXPECT_EQ(w.packagesPeriod(), opening);
+        readToEnd(w.ADOQ_gmsj);
+        EXPECT_EQ(w.ADOQ_gmsj.recordCount(), kMembers);
+        w.PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(lessonsOpened.count(), 1);
+        EXPECT_EQ(w.lessonsPeriod(), opening);
+        readToEnd(w.ADOQ_sjxf);
+        EXPECT_EQ(w.ADOQ_sjxf.recordCount(), kMembers);
+        // Shown again, nothing is read again.
+        w.PageControl1->setCurrentIndex(0);
+        w.RadioButton1Click();
+        w.RadioButton2Click();
+        w.PageControl1->setCurrentIndex(1);
+        EXPECT_EQ(summaryOpened.count(), 1);
+        EXPECT_EQ(packagesOpened.count(), 1);
+        EXPECT_EQ(lessonsOpened.count(), 1);
+
+        // A new query: the list on show at once, with its page's dates now,
+        // the others again when shown.
+        w.queryLists();
+        EXPECT_EQ(lessonsOpened.count(), 2);
+        EXPECT_EQ(w.lessonsPeriod(), DayRange(QDate(2026, 10, 1), QDate(2026, 12, 20)));
+        readToEnd(w.ADOQ_sjxf);
+        EXPECT_EQ(w.ADOQ_sjxf.recordCount(), kMembers + 50);
+        EXPECT_EQ(summaryOpened.count(), 1);
+        EXPECT_EQ(packagesOpened.count(), 1);
+        w.PageControl1->setCurrentIndex(0);   // the detail view was left on show
+        EXPECT_EQ(packagesOpened.count(), 2);
+        readToEnd(w.ADOQ_gmsj);
+        EXPECT_EQ(w.ADOQ_gmsj.recordCount(), kMembers + 50);
+        w.RadioButton1Click();
+        EXPECT_EQ(summaryOpened.count(), 2);
+        return int(QDialog::Rejected);
+    });
+    w.run();
+    // Run again: a new query, read from the start.
+    modal->on("sjglForm", [&](QDialog&) {
+        EXPECT_EQ(summaryOpened.count(), 3);
+        EXPECT_FALSE(w.ADOQ_gmsj.isOpen());
+        w.RadioButton2Click();
+        EXPECT_EQ(packagesOpened.count(), 3);
+        EXPECT_EQ(w.packagesPeriod(), opening);
+        return int(QDialog::Rejected);
+    });
+    w.run();
+}
+
+TEST_F(CoachingLongLists, ReportsAndExportsOfUnreadOrArrivingListsHoldEveryRow) {
+    TsjxmglForm items(*session);
+    TsjglForm w(*session, buy.get(), lesson.get(), &items);
+    QTemporaryDir dir;
+    modal->on("sjglForm", [&](QDialog&) {
+        // The summary report while its rows are still arriving: 2 left each, and OLD's 50.
+        EXPECT_TRUE(w.ADODS_hysjhz.reading());
+        w.SpeedButton3->click();
+        QStringList page = lastPageOfLastPreview();
+        EXPECT_TRUE(page.contains(QString::number(2 * kMembers + 50))) << page.join('|').toStdString();
+        closePreviews();
+        EXPECT_EQ(w.ADODS_hysjhz.recordCount(), kMembers + 1);
+        // The lessons report from the purchase page, its list never shown.
+        w.SpeedButton6->click();
+        page = lastPageOfLastPreview();
+        EXPECT_TRUE(page.contains(QStringLiteral("记录数：%1").arg(kMembers))) << page.join('|').toStdString();
+        EXPECT_TRUE(page.contains(QString::number(kMembers)));   // 消费合计
+        closePreviews();
+        EXPECT_EQ(w.lessonsPeriod(), opening);
+        return int(QDialog::Rejected);
+    });
+    w.run();
+    modal->on("sjglForm", [&](QDialog&) {
+        // The lessons CSV, its list never shown: a heading line and every row.
+        const QString csv = dir.filePath("lessons.csv");
+        modal->on("CsvFileDialog", [&](QDialog& f) {
+            static_cast<QFileDialog&>(f).selectFile(csv);
+            return int(QDialog::Accepted);
+        });
+        w.SpeedButton10->click();
+        QFile f(csv);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).trimmed().split('\n').size(), kMembers + 1);
+        return int(QDialog::Rejected);
+    });
+    w.run();
+}
+
+TEST_F(CoachingLongLists, NarrowedSummaryShowsAMemberFoundOnlyInLaterRows) {
+    TsjxmglForm items(*session);
+    TsjglForm w(*session, buy.get(), lesson.get(), &items);
+    modal->on("sjglForm", [&](QDialog&) {
+        EXPECT_TRUE(w.ADODS_hysjhz.reading());
+        w.Edit1->setText("OLD");
+        w.BitBtn1->click();
+        readToEnd(w.ADODS_hysjhz);
+        EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 1);
+        EXPECT_EQ(w.Panel3->title(), "（老会员）购买消费私教明细");
+        EXPECT_EQ(w.ADOQ_hysjmx.recordCount(), 50);
+        EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+        // The period list narrowed before its read keeps the filter for the rows to come.
+        w.RadioButton2Click();
+        w.Edit2->setText("M09");
+        w.BitBtn2->click();
+        readToEnd(w.ADOQ_gmsj);
+        EXPECT_EQ(w.ADOQ_gmsj.recordCount(), 100);
+        return int(QDialog::Rejected);
+    });
+    w.run();
 }
 
 } // namespace
