@@ -1,13 +1,18 @@
 #include "bench/measure.h"
 #include "bench/lockerleave.h"
+#include "bench/register.h"
 
+#include "access/session.h"
 #include "data/qelvoDM.h"
 #include "lockers/lockerlists.h"
+#include "lockers/yggl.h"
 #include "platform/clock.h"
 #include "platform/dayrange.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/msg.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -30,18 +35,24 @@ DayRange lastYear() { return DayRange(Clock::today().addDays(-364), Clock::today
 
 void benchLockerList(data::TqelvoDMForm& dm) {
     db::Connection& c = dm.mainADOC();
-    db::Dataset state(c, lockers::kLockerStateSql);
-    db::Dataset ledger(c, lockers::kRentalLedgerSql);
+    // The management window as the operator has it: the state list reopened,
+    // and the ledger's 查询 over a year with every row read, painted once.
+    access::Session session(dm, ui::showMessage);
+    lockers::TygglForm w(session, nullptr, nullptr, nullptr);
+    db::Dataset& state = w.ADODS_ygzt;
+    db::Dataset& ledger = w.ADOQ_ygcz;
     const DayRange year = lastYear();
+    w.DateEdit1->setDate(year.first());
+    w.DateEdit2->setDate(year.last());
+    w.show();
     // The window picks the ledger's statement at every opening; the floor
     // reads the one it picks.
     const QString ledgerSql = lockers::rentalLedgerSql(c, year);
     auto ours = [&] {
-        state.close();
-        state.open();
-        ledger.setSql(lockers::rentalLedgerSql(c, year));
-        year.bind(ledger);
-        ledger.open();
+        state.reopen();
+        w.BitBtn2Click();
+        ledger.readRest();
+        QApplication::processEvents();
     };
     int64_t bareKeys = 0;
     auto floor = [&] {
@@ -72,6 +83,23 @@ void benchLockerList(data::TqelvoDMForm& dm) {
         }
     }
     report("lockerlist", a, b);
+    std::fprintf(stderr, "lockerlist: every row through the event loop into the shown grid, repainted per slice: %.1f ms\n",
+                 arrivalMs([&] { state.reopen(); w.BitBtn2Click(); }, ledger));
+
+    // Until the ledger's 查询 returns with its first rows in the grid.
+    w.BitBtn2Click();
+    const int first = ledger.totalCount();
+    waitFetched(ledger);
+    std::fprintf(stderr, "lockerlist_shown: %d ledger rows read at the click\n", first);
+    std::vector<double> sa, sb;
+    for (int i = 0; i < 21; ++i) {
+        QElapsedTimer t;
+        t.start(); w.BitBtn2Click(); sa.push_back(msSince(t));
+        t.restart(); bareFirstRows(c.handle(), ledgerSql, &year, first); sb.push_back(msSince(t));
+    }
+    ledger.readRest();
+    report("lockerlist_shown", sa, sb);
+    w.close();
 }
 
 void benchLeaveList(data::TqelvoDMForm& dm) {

@@ -92,6 +92,33 @@ int bareRows(sqlite3* db, const QString& sql, const DayRange& range, uint64_t& k
     return n;
 }
 
+// Every row of the register bare: the cards folded into `cards` in order,
+// the active members counted into `active`.
+int bareRegister(sqlite3* db, uint64_t& cards, int& active) {
+    const QByteArray text = kRegisterSql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    const int cols = sqlite3_column_count(st);
+    int state = -1;
+    for (int c = 0; c < cols; ++c)
+        if (qstrcmp(sqlite3_column_name(st, c), "会员状态") == 0) state = c;
+    const QByteArray usable = QStringLiteral("可用").toUtf8();
+    int n = 0;
+    cards = 0;
+    active = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        cards = cards * 31 + qHash(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                                  sqlite3_column_bytes(st, 0)));
+        if (QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, state)),
+                           sqlite3_column_bytes(st, state)) == usable)
+            ++active;
+        ++n;
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
 template <class A, class B>
 void alternate(int runs, A ours, B floor, std::vector<double>& a, std::vector<double>& b) {
     for (int i = 0; i < runs; ++i) {
@@ -108,28 +135,101 @@ void alternate(int runs, A ours, B floor, std::vector<double>& a, std::vector<do
 
 } // namespace
 
+void bareFirstRows(sqlite3* db, const QString& sql, const DayRange* range, int rows) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    QByteArray lower, upper;
+    if (range) {
+        lower = range->lowerBound().toUtf8();
+        upper = range->upperBound().toUtf8();
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq1"), lower.constData(), lower.size(), SQLITE_STATIC);
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq2"), upper.constData(), upper.size(), SQLITE_STATIC);
+    }
+    const int cols = sqlite3_column_count(st);
+    int64_t sink = 0;
+    for (int n = 0; n < rows && sqlite3_step(st) == SQLITE_ROW; ++n) sink += touchRow(st, cols);
+    sqlite3_finalize(st);
+    (void)sink;
+}
+
+void waitFetched(db::Dataset& ds) {
+    if (!ds.reading()) return;
+    QEventLoop loop;
+    QObject::connect(&ds, &db::Dataset::fetched, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double arrivalMs(const std::function<void()>& handler, db::Dataset& ds) {
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        handler();
+        waitFetched(ds);
+        QApplication::processEvents();
+        t.push_back(msSince(timer));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
 void benchRegister(data::TqelvoDMForm& dm) {
     db::Connection& c = dm.mainADOC();
-    db::Dataset list(c, kRegisterSql);
-    const int usable = list.fieldIndex(QStringLiteral("会员状态"));
-    (void)usable;
+    // The window's open on the active members, every row read and the grid
+    // painted once: the complete list, as a report or export reads it.
+    access::Session session(dm, ui::showMessage);
+    members::ThyxxForm w(session, nullptr);
+    w.show();
+    db::Dataset& shown = w.ADODS_hyxx;
     auto open = [&] {
-        list.close();
-        list.open();
-        const int st = list.fieldIndex(QStringLiteral("会员状态"));
-        list.setFilter([st](const db::Dataset&, const db::Dataset::Row& r) {
-            return r.value(st).toString() == QStringLiteral("可用");
-        });
+        w.openList();
+        shown.readRest();
+        QApplication::processEvents();
     };
     auto floor = [&] { return bareRows(c.handle(), kRegisterSql); };
     open();
-    const int rows = floor();
-    if (list.totalCount() != rows) std::fprintf(stderr, "register: the list holds %d rows, the bare statement %d\n",
-                                                list.totalCount(), rows);
-    std::fprintf(stderr, "register: %d members, %d active\n", list.totalCount(), list.recordCount());
+    uint64_t bareCards = 0;
+    int active = 0;
+    const int rows = bareRegister(c.handle(), bareCards, active);
+    uint64_t ourCards = 0;
+    int ourActive = 0;
+    {
+        // Every row fetched, cancelled members too, compared with the bare statement.
+        w.CheckBox1->click();
+        for (int r = 0; r < shown.recordCount(); ++r) ourCards = ourCards * 31 + qHash(shown.text(r, "会员卡号").toUtf8());
+        w.CheckBox1->click();
+        ourActive = shown.recordCount();
+    }
+    if (shown.totalCount() != rows || ourCards != bareCards || ourActive != active)
+        std::fprintf(stderr, "register: the window holds %d rows (%d shown), the bare statement %d (%d active)%s\n",
+                     shown.totalCount(), ourActive, rows, active, ourCards == bareCards ? "" : ", other cards");
+    std::fprintf(stderr, "register: %d members, %d active\n", rows, active);
     std::vector<double> a, b;
     alternate(11, open, floor, a, b);
     report("register", a, b);
+    std::fprintf(stderr, "register: every row through the event loop into the shown grid, repainted per slice: %.1f ms\n",
+                 arrivalMs([&] { w.openList(); }, shown));
+
+    // Until the list answers: the open returns with its first rows in the grid.
+    w.openList();
+    const int first = shown.totalCount();
+    waitFetched(shown);
+    std::fprintf(stderr, "register_shown: %d rows read at open\n", first);
+    std::vector<double> sa, sb;
+    alternate(11, [&] { w.openList(); }, [&] { bareFirstRows(c.handle(), kRegisterSql, nullptr, first); }, sa, sb);
+    shown.readRest();
+    report("register_shown", sa, sb);
+    w.close();
+
+    // The active members, as the register lists them, for the criteria below.
+    db::Dataset list(c, kRegisterSql);
+    list.open();
+    const int st = list.fieldIndex(QStringLiteral("会员状态"));
+    list.setFilter([st](const db::Dataset&, const db::Dataset::Row& r) {
+        return r.value(st).toString() == QStringLiteral("可用");
+    });
 
     // Every criterion ticked, taken from a member who meets them all (the
     // list is the one fetched above), so the result is never empty.
@@ -198,9 +298,11 @@ void benchTopUpYear(data::TqelvoDMForm& dm) {
     w.DateEdit1->setDate(from);
     w.DateEdit2->setDate(to);
     w.show();
-    // The click as the operator makes it: fetch, lay out the grid, paint.
+    // The click as the operator makes it: fetch, lay out the grid, every
+    // row in, painted.
     auto ours = [&] {
         w.BitBtn1Click();
+        w.ADOQ_hycz.readRest();
         QApplication::processEvents();
     };
     const DayRange range(from, to);
@@ -220,6 +322,19 @@ void benchTopUpYear(data::TqelvoDMForm& dm) {
     std::vector<double> a, b;
     alternate(11, ours, floor, a, b);
     report("topupyear", a, b);
+    std::fprintf(stderr, "topupyear: every row through the event loop into the shown grid, repainted per slice: %.1f ms\n",
+                 arrivalMs([&] { w.BitBtn1Click(); }, w.ADOQ_hycz));
+
+    // Until the click returns with the first rows in the grid.
+    w.BitBtn1Click();
+    const int first = w.ADOQ_hycz.totalCount();
+    waitFetched(w.ADOQ_hycz);
+    std::fprintf(stderr, "topupyear_shown: %d rows read at the click\n", first);
+    std::vector<double> sa, sb;
+    alternate(11, [&] { w.BitBtn1Click(); },
+              [&] { bareFirstRows(dm.mainADOC().handle(), w.ADOQ_hycz.sql(), &range, first); }, sa, sb);
+    w.ADOQ_hycz.readRest();
+    report("topupyear_shown", sa, sb);
     w.close();
 }
 

@@ -2,13 +2,11 @@
 
 #include "billing/hyczreport.h"
 #include "platform/clock.h"
-#include "platform/db/error.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/listeditor.h"
-#include "platform/ui/msg.h"
 #include "platform/ui/periodrow.h"
 
 #include <QVBoxLayout>
@@ -20,6 +18,9 @@ ThyczForm::ThyczForm(access::Session& session, QWidget* parent)
       ADOQ_hycz(session.dm().mainADOC(),
                 "select * from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 order by [充值日期] DESC", this),
       session_(session) {
+    // A year holds about a hundred thousand payments: the first rows show at
+    // once, the rest arrive while the operator looks at them.
+    ADOQ_hycz.setReadInSlices(true);
     setObjectName("hyczForm");
     setWindowTitle(QStringLiteral("会员交费统计"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -70,17 +71,13 @@ void ThyczForm::fetch(const DayRange& range, const QString& text) {
 }
 
 void ThyczForm::run() {
-    try {
+    ui::execPrepared(*this, [this] {
         fetch(DayRange::day(Clock::today()));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-        return;
-    }
-    layoutGrid();
-    DateEdit1->setDate(Clock::today());
-    DateEdit2->setDate(Clock::today());
-    Edit1->clear();
-    ui::execModal(*this);
+        layoutGrid();
+        DateEdit1->setDate(Clock::today());
+        DateEdit2->setDate(Clock::today());
+        Edit1->clear();
+    });
 }
 
 void ThyczForm::done(int r) {
@@ -90,12 +87,8 @@ void ThyczForm::done(int r) {
 }
 
 void ThyczForm::BitBtn1Click() {
-    try {
-        // A reversed range lists nothing rather than failing.
-        fetch(DayRange(DateEdit1->date(), DateEdit2->date()), Edit1->text().trimmed());
-    } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
-    }
+    // A reversed range lists nothing rather than failing.
+    fetch(DayRange(DateEdit1->date(), DateEdit2->date()), Edit1->text().trimmed());
     layoutGrid();
 }
 

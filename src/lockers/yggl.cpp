@@ -30,6 +30,10 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
       ADODS_ygzt(session.dm().mainADOC(), kLockerStateSql, this),
       ADOQ_ygcz(session.dm().mainADOC(), kRentalLedgerSql, this),
       session_(session), rent_(rent), renew_(renew), return_(giveBack) {
+    // A year's ledger is a hundred thousand rows: its first rows show at once
+    // and the rest arrive while the operator looks at them. The state list is
+    // a few thousand lockers, read whole so a locker acted on is found at once.
+    ADOQ_ygcz.setReadInSlices(true);
     setObjectName("ygglForm");
     setWindowTitle(QStringLiteral("衣柜管理"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -171,14 +175,24 @@ void TygglForm::BitBtn1Click() {
 }
 
 void TygglForm::BitBtn2Click() {
-    ADOQ_ygcz.clearFilter();
-    openLedger(DayRange(DateEdit1->date(), DateEdit2->date()));
     const QString state = ComboBox2->currentText();
     const QString text = Edit2->text().trimmed();
-    ADOQ_ygcz.setFilter([state, text](const db::Dataset& ds, const db::Dataset::Row& r) {
-        if (state != kAll && ds.field(r, "出租状态").toString() != state) return false;
-        return text.isEmpty() || db::containsLiteral(ds.field(r, "衣柜编号").toString(), text);
-    });
+    // Set while the list is closed, the filter applies to the rows as they are
+    // read instead of in a second pass over the whole period.
+    ADOQ_ygcz.close();
+    if (state == kAll && text.isEmpty()) {
+        ADOQ_ygcz.clearFilter();
+    } else {
+        ADOQ_ygcz.setFilter([state, text, st = -1, no = -1](const db::Dataset& ds, const db::Dataset::Row& r) mutable {
+            if (st < 0) {
+                st = ds.fieldIndex(QStringLiteral("出租状态"));
+                no = ds.fieldIndex(QStringLiteral("衣柜编号"));
+            }
+            if (state != kAll && r.value(st).toString() != state) return false;
+            return text.isEmpty() || db::containsLiteral(r.value(no).toString(), text);
+        });
+    }
+    openLedger(DayRange(DateEdit1->date(), DateEdit2->date()));
     layoutGrids();
 }
 

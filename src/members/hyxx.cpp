@@ -37,6 +37,9 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     : QDialog(parent),
       ADODS_hyxx(session.dm().mainADOC(), QStringLiteral("select * from [会员信息] order by [会员卡号]")),
       session_(session), enrol_(enrol) {
+    // A hundred thousand members: the first rows show at once, the rest
+    // arrive while the operator looks at them.
+    ADODS_hyxx.setReadInSlices(true);
     setObjectName("hyxxForm");
     setWindowTitle(QStringLiteral("会员基本信息"));
     resize(972, 646);
@@ -130,6 +133,8 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     connect(N1, &QAction::triggered, this, [this] { N1Click(); });
     connect(N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    // Every row is in: a member not found by now is not in the list.
+    connect(&ADODS_hyxx, &db::Dataset::fetched, this, [this] { disconnect(selectOnArrival_); });
     connect(&session, &access::Session::operatorChanged, this, [this](const QString& n) { tzdqrq_->setOperator(n); });
 }
 
@@ -173,23 +178,33 @@ void ThyxxForm::applyBaseFilter(const QString& type) {
     ADODS_hyxx.clearFilter();
     const bool all = CheckBox1->isChecked();
     if (all && type.isEmpty()) return;
-    const int st = ADODS_hyxx.fieldIndex(QStringLiteral("会员状态"));
-    const int ty = ADODS_hyxx.fieldIndex(QStringLiteral("会员类型"));
-    ADODS_hyxx.setFilter([all, type, st, ty](const db::Dataset&, const db::Dataset::Row& r) {
+    // Columns are found at the first row: the filter may be set before the list is open.
+    ADODS_hyxx.setFilter([all, type, st = -1, ty = -1](const db::Dataset& ds, const db::Dataset::Row& r) mutable {
+        if (st < 0) {
+            st = ds.fieldIndex(QStringLiteral("会员状态"));
+            ty = ds.fieldIndex(QStringLiteral("会员类型"));
+        }
         if (!all && r.value(st).toString() != data::words::kMemberUsable) return false;
         if (!type.isEmpty() && r.value(ty).toString() != type) return false;
         return true;
     });
 }
 
-void ThyxxForm::run() {
+void ThyxxForm::openList() {
+    disconnect(selectOnArrival_);
     fillTree();
     CheckBox1->setChecked(false);
     Edit1->clear();
     ADODS_hyxx.close();
-    ADODS_hyxx.open();
+    // Set while the list is closed, the filter applies to the rows as they are
+    // read instead of in another pass over every member.
     applyBaseFilter({});
+    ADODS_hyxx.open();
     layoutGrid();
+}
+
+void ThyxxForm::run() {
+    openList();
     showMaximized();
     ui::execModal(*this);
 }
@@ -204,11 +219,27 @@ void ThyxxForm::reopenList() {
     const QString keep = currentCard();
     ADODS_hyxx.reopen();
     layoutGrid();
-    for (int r = 0; r < ADODS_hyxx.recordCount(); ++r)
-        if (ADODS_hyxx.text(r, QStringLiteral("会员卡号")) == keep) {
-            DBGrid1->selectRow(r);
-            break;
-        }
+    selectCard(keep);
+}
+
+void ThyxxForm::selectCard(const QString& card) {
+    disconnect(selectOnArrival_);
+    if (card.isEmpty()) return;
+    auto findFrom = [this, card](int from) {
+        const int n = ADODS_hyxx.recordCount();
+        for (int r = from; r < n; ++r)
+            if (ADODS_hyxx.text(r, QStringLiteral("会员卡号")) == card) {
+                DBGrid1->selectRow(r);
+                return true;
+            }
+        return false;
+    };
+    if (findFrom(0) || !ADODS_hyxx.reading()) return;
+    // The member is further down a list still arriving: selected when its row comes in.
+    selectOnArrival_ = connect(&ADODS_hyxx, &QAbstractItemModel::rowsInserted, this,
+                               [this, findFrom](const QModelIndex&, int first, int) {
+                                   if (findFrom(first)) disconnect(selectOnArrival_);
+                               });
 }
 
 void ThyxxForm::CheckBox1Click() {
@@ -227,6 +258,8 @@ void ThyxxForm::BitBtn1Click() {
 }
 
 void ThyxxForm::BitBtn2Click() {
+    // The criteria are tested over every member, so the whole list is read first.
+    ADODS_hyxx.readRest();
     if (gjcx_->run(ADODS_hyxx)) {
         // The query covers every state: the box says so.
         CheckBox1->setChecked(true);

@@ -29,6 +29,9 @@ public:
     ~ThyxxForm() override;
 
     void run();
+    // Fills the tree and opens the list on the active members, its first rows
+    // at once (the rest arrive from the event loop); run() then shows the window.
+    void openList();
 
     // The payment dialog's register entry: the member `card`, then `reopen`
     // after a payment. Unset, "会员交费" does nothing.
@@ -79,6 +82,9 @@ private:
     void layoutGrid();
     void reopenList();
     void fillTree();
+    // Selects the member's row, now or when it arrives.
+    void selectCard(const QString& card);
+    QMetaObject::Connection selectOnArrival_;
     access::Session& session_;
     ThyxxlrForm* enrol_;
     ThyzxForm* hyzx_;

@@ -3,8 +3,13 @@
 #include "platform/report/render.h"
 #include "support/fixtures.h"
 
+#include "platform/db/error.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/csv.h"
+
 #include <QFile>
 #include <QFileDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace velmo;
@@ -100,6 +105,97 @@ TEST_F(TopUpStats, OpensOnTodayNewestFirstThenSearchesARangeLiterallyAndPrintsTh
     });
     w.run();
     EXPECT_EQ(payments, 1);
+    EXPECT_FALSE(w.ADOQ_hycz.isOpen());
+}
+
+// A year of payments, long enough to arrive in slices.
+class TopUpSlices : public TopUpStats {
+protected:
+    static constexpr int kPayments = 1200;
+    void SetUp() override {
+        TopUpStats::SetUp();
+        db::Transaction t(conn());
+        // Stored in no particular order; every 5th by 张 (card 001), the others by 赵 (card 009).
+        for (int i = 0; i < kPayments; ++i) {
+            const int n = (i * 7907) % kPayments;
+            const QDateTime at = QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(qint64(n) * 6 * 3600);
+            const bool zhang = n % 5 == 0;
+            pay(at.toString("yyyy-MM-dd hh:mm:ss").toUtf8().constData(), zhang ? "001" : "009",
+                zhang ? "张三" : "赵九", 100 + n, 0);
+        }
+        t.commit();
+    }
+    // The cards of the year's payments newest first, with the fixture's other rows.
+    QStringList expected(const QString& text = {}) {
+        db::Dataset all(conn(), "select * from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 "
+                                "order by [充值日期] DESC");
+        DayRange(QDate(2026, 1, 1), QDate(2026, 12, 31)).bind(all);
+        all.open();
+        QStringList out;
+        for (int r = 0; r < all.recordCount(); ++r)
+            if (text.isEmpty() || all.text(r, "会员姓名").contains(text)) out << all.text(r, "会员卡号");
+        return out;
+    }
+    void waitFetched(ThyczForm& w) {
+        QSignalSpy fetched(&w.ADOQ_hycz, &db::Dataset::fetched);
+        if (w.ADOQ_hycz.reading()) {
+            ASSERT_TRUE(fetched.wait(10000));
+        }
+    }
+};
+
+TEST_F(TopUpSlices, AYearArrivesNewestFirstAndItsReportAndExportHoldEveryPaymentMeanwhile) {
+    ThyczForm w(*session);
+    auto inside = [&] {
+        w.DateEdit1->setDate(QDate(2026, 1, 1));
+        w.DateEdit2->setDate(QDate(2026, 12, 31));
+        w.BitBtn1->click();
+        const QStringList all = expected();
+        ASSERT_TRUE(w.ADOQ_hycz.reading());
+        const QStringList first = cards(w);
+        EXPECT_GT(first.size(), 0);
+        EXPECT_EQ(first, all.mid(0, first.size()));
+        waitFetched(w);
+        EXPECT_EQ(cards(w), all);
+
+        // The report while the list arrives: every payment counted and summed.
+        w.BitBtn1->click();
+        ASSERT_TRUE(w.ADOQ_hycz.reading());
+        qint64 cents = 0;
+        for (int n = 0; n < kPayments; ++n) cents += 100 + n;
+        cents += 10000 + 500 + 20000 + 5000 + 3000;   // the fixture's payments of 2026
+        const QString text = ThyczreportForm::document(w.ADOQ_hycz, w.fetched()).layout().back().textList().join('\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("记录数：%1").arg(all.size()))) << text.right(200).toStdString();
+        EXPECT_TRUE(text.contains(Money::fromCents(cents).toString())) << cents;
+
+        // The export while the list arrives, narrowed to one name: every row of it.
+        w.Edit1->setText("张");
+        w.BitBtn1->click();
+        ASSERT_TRUE(w.ADOQ_hycz.reading());
+        QTemporaryDir dir;
+        QString why;
+        ASSERT_TRUE(ui::writeCsv(*w.DBGrid1, dir.filePath("t.csv"), {}, &why)) << why.toStdString();
+        QFile f(dir.filePath("t.csv"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).count('\n'), expected("张").size() + 1);
+        EXPECT_EQ(cards(w), expected("张"));
+    };
+    modal->on("hyczForm", [&](QDialog&) {
+        inside();
+        return int(QDialog::Rejected);
+    });
+    w.run();
+}
+
+// A failed read: at opening the engine's text is shown and the window stays
+// closed; at 查询 the failure goes on to the program's guard with the list closed.
+TEST_F(TopUpStats, AFailedReadShowsTheEngineTextAndOpensNothing) {
+    ThyczForm w(*session);
+    db::Query::run(conn(), "drop table [会员充值]");
+    w.run();
+    EXPECT_TRUE(msgs->lastText().contains("会员充值")) << msgs->lastText().toStdString();
+    EXPECT_TRUE(std::find(modal->opened().begin(), modal->opened().end(), "hyczForm") == modal->opened().end());
+    EXPECT_THROW(w.BitBtn1Click(), db::DbError);
     EXPECT_FALSE(w.ADOQ_hycz.isOpen());
 }
 
