@@ -9,6 +9,7 @@
 #include "platform/ui/csv.h"
 #include "support/fixtures.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,12 @@ TEST_F(RegisterSlices, OpensOnTheFirstActiveMembersThenListsEveryOneInCardOrder)
         EXPECT_EQ(first, active_.mid(0, first.size()));
         waitFetched();
         EXPECT_EQ(shown(), active_);
+        // The rows that came in below the view are reached by scrolling: the range grew with them.
+        f.DBGrid1->scrollToBottom();
+        QApplication::processEvents();
+        int lastShown = -1;
+        for (int y = f.DBGrid1->viewport()->height() - 1; y >= 0 && lastShown < 0; --y) lastShown = f.DBGrid1->rowAt(y);
+        EXPECT_EQ(lastShown, active_.size() - 1);
         // "显示禁用会员" ticked while the list arrives: every member, then unticked again.
         f.ADODS_hyxx.reopen();
         ASSERT_TRUE(f.ADODS_hyxx.reading());
