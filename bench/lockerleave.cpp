@@ -83,7 +83,7 @@ void benchLockerList(data::TqelvoDMForm& dm) {
         }
     }
     report("lockerlist", a, b);
-    std::fprintf(stderr, "lockerlist: every row through the event loop into the shown grid, repainted per slice: %.1f ms\n",
+    std::fprintf(stderr, "lockerlist: every row arriving through the event loop into the shown grid: %.1f ms\n",
                  arrivalMs([&] { state.reopen(); w.BitBtn2Click(); }, ledger));
 
     // Until the ledger's 查询 returns with its first rows in the grid.

@@ -209,7 +209,7 @@ void benchRegister(data::TqelvoDMForm& dm) {
     std::vector<double> a, b;
     alternate(11, open, floor, a, b);
     report("register", a, b);
-    std::fprintf(stderr, "register: every row through the event loop into the shown grid, repainted per slice: %.1f ms\n",
+    std::fprintf(stderr, "register: every row arriving through the event loop into the shown grid: %.1f ms\n",
                  arrivalMs([&] { w.openList(); }, shown));
 
     // Until the list answers: the open returns with its first rows in the grid.
@@ -322,7 +322,7 @@ void benchTopUpYear(data::TqelvoDMForm& dm) {
     std::vector<double> a, b;
     alternate(11, ours, floor, a, b);
     report("topupyear", a, b);
-    std::fprintf(stderr, "topupyear: every row through the event loop into the shown grid, repainted per slice: %.1f ms\n",
+    std::fprintf(stderr, "topupyear: every row arriving through the event loop into the shown grid: %.1f ms\n",
                  arrivalMs([&] { w.BitBtn1Click(); }, w.ADOQ_hycz));
 
     // Until the click returns with the first rows in the grid.
@@ -345,6 +345,7 @@ void benchRegisterWindow(data::TqelvoDMForm& dm, const QString& scratch, bool ex
     ui::ModalDriver modal;
     modal.on("hyxxForm", [&](QDialog&) {
         w.CheckBox1->click();   // every member, cancelled ones too
+        w.ADODS_hyxx.readRest();   // the list complete, as the export and the report found it before
         std::fprintf(stderr, "register window: %d members listed\n", w.ADODS_hyxx.recordCount());
         if (exportCsv) {
             QDir().mkpath(scratch);
