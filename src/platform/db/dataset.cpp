@@ -248,8 +248,11 @@ bool readRows(Query& q, RowStore& store, int limit, qint64 budgetNs) {
     return true;
 }
 
-// A slice short enough that typing and scrolling stay smooth while a long list arrives.
+// A slice short enough that typing and scrolling stay smooth while a long list
+// arrives; the rows read are handed to the views about ten times a second, not
+// after every slice, since each hand-over lays out and repaints them.
 constexpr qint64 kSliceNs = 12'000'000;
+constexpr qint64 kShowEveryMs = 100;
 } // namespace
 
 void Dataset::open() {
@@ -274,6 +277,7 @@ void Dataset::open() {
     endResetModel();
     if (more) {
         pending_ = std::move(q);
+        shownClock_.start();
         slicer_.start();
     }
     emit reopened();
@@ -285,17 +289,19 @@ void Dataset::readSlice() {
         slicer_.stop();
         return;
     }
-    const int from = store_.rows();
     bool more = false;
     try {
         more = readRows(*pending_, store_, -1, kSliceNs);
     } catch (...) {
         // The rows read so far stay; the failure goes on to the program's guard.
         endReading();
-        showReadRows(from);
+        showReadRows();
         throw;
     }
-    showReadRows(from);
+    if (!more || shownClock_.elapsed() >= kShowEveryMs) {
+        showReadRows();
+        shownClock_.start();
+    }
     if (!more) {
         endReading();
         emit fetched();
@@ -304,16 +310,15 @@ void Dataset::readSlice() {
 
 void Dataset::readRest() {
     if (!pending_) return;
-    const int from = store_.rows();
     try {
         readRows(*pending_, store_, -1, 0);
     } catch (...) {
         endReading();
-        showReadRows(from);
+        showReadRows();
         throw;
     }
     endReading();
-    showReadRows(from);
+    showReadRows();
     emit fetched();
 }
 
@@ -322,9 +327,10 @@ void Dataset::endReading() {
     pending_.reset();
 }
 
-void Dataset::showReadRows(int from) {
+void Dataset::showReadRows() {
     std::vector<int> added;
-    filterRows(from, added);
+    filterRows(shown_, added);
+    shown_ = store_.rows();
     if (added.empty()) return;
     const int first = int(visible_.size());
     beginInsertRows(QModelIndex(), first, first + int(added.size()) - 1);
@@ -338,6 +344,7 @@ void Dataset::close() {
     if (!open_) return;
     beginResetModel();
     store_ = RowStore();
+    shown_ = 0;
     visible_.clear();
     open_ = false;
     current_ = -1;
@@ -367,6 +374,7 @@ void Dataset::applyFilter() {
     visible_.clear();
     visible_.reserve(size_t(store_.rows()));
     filterRows(0, visible_);
+    shown_ = store_.rows();
 }
 
 void Dataset::filterRows(int from, std::vector<int>& out) const {

@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 #include <QByteArrayView>
@@ -178,12 +179,14 @@ private:
     // The raw rows from `from` on that pass the filter, appended to `out`.
     void filterRows(int from, std::vector<int>& out) const;
     void readSlice();
-    // Shows the rows read since `from` that pass the filter.
-    void showReadRows(int from);
+    // Hands the rows read since the last hand-over that pass the filter to the views.
+    void showReadRows();
     void endReading();
     bool slices_ = false;
     std::unique_ptr<Query> pending_;
     QTimer slicer_;
+    QElapsedTimer shownClock_;
+    int shown_ = 0;   // raw rows the views have been given (or the filter has seen)
     Connection& conn_;
     QString sql_;
     QVariantMap params_;
