@@ -41,7 +41,12 @@ void bindRow(db::Query& q, const CardType& t) {
 
 std::optional<CardType> findCardType(db::Connection& c, const QString& name) {
     // The first created, should older data hold the same name twice.
-    return readOne(c, "select * from [会员卡类型] where [类型名称]=:lxmc order by [编号]", "lxmc", name);
+    const db::Ahead read = findCardTypeRead(name);
+    return readOne(c, read.sql, "lxmc", name);
+}
+
+db::Ahead findCardTypeRead(const QString& name) {
+    return {QStringLiteral("select * from [会员卡类型] where [类型名称]=:lxmc order by [编号]"), {{"lxmc", name}}};
 }
 
 std::optional<CardType> cardTypeById(db::Connection& c, qint64 id) {

@@ -29,6 +29,8 @@ struct CardType {
 };
 
 std::optional<CardType> findCardType(db::Connection& c, const QString& name);
+// The read findCardType runs, for a caller sending it ahead (Connection::sendAhead).
+db::Ahead findCardTypeRead(const QString& name);
 std::optional<CardType> cardTypeById(db::Connection& c, qint64 id);
 // Every type in the order they were created (by key): the order of every pick list.
 std::vector<CardType> cardTypes(db::Connection& c);

@@ -35,9 +35,15 @@ void saveSettingsRow(db::Connection& c, const QString& table, const ColumnValues
     t.commit();
 }
 
+namespace {
+const char* const kOtherSettingsSql = "select * from [其它设置]";
+} // namespace
+
+db::Ahead otherSettingsRead() { return {QString::fromUtf8(kOtherSettingsSql), {}}; }
+
 OtherSettings readOtherSettings(db::Connection& c) {
     OtherSettings s;
-    db::Query q(c, "select * from [其它设置]");
+    db::Query q(c, QString::fromUtf8(kOtherSettingsSql));
     if (q.next()) {
         s.referralRate = q.money("介绍积分");
         s.saleRate = q.money("消费积分");

@@ -25,6 +25,8 @@ struct OtherSettings {
     bool operator==(const OtherSettings&) const = default;
 };
 OtherSettings readOtherSettings(db::Connection& c);
+// The read readOtherSettings runs, for a caller sending it ahead (Connection::sendAhead).
+db::Ahead otherSettingsRead();
 void saveOtherSettings(db::Connection& c, const OtherSettings& s);
 
 // [短信设置]: which events send an SMS.

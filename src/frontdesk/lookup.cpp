@@ -49,11 +49,42 @@ QString dateTimeLabel(const QVariant& v) {
     return d.isValid() ? Clock::dateTimeText(d) : t;
 }
 
+const char* const kClearVisitsSql = "delete from [临时会员登记]";
+const char* const kLeaveSql = "select [开始日期],[结束日期] from [会员请假] where [会员卡号]=:hykh order by [编号]";
+
+db::Ahead datasetRead(const db::Dataset& ds, const char* param, const QString& value) {
+    return {ds.sql(), {{QString::fromLatin1(param), value}}};
+}
+
+// The server's visit list statements: rows in batches of up to kBatch per
+// statement (one statement text per batch size, each prepared once per
+// connection).
+std::vector<db::Ahead> visitListInserts(db::Dataset& visits, int nVisits) {
+    constexpr int kBatch = 16;
+    std::vector<db::Ahead> out;
+    for (int first = 0; first < nVisits; first += kBatch) {
+        const int rows = std::min(kBatch, nVisits - first);
+        QStringList tuples;
+        db::Ahead a;
+        for (int r = 0; r < rows; ++r) {
+            tuples << QStringLiteral("(:xh%1,:djsj%1,:czy%1,:bh%1)").arg(r);
+            const int i = first + r;
+            const QString n = QString::number(r);
+            a.params.insert("xh" + n, i + 1);
+            a.params.insert("djsj" + n, visits.value(i, "登记时间"));
+            a.params.insert("czy" + n, visits.value(i, "操作员"));
+            a.params.insert("bh" + n, visits.value(i, "编号"));
+        }
+        a.sql = "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) values" + tuples.join(',');
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
 // The visit list rows, numbered from 1. On the file a statement per row costs
 // a function call; on the server each statement is a round trip, so there the
-// rows go in batches of up to kBatch per statement (one statement text per
-// batch size, each prepared once per connection).
-void copyVisitList(db::Connection& c, db::Dataset& visits, int nVisits) {
+// rows go in batches (`inserts`, from visitListInserts).
+void copyVisitList(db::Connection& c, db::Dataset& visits, int nVisits, const std::vector<db::Ahead>& inserts) {
     if (!c.isServer()) {
         db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) "
                          "values(:xh,:djsj,:czy,:bh)");
@@ -66,22 +97,7 @@ void copyVisitList(db::Connection& c, db::Dataset& visits, int nVisits) {
         }
         return;
     }
-    constexpr int kBatch = 16;
-    for (int first = 0; first < nVisits; first += kBatch) {
-        const int rows = std::min(kBatch, nVisits - first);
-        QStringList tuples;
-        for (int r = 0; r < rows; ++r) tuples << QStringLiteral("(:xh%1,:djsj%1,:czy%1,:bh%1)").arg(r);
-        db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) values" + tuples.join(','));
-        for (int r = 0; r < rows; ++r) {
-            const int i = first + r;
-            const QString n = QString::number(r);
-            ins.bind("xh" + n, i + 1)
-                .bind("djsj" + n, visits.value(i, "登记时间"))
-                .bind("czy" + n, visits.value(i, "操作员"))
-                .bind("bh" + n, visits.value(i, "编号"));
-        }
-        ins.exec();
-    }
+    for (const db::Ahead& a : inserts) db::Query::run(c, a.sql, a.params);
 }
 
 } // namespace
@@ -106,6 +122,19 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
         return r;
     }
     r.outcome = LookupResult::Outcome::Shown;
+    // On the server each statement is a round trip: the reads up to the work
+    // tables depend only on the member row and go to the server together.
+    const bool server = c.isServer();
+    if (server) {
+        std::vector<db::Ahead> reads{data::otherSettingsRead(), data::findCardTypeRead(m->type),
+                                     datasetRead(dm_.ADOQ_hydjxx, "hykh", m->card)};
+        if (!m->locker.isEmpty()) reads.push_back(datasetRead(dm_.ADOQ_ygbhxx, "ygbh", m->locker));
+        reads.push_back({QString::fromUtf8(kLeaveSql), {{"hykh", m->card}}});
+        for (const db::Dataset* ds : {&dm_.ADOQ_hyczjl, &dm_.ADOQ_sjhzjl, &dm_.ADOQ_xfsjjl, &dm_.ADOQ_hyqjhykh})
+            reads.push_back(datasetRead(*ds, "hykh", m->card));
+        for (db::Ahead& a : reminders::memberReminderReads(m->card)) reads.push_back(std::move(a));
+        c.sendAhead(reads);
+    }
 
     const data::OtherSettings settings = data::readOtherSettings(c);
     const reminders::ReminderLeads leads{settings.memberLead, settings.lockerLead, settings.birthdayLead};
@@ -173,7 +202,7 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
         }
     }
     {
-        db::Query q(c, "select [开始日期],[结束日期] from [会员请假] where [会员卡号]=:hykh order by [编号]");
+        db::Query q(c, QString::fromUtf8(kLeaveSql));
         q.bind("hykh", v.Label25);
         while (q.next()) {
             const QDate from = Clock::parseDate(q.text("开始日期"));
@@ -199,10 +228,23 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
     // Both work tables change together or not at all.
     const auto reminderRows = reminders::memberReminderRows(c, facts, today, leads);
     {
+        const auto inserts = server ? visitListInserts(visits, nVisits) : std::vector<db::Ahead>();
+        const bool outer = server && !c.inTransaction();
+        if (outer) {
+            // The transaction's writes in one exchange, then its commit with the reads after it.
+            std::vector<db::Ahead> writes{{QStringLiteral("BEGIN;"), {}, true}};
+            for (db::Ahead& a : reminders::memberReminderWrites(reminderRows)) writes.push_back(std::move(a));
+            writes.push_back({QString::fromUtf8(kClearVisitsSql), {}});
+            writes.insert(writes.end(), inserts.begin(), inserts.end());
+            c.sendAhead(writes);
+        }
         db::Transaction t(c);
         reminders::writeMemberReminders(c, reminderRows);
-        db::Query::run(c, "delete from [临时会员登记]");
-        copyVisitList(c, visits, nVisits);
+        db::Query::run(c, QString::fromUtf8(kClearVisitsSql));
+        copyVisitList(c, visits, nVisits, inserts);
+        if (outer)
+            c.sendAhead({{QStringLiteral("COMMIT;"), {}, true}, {dm_.ADODS_hytx.sql(), {}}, {dm_.ADODS_tmphydj.sql(), {}},
+                         datasetRead(dm_.ADOQ_hyxf, "hykh", v.Label25), datasetRead(dm_.ADOQ_dhsp, "hykh", v.Label25)});
         t.commit();
     }
     dm_.ADODS_hytx.reopen();

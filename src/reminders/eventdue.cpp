@@ -46,6 +46,26 @@ ReminderLeads readReminderLeads(db::Connection& c) {
     return ReminderLeads{s.memberLead, s.lockerLead, s.birthdayLead};
 }
 
+namespace {
+const char* const kLockerDueSql = "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]='已租' "
+                                  "and [临时出租]=0 order by [编号]";
+const char* const kEventsSql = "select [提醒类型],[提醒时间],[提醒内容] from [事件提醒] where [会员卡号]=:hykh "
+                               "order by [提醒类型],[编号]";
+const char* const kClearSql = "delete from [会员提醒]";
+const char* const kInsertSql = "insert into [会员提醒] ([提醒类型],[提醒时间],[提醒内容]) values(:txlx,:txsj,:txnr)";
+} // namespace
+
+std::vector<db::Ahead> memberReminderReads(const QString& card) {
+    return {{QString::fromUtf8(kLockerDueSql), {{"hykh", card}}}, {QString::fromUtf8(kEventsSql), {{"hykh", card}}}};
+}
+
+std::vector<db::Ahead> memberReminderWrites(const std::vector<ReminderRow>& rows) {
+    std::vector<db::Ahead> out{{QString::fromUtf8(kClearSql), {}}};
+    for (const ReminderRow& r : rows)
+        out.push_back({QString::fromUtf8(kInsertSql), {{"txlx", r.type}, {"txsj", r.time}, {"txnr", r.content}}});
+    return out;
+}
+
 std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts& m,
                                             const QDate& today, const ReminderLeads& leads) {
     std::vector<ReminderRow> rows;
@@ -57,8 +77,7 @@ std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts
         rows.push_back({QStringLiteral("会员到期提醒"), Clock::dateText(expiry), QStringLiteral("会员到期提醒")});
 
     {
-        db::Query q(c, "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]='已租' "
-                       "and [临时出租]=0 order by [编号]");
+        db::Query q(c, QString::fromUtf8(kLockerDueSql));
         q.bind("hykh", m.card);
         if (q.next()) {
             const QDate end = Clock::parseDate(q.text("到期日期"));
@@ -67,8 +86,7 @@ std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts
         }
     }
 
-    db::Query q(c, "select [提醒类型],[提醒时间],[提醒内容] from [事件提醒] where [会员卡号]=:hykh "
-                   "order by [提醒类型],[编号]");
+    db::Query q(c, QString::fromUtf8(kEventsSql));
     q.bind("hykh", m.card);
     while (q.next()) {
         const int type = static_cast<int>(q.integer("提醒类型"));
@@ -80,8 +98,8 @@ std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts
 }
 
 void writeMemberReminders(db::Connection& c, const std::vector<ReminderRow>& rows) {
-    db::Query::run(c, "delete from [会员提醒]");
-    db::Query ins(c, "insert into [会员提醒] ([提醒类型],[提醒时间],[提醒内容]) values(:txlx,:txsj,:txnr)");
+    db::Query::run(c, QString::fromUtf8(kClearSql));
+    db::Query ins(c, QString::fromUtf8(kInsertSql));
     for (const ReminderRow& r : rows) {
         ins.bind("txlx", r.type).bind("txsj", r.time).bind("txnr", r.content);
         ins.exec();

@@ -66,4 +66,9 @@ std::vector<ReminderRow> memberReminderRows(db::Connection& c, const MemberFacts
 // Empties 会员提醒 and writes `rows`; runs inside the caller's transaction.
 void writeMemberReminders(db::Connection& c, const std::vector<ReminderRow>& rows);
 
+// The statements the two above run, in their order, for a caller sending them
+// ahead (Connection::sendAhead).
+std::vector<db::Ahead> memberReminderReads(const QString& card);
+std::vector<db::Ahead> memberReminderWrites(const std::vector<ReminderRow>& rows);
+
 } // namespace velmo::reminders

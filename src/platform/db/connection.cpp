@@ -176,6 +176,10 @@ int Connection::changes() const {
     if (isServer()) return serverOf(server_).changes;
     return sqlite3_changes(handle());
 }
+void Connection::sendAhead(const std::vector<Ahead>& statements) {
+    if (isServer()) serverOf(server_).sendAhead(statements);
+}
+int Connection::serverRoundTrips() const { return isServer() ? serverOf(server_).roundTrips : 0; }
 bool Connection::inTransaction() const {
     if (isServer()) return serverOf(server_).inTransaction();
     return sqlite3_get_autocommit(handle()) == 0;

@@ -3,8 +3,10 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -24,6 +26,13 @@ struct ServerParams {
     QString user;
     QString sslMode;
     QString password;   // never logged, shown or put in an error text
+};
+
+// A statement the caller is about to run, for Connection::sendAhead.
+struct Ahead {
+    QString sql;
+    QVariantMap params;    // every parameter of `sql`, by name without the colon
+    bool script = false;   // run through execScript (BEGIN;, COMMIT;), not through a Query
 };
 
 // The one encrypted database connection. Opening derives the key (about 55 ms),
@@ -69,6 +78,21 @@ public:
     bool hasTable(const QString& name) const;
     int changes() const;
     bool inTransaction() const;
+
+    // Statements the caller is about to run, in the order it will run them.
+    // The server gets them all at once (one round trip instead of one each);
+    // each one's result is kept until the caller runs the same statement with
+    // the same values, and is then taken instead of asking again. What the
+    // caller runs yields exactly what it would without this: a read kept from
+    // before a write the caller then runs is dropped and asked again, and a
+    // write sent ahead that the caller does not run in its order makes the
+    // transaction fail at its end and roll back. Writes may be sent ahead only
+    // inside a transaction (or after its BEGIN in the same list), and only once
+    // the writes sent before have run. The file has no round trips: nothing
+    // happens there.
+    void sendAhead(const std::vector<Ahead>& statements);
+    // The times this connection waited for the server so far (0 on the file).
+    int serverRoundTrips() const;
 
     // Test seam: called with every statement's SQL before it runs; may throw
     // DbError to simulate a failing statement.

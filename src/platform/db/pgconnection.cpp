@@ -67,11 +67,32 @@ struct Result {
     PGresult* release() { PGresult* x = r; r = nullptr; return x; }
 };
 
+// What a statement sent ahead is matched on: each value as it goes over the wire.
+QByteArrayList keyOf(const QVector<QVariant>& values) {
+    const Wire w(values);
+    QByteArrayList key;
+    for (size_t i = 0; i < w.values.size(); ++i)
+        key << (w.values[i] ? QByteArray(1, w.formats[i] ? 'b' : 't') + w.data[i] : QByteArray());
+    return key;
+}
+
 bool ok(PGresult* r) {
     const auto s = PQresultStatus(r);
     return r && (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK);
 }
 } // namespace
+
+ScriptKind scriptKind(const QByteArray& serverText) {
+    const QByteArray t = serverText.trimmed().toUpper();
+    auto word = [&](const char* w) {
+        const qsizetype n = qsizetype(strlen(w));
+        return t.startsWith(w) && (t.size() == n || !isalpha(static_cast<unsigned char>(t[n])));
+    };
+    if (word("BEGIN") || word("START")) return ScriptKind::Begin;
+    if (word("COMMIT") || word("END")) return ScriptKind::Commit;
+    if (word("ROLLBACK") && !t.contains(" TO ")) return ScriptKind::Rollback;
+    return ScriptKind::Other;
+}
 
 DbError serverError(pg_result* r, pg_conn* c, const QString& statement) {
     // The server's own sentence, without its "ERROR:" prefix and context lines.
@@ -88,6 +109,7 @@ DbError serverError(pg_result* r, pg_conn* c, const QString& statement) {
 }
 
 ServerState::~ServerState() {
+    dropAhead();
     if (pg) PQfinish(pg);
 }
 
@@ -128,14 +150,170 @@ std::unique_ptr<ServerState> ServerState::connect(const ServerParams& p) {
 
 void ServerState::exec(const QString& sql) {
     const ServerStatement st = translateForServer(sql);
+    if (!ahead.empty()) {
+        if (PGresult* kept = takeAhead(nullptr, st.text, {})) {
+            Result r(kept);
+            if (!ok(r.r)) throw serverError(r.r, pg, sql);
+            return;
+        }
+        settle(true);
+    }
+    const ScriptKind kind = scriptKind(st.text);
+    if (spoiled && kind == ScriptKind::Commit) {
+        // Writes sent ahead ran out of the caller's order: nothing of it is kept.
+        spoiled = false;
+        ++roundTrips;
+        Result r(PQexec(pg, "ROLLBACK"));
+        throw DbError(QStringLiteral("数据库写入的次序与程序不符，本次操作没有保存。"), 0, sql);
+    }
+    ++roundTrips;
     Result r(PQexec(pg, st.text.constData()));
     if (!ok(r.r)) throw serverError(r.r, pg, sql);
+    if (kind == ScriptKind::Rollback) spoiled = false;
     if (st.text.contains("CREATE") || st.text.contains("create")) forgetPlans();
 }
 
 bool ServerState::inTransaction() const {
+    // While statements sent ahead are on their way the connection reports
+    // itself busy: the caller is where the statements it ran left it.
+    if (pipeline) return txAhead;
     const auto s = PQtransactionStatus(pg);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void ServerState::sendAhead(const std::vector<Ahead>& statements) {
+    if (statements.empty()) return;
+    leavePipeline();
+    std::vector<AheadEntry> batch;
+    std::vector<QVector<QVariant>> values;
+    bool commands = false;
+    for (const Ahead& a : statements) {
+        AheadEntry e;
+        QVector<QVariant> v;
+        if (a.script) {
+            e.script = translateForServer(a.sql).text;
+            e.command = true;
+        } else {
+            e.plan = plan(a.sql, false);
+            for (const QString& name : e.plan->st.params) {
+                if (!a.params.contains(name)) throw DbError(QStringLiteral("参数未设置：:%1").arg(name), 0, a.sql);
+                v << toStorage(a.params.value(name));
+            }
+            if (!e.plan->prepared) prepare(*e.plan, v, a.sql);
+            e.key = keyOf(v);
+            e.command = !e.plan->st.select;
+        }
+        commands = commands || e.command;
+        batch.push_back(std::move(e));
+        values.push_back(std::move(v));
+    }
+    const bool inTx = inTransaction();
+    if (commands) {
+        // A write sent ahead runs before the caller decides to run it: only
+        // inside a transaction, which a write out of order can still undo.
+        const bool opens = batch.front().plan == nullptr && scriptKind(batch.front().script) == ScriptKind::Begin;
+        if (spoiled || commandsRun < commandsSent || !(inTx || opens))
+            throw DbError(QStringLiteral("预先发送的写入语句不在事务之内或次序不符"), 0, statements.front().sql);
+    }
+    if (ahead.empty()) {
+        commandsSent = commandsRun = 0;
+        txAhead = inTx;
+    }
+    if (!pipeline) {
+        if (PQenterPipelineMode(pg) != 1) throw serverError(nullptr, pg, statements.front().sql);
+        pipeline = true;
+    }
+    // One exchange for the lot; a sync after each statement keeps each one
+    // its own unit, as when run one by one (an error ends only its own).
+    ++roundTrips;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        AheadEntry& e = batch[i];
+        int sent;
+        if (e.plan) {
+            Wire w(values[i]);
+            sent = PQsendQueryPrepared(pg, e.plan->name.constData(), int(values[i].size()), w.values.data(),
+                                       w.lengths.data(), w.formats.data(), 0);
+        } else {
+            sent = PQsendQueryParams(pg, e.script.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        }
+        if (sent != 1 || PQpipelineSync(pg) != 1) throw serverError(nullptr, pg, statements[i].sql);
+        e.epoch = commandsSent;
+        if (e.command) ++commandsSent;
+        ahead.push_back(std::move(e));
+    }
+}
+
+pg_result* ServerState::takeAhead(const ServerPlan* p, const QByteArray& script, const QByteArrayList& key) {
+    for (size_t i = 0; i < ahead.size(); ++i) {
+        AheadEntry& e = ahead[i];
+        if (e.plan.get() != p || (!p && e.script != script) || e.key != key) continue;
+        // Sent before or after a write the caller has not reached in its order:
+        // that result is not the one running it now would give.
+        if (e.epoch != commandsRun) continue;
+        readAhead(i);
+        PGresult* r = e.result;
+        e.result = nullptr;
+        if (e.command) ++commandsRun;
+        if (!p) {
+            switch (scriptKind(script)) {
+            case ScriptKind::Begin: txAhead = true; break;
+            case ScriptKind::Commit: case ScriptKind::Rollback: txAhead = false; break;
+            case ScriptKind::Other: break;
+            }
+        }
+        ahead.erase(ahead.begin() + qsizetype(i));
+        // Reads sent before a write the caller has now run can no longer be taken.
+        for (auto it = ahead.begin(); it != ahead.end();) {
+            if (!it->command && it->epoch < commandsRun) {
+                if (it->result) PQclear(it->result);
+                it = ahead.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (ahead.empty()) leavePipeline();
+        return r;
+    }
+    return nullptr;
+}
+
+void ServerState::readAhead(size_t upTo) {
+    for (size_t j = 0; j <= upTo && j < ahead.size(); ++j) {
+        AheadEntry& e = ahead[j];
+        if (e.arrived) continue;
+        // The statement's result, the end of its results, then its sync point.
+        PGresult* r = PQgetResult(pg);
+        if (!r) throw serverError(nullptr, pg, QString());
+        while (PGresult* more = PQgetResult(pg)) PQclear(more);
+        PGresult* sync = PQgetResult(pg);
+        const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        if (sync) PQclear(sync);
+        e.result = r;
+        e.arrived = true;
+        if (!synced) throw serverError(nullptr, pg, QString());
+    }
+}
+
+void ServerState::leavePipeline() {
+    if (!pipeline) return;
+    readAhead(ahead.empty() ? 0 : ahead.size() - 1);
+    pipeline = false;
+    if (PQexitPipelineMode(pg) != 1) throw serverError(nullptr, pg, QString());
+}
+
+void ServerState::settle(bool command) {
+    leavePipeline();
+    // Statements sent ahead ran before this one; when the caller meant writes
+    // among them to run after it, the transaction can no longer be kept.
+    if (commandsRun < commandsSent) spoiled = true;
+    if (command || spoiled) dropAhead();
+}
+
+void ServerState::dropAhead() {
+    for (AheadEntry& e : ahead)
+        if (e.result) PQclear(e.result);
+    ahead.clear();
+    commandsSent = commandsRun = 0;
 }
 
 void ServerState::forgetPlans() {
@@ -145,6 +323,8 @@ void ServerState::forgetPlans() {
 
 QString ServerState::identityColumn(const QString& table) {
     if (!identity) {
+        leavePipeline();
+        ++roundTrips;
         Result r(PQexec(pg,
                         "select c.relname, a.attname from pg_catalog.pg_attribute a "
                         "join pg_catalog.pg_class c on c.oid = a.attrelid "
@@ -180,31 +360,40 @@ std::shared_ptr<ServerPlan> ServerState::plan(const QString& sql, bool lock) {
 }
 
 void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors) {
+    leavePipeline();
     const int n = int(p.st.params.size());
     // A failed prepare inside a transaction would spoil it: try it under a savepoint.
     const bool guard = inTransaction();
-    if (guard) exec(QStringLiteral("SAVEPOINT velmo_prepare"));
+    auto exec = [this](const char* sql) {
+        ++roundTrips;
+        Result r(PQexec(pg, sql));
+        if (!ok(r.r)) throw serverError(r.r, pg, QString::fromLatin1(sql));
+    };
+    if (guard) exec("SAVEPOINT velmo_prepare");
+    ++roundTrips;
     Result r(PQprepare(pg, p.name.constData(), p.st.text.constData(), n, nullptr));
     if (!ok(r.r)) {
         const DbError first = serverError(r.r, pg, sqlForErrors);
-        if (guard) exec(QStringLiteral("ROLLBACK TO SAVEPOINT velmo_prepare"));
+        if (guard) exec("ROLLBACK TO SAVEPOINT velmo_prepare");
         if (!untypedParameter(first.sqlState())) {
-            if (guard) exec(QStringLiteral("RELEASE SAVEPOINT velmo_prepare"));
+            if (guard) exec("RELEASE SAVEPOINT velmo_prepare");
             throw first;
         }
         std::vector<Oid> types(n);
         for (int i = 0; i < n; ++i) types[i] = typeOf(values.value(i));
+        ++roundTrips;
         Result again(PQprepare(pg, p.name.constData(), p.st.text.constData(), n, types.data()));
         if (!ok(again.r)) {
             const DbError second = serverError(again.r, pg, sqlForErrors);
             if (guard) {
-                exec(QStringLiteral("ROLLBACK TO SAVEPOINT velmo_prepare"));
-                exec(QStringLiteral("RELEASE SAVEPOINT velmo_prepare"));
+                exec("ROLLBACK TO SAVEPOINT velmo_prepare");
+                exec("RELEASE SAVEPOINT velmo_prepare");
             }
             throw second;
         }
     }
-    if (guard) exec(QStringLiteral("RELEASE SAVEPOINT velmo_prepare"));
+    if (guard) exec("RELEASE SAVEPOINT velmo_prepare");
+    ++roundTrips;
     Result d(PQdescribePrepared(pg, p.name.constData()));
     if (!ok(d.r)) throw serverError(d.r, pg, sqlForErrors);
     p.columns.clear();
@@ -217,8 +406,19 @@ void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const 
 }
 
 pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors) {
+    if (!ahead.empty()) {
+        if (PGresult* kept = takeAhead(&p, QByteArray(), keyOf(values))) {
+            Result r(kept);
+            if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);
+            const char* tuples = PQcmdTuples(r.r);
+            changes = tuples && *tuples ? atoi(tuples) : 0;
+            return r.release();
+        }
+        settle(!p.st.select);
+    }
     if (!p.prepared) prepare(p, values, sqlForErrors);
     Wire w(values);
+    ++roundTrips;
     Result r(PQexecPrepared(pg, p.name.constData(), int(values.size()), w.values.data(), w.lengths.data(),
                             w.formats.data(), 0));
     if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);

@@ -3,11 +3,14 @@
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QVariant>
 #include <QVector>
+#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -15,6 +18,7 @@ struct pg_result;
 namespace velmo::db {
 
 struct ServerParams;
+struct Ahead;
 
 // One statement text as the server knows it: translated once, prepared once
 // per connection (the first execution), then only executed.
@@ -27,6 +31,21 @@ struct ServerPlan {
     QVector<unsigned> columnTypes;
 };
 
+// What a script without parameters does to the transaction ("ROLLBACK TO" is Other).
+enum class ScriptKind { Begin, Commit, Rollback, Other };
+ScriptKind scriptKind(const QByteArray& serverText);
+
+// A statement sent ahead (Connection::sendAhead) and what became of it.
+struct AheadEntry {
+    std::shared_ptr<ServerPlan> plan;   // null for a script
+    QByteArray script;                  // a script's text for the server
+    QByteArrayList key;                 // the values as sent: a later run must send the same
+    bool command = false;               // anything but a read
+    int epoch = 0;                      // the commands sent ahead before it
+    pg_result* result = nullptr;        // once read off the connection
+    bool arrived = false;
+};
+
 struct ServerState {
     pg_conn* pg = nullptr;
     QHash<QString, std::shared_ptr<ServerPlan>> plans;   // by statement text; locked reads under a prefix
@@ -35,6 +54,14 @@ struct ServerState {
     qint64 lastInsertId = 0;
     int changes = 0;
     QString description;
+    int roundTrips = 0;
+    // Statements sent ahead in libpq's pipeline mode, in the order sent.
+    std::deque<AheadEntry> ahead;
+    bool pipeline = false;
+    int commandsSent = 0;       // commands sent ahead since the queue was last empty
+    int commandsRun = 0;        // of those, run by the caller (always in their order)
+    bool txAhead = false;       // in a transaction as far as the caller has run
+    bool spoiled = false;       // a command ran on the server that the caller did not run in order
 
     ~ServerState();
     static std::unique_ptr<ServerState> connect(const ServerParams& p);
@@ -49,8 +76,20 @@ struct ServerState {
     // Executes a prepared plan; the caller owns the result.
     pg_result* execute(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors);
     bool inTransaction() const;
+    void sendAhead(const std::vector<Ahead>& statements);
+    // Before a statement that was not sent ahead: every result still on its
+    // way read, pipeline mode left; a command also drops what was kept.
+    void settle(bool command);
     void forgetPlans();   // after the schema changed
     QString identityColumn(const QString& table);
+
+private:
+    // The kept result of `plan` (or `script`) run with `key`, if it was sent
+    // ahead and may stand for running it now; the caller owns it.
+    pg_result* takeAhead(const ServerPlan* plan, const QByteArray& script, const QByteArrayList& key);
+    void readAhead(size_t upTo);
+    void leavePipeline();
+    void dropAhead();
 };
 
 // A server value converted to what the embedded file gives for the same

@@ -1,0 +1,117 @@
+// The db layer where the two backends could part: statements sent ahead to
+// the server, and the translation into the server's dialect.
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "support/faults.h"
+#include "support/fixtures.h"
+#include "support/server.h"
+
+#include <gtest/gtest.h>
+
+namespace velmo::test {
+namespace {
+
+class SendAhead : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        for (const char* card : {"001", "002"}) addMember(conn(), card, {{"会员姓名", QStringLiteral("甲") + card}});
+    }
+    QString nameOf(const QString& card) {
+        return scalar("select [会员姓名] from [会员信息] where [会员卡号]=:k", {{"k", card}}).toString();
+    }
+    static db::Ahead nameRead(const QString& card) {
+        return {QStringLiteral("select [会员姓名] from [会员信息] where [会员卡号]=:k"), {{"k", card}}};
+    }
+    static db::Ahead leaveInsert(const QString& card) {
+        return {QStringLiteral("insert into [会员请假] ([会员卡号],[开始日期]) values(:k,'2026-12-01')"), {{"k", card}}};
+    }
+    static db::Ahead script(const char* text) { return {QString::fromLatin1(text), {}, true}; }
+};
+
+// Reads sent ahead answer in one exchange and give what running them gives;
+// a read run with other values than were sent is asked again.
+TEST_F(SendAhead, ReadsAnswerInOneExchangeWithWhatRunningThemGives) {
+    nameOf("001");   // prepared once per connection: that costs its own exchanges
+    scalar("select count(*) from [会员信息]");
+    const int before = conn().serverRoundTrips();
+    conn().sendAhead({nameRead("001"), nameRead("002"), {"select count(*) from [会员信息]", {}}});
+    EXPECT_EQ(nameOf("002"), QStringLiteral("甲002"));   // out of the order sent: still the kept answer
+    EXPECT_EQ(nameOf("001"), QStringLiteral("甲001"));
+    EXPECT_EQ(scalar("select count(*) from [会员信息]").toInt(), 2);
+    if (onServer()) EXPECT_EQ(conn().serverRoundTrips() - before, 1);
+    conn().sendAhead({nameRead("001")});
+    EXPECT_TRUE(nameOf("003").isEmpty());
+    EXPECT_EQ(nameOf("001"), QStringLiteral("甲001"));
+}
+
+// A read sent ahead of a write the caller then runs reflects the write, as it
+// would when run after it, inside a transaction and outside.
+TEST_F(SendAhead, AReadSentBeforeAWriteTheCallerRunsSeesTheWrite) {
+    conn().sendAhead({nameRead("001")});
+    db::Query::run(conn(), "update [会员信息] set [会员姓名]='乙' where [会员卡号]='001'");
+    EXPECT_EQ(nameOf("001"), QStringLiteral("乙"));
+
+    conn().sendAhead({script("BEGIN;"), {"update [会员信息] set [会员姓名]='丙' where [会员卡号]=:k", {{"k", "001"}}},
+                      nameRead("001")});
+    db::Transaction t(conn());
+    EXPECT_EQ(db::Query::run(conn(), "update [会员信息] set [会员姓名]='丙' where [会员卡号]=:k", {{"k", "001"}}), 1);
+    EXPECT_EQ(nameOf("001"), QStringLiteral("丙"));
+    t.commit();
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(nameOf("001"), QStringLiteral("丙"));
+}
+
+// Writes sent ahead tell their changed rows and new keys where the caller runs
+// them, and a failure shows at the failing statement and rolls back.
+TEST_F(SendAhead, WritesTellTheirCountsKeysAndFailuresWhereTheCallerRunsThem) {
+    {
+        conn().sendAhead({script("BEGIN;"), leaveInsert("001"), {"update [会员信息] set [会员积分]=5", {}}});
+        db::Transaction t(conn());
+        db::Query::run(conn(), leaveInsert("001").sql, leaveInsert("001").params);
+        const qint64 key = conn().lastInsertId();
+        EXPECT_EQ(db::Query::run(conn(), "update [会员信息] set [会员积分]=5"), 2);
+        t.commit();
+        EXPECT_EQ(key, scalar("select max([编号]) from [会员请假]").toLongLong());
+    }
+    EXPECT_EQ(count("会员请假"), 1);
+    FailingWrites failing(conn(), "会员请假", FailingWrites::Insert);
+    try {
+        conn().sendAhead({script("BEGIN;"), {"update [会员信息] set [会员积分]=7", {}}, leaveInsert("002"),
+                          {"update [会员信息] set [会员积分]=8", {}}});
+        db::Transaction t(conn());
+        db::Query::run(conn(), "update [会员信息] set [会员积分]=7");
+        db::Query::run(conn(), leaveInsert("002").sql, leaveInsert("002").params);
+        ADD_FAILURE() << "the failing insert raised nothing";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), failing.text());
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(count("会员请假"), 1);
+    EXPECT_EQ(scalar("select sum([会员积分]) from [会员信息]").toLongLong(), 10);
+}
+
+// A write the caller does not run in the order it was sent has run on the
+// server all the same: the transaction must not be kept.
+TEST_F(SendAhead, WritesRunOutOfTheirOrderAreNeverKept) {
+    if (!onServer()) GTEST_SKIP() << "the file sends nothing ahead";
+    conn().sendAhead({script("BEGIN;"), leaveInsert("001"), leaveInsert("002")});
+    {
+        db::Transaction t(conn());
+        db::Query::run(conn(), leaveInsert("002").sql, leaveInsert("002").params);
+        EXPECT_THROW(t.commit(), db::DbError);
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(count("会员请假"), 0);
+    // Leaving the transaction without its commit undoes the writes sent ahead too.
+    conn().sendAhead({script("BEGIN;"), leaveInsert("001")});
+    { db::Transaction t(conn()); }
+    EXPECT_EQ(count("会员请假"), 0);
+    // Outside a transaction nothing could undo them.
+    EXPECT_THROW(conn().sendAhead({leaveInsert("001")}), db::DbError);
+    EXPECT_EQ(count("会员请假"), 0);
+}
+
+} // namespace
+} // namespace velmo::test
