@@ -1,91 +1,254 @@
 #include "bench/measure.h"
 #include "bench/coaching.h"
 
+#include "access/session.h"
+#include "coaching/gmsj.h"
 #include "coaching/packages.h"
+#include "coaching/sjgl.h"
+#include "coaching/sjxf.h"
+#include "coaching/sjxmgl.h"
 #include "data/qelvoDM.h"
 #include "platform/clock.h"
 #include "platform/dayrange.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/msg.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sqlcipher/sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace velmo::bench {
 
 namespace {
 
-// The first column of every row, folded as bareRead does.
-void foldKeys(const db::Dataset& ds, int64_t& keys) {
+using Binds = std::vector<std::pair<const char*, QByteArray>>;
+
+Binds periodBinds(const DayRange& r) {
+    return {{":rq1", r.lowerBound().toUtf8()}, {":rq2", r.upperBound().toUtf8()}};
+}
+
+// The first `limit` rows of a statement (all when negative), bare: every
+// value fetched through touchRow, the first column folded into `keys` as
+// bareRead does. Returns the rows read.
+int bareRows(sqlite3* db, const QString& sql, const Binds& binds, int limit, int64_t& keys) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    for (const auto& [name, value] : binds)
+        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value.constData(), int(value.size()),
+                          SQLITE_STATIC);
+    const int cols = sqlite3_column_count(st);
+    int n = 0;
+    int64_t sink = 0;
+    while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
+        sink += touchRow(st, cols);
+        keys = keys * 31 + sqlite3_column_int64(st, 0);
+        ++n;
+    }
+    sqlite3_finalize(st);
+    (void)sink;
+    return n;
+}
+
+// The rows the dataset holds (read so far), first column folded as bareRows does.
+int64_t foldKeys(const db::Dataset& ds) {
+    int64_t keys = 0;
     const QString first = ds.fieldNames().value(0);
-    for (int r = 0; r < ds.recordCount(); ++r) keys = keys * 31 + ds.integer(r, first);
+    for (int r = 0; r < ds.totalCount(); ++r) keys = keys * 31 + ds.integer(r, first);
+    return keys;
+}
+
+// Runs the event loop until `ds` has every row in, as the window receives them.
+void waitFetched(db::Dataset& ds) {
+    if (!ds.reading()) return;
+    QEventLoop loop;
+    QObject::connect(&ds, &db::Dataset::fetched, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void check(const char* what, const db::Dataset& ds, int bareRowsRead, int64_t bareKeys) {
+    if (ds.totalCount() != bareRowsRead || foldKeys(ds) != bareKeys)
+        std::fprintf(stderr, "%s: the window holds %d rows, the bare statement %d (keys %s)\n", what,
+                     ds.totalCount(), bareRowsRead, foldKeys(ds) == bareKeys ? "equal" : "differ");
 }
 
 } // namespace
 
 void benchCoachingYear(data::TqelvoDMForm& dm) {
-    db::Connection& c = dm.mainADOC();
+    access::Session session(dm, ui::showMessage);
+    session.setOperator(QStringLiteral("超级用户"));
+    coaching::TgmsjForm buy(session);
+    coaching::TsjxfForm lesson(session);
+    coaching::TsjxmglForm items(session);
+    coaching::TsjglForm w(session, &buy, &lesson, &items);
+    sqlite3* h = dm.mainADOC().handle();
+
+    // The window over a year: both pages' periods set, the summary on show.
     const DayRange year(Clock::today().addDays(-364), Clock::today());
-    // The three lists of the management window, each beside its bare statement.
-    struct List {
-        const char* name;
-        QString sql;
-        const DayRange* range;
-        db::Dataset ds;
-        std::vector<double> ours, floor;
-        int bareRows = 0;
-        int64_t bareKeys = 0;
-        List(db::Connection& c, const char* n, const QString& s, const DayRange* r)
-            : name(n), sql(s), range(r), ds(c, s) {}
-        void open() {
-            ds.close();
-            if (range) range->bind(ds);
-            ds.open();
-        }
-        void bare(sqlite3* h) {
-            bareKeys = 0;
-            bareRows = bareRead(h, sql, range, bareKeys);
-        }
+    w.DateEdit1->setDate(year.first());
+    w.DateEdit2->setDate(year.last());
+    w.DateEdit3->setDate(year.first());
+    w.DateEdit4->setDate(year.last());
+    w.show();
+    auto showSummary = [&] {
+        w.PageControl1->setCurrentIndex(0);
+        w.RadioButton1Click();
     };
-    List lists[] = {{c, "coachingyear_summary", coaching::lists::summarySql(), nullptr},
-                    {c, "coachingyear_packages", coaching::lists::periodPackagesSql(), &year},
-                    {c, "coachingyear_lessons", coaching::lists::periodLessonsSql(), &year}};
-    for (List& l : lists) {   // untimed warm pass, and the rows compared
-        l.open();
-        l.bare(c.handle());
-        int64_t ourKeys = 0;
-        foldKeys(l.ds, ourKeys);
-        if (l.ds.recordCount() != l.bareRows || ourKeys != l.bareKeys)
-            std::fprintf(stderr, "%s: the dataset shows %d rows, the bare statement %d (keys %s)\n", l.name,
-                         l.ds.recordCount(), l.bareRows, ourKeys == l.bareKeys ? "equal" : "differ");
+    auto showPackages = [&] { w.RadioButton2Click(); };
+    auto showLessons = [&] { w.PageControl1->setCurrentIndex(1); };
+    const QString summarySql = coaching::lists::summarySql();
+    const QString memberSql = coaching::lists::memberPackagesSql();
+    const QString packagesSql = coaching::lists::periodPackagesSql();
+    const QString lessonsSql = coaching::lists::periodLessonsSql();
+    const QByteArray card = [&] {
+        db::Dataset s(dm.mainADOC(), summarySql);
+        s.setReadInSlices(true);
+        s.open();
+        return s.text(0, QStringLiteral("会员卡号")).toUtf8();
+    }();
+    // The summary's floor: its rows and the first member's packages the window shows beside them.
+    auto bareSummary = [&](int limit, int64_t& keys) {
+        int64_t member = 0;
+        const int n = bareRows(h, summarySql, {}, limit, keys);
+        bareRows(h, memberSql, {{":hykh", card}}, -1, member);
+        return n;
+    };
+
+    // Untimed warm pass through the whole flow, and the rows compared.
+    showSummary();
+    w.queryLists();
+    waitFetched(w.ADODS_hysjhz);
+    showPackages();
+    waitFetched(w.ADOQ_gmsj);
+    showLessons();
+    waitFetched(w.ADOQ_sjxf);
+    {
+        int64_t k1 = 0, k2 = 0, k3 = 0;
+        const int n1 = bareSummary(-1, k1);
+        const int n2 = bareRows(h, packagesSql, periodBinds(year), -1, k2);
+        const int n3 = bareRows(h, lessonsSql, periodBinds(year), -1, k3);
+        check("coachingyear_summary", w.ADODS_hysjhz, n1, k1);
+        check("coachingyear_packages", w.ADOQ_gmsj, n2, k2);
+        check("coachingyear_lessons", w.ADOQ_sjxf, n3, k3);
+        if (w.ADOQ_hysjmx.sql() != memberSql || w.ADOQ_hysjmx.text(0, "会员卡号").toUtf8() != card)
+            std::fprintf(stderr, "coachingyear: the packages shown are not the first member's\n");
     }
     std::fprintf(stderr, "coachingyear: %d summary rows, %d packages, %d lessons over %s .. %s\n",
-                 lists[0].ds.recordCount(), lists[1].ds.recordCount(), lists[2].ds.recordCount(),
+                 w.ADODS_hysjhz.recordCount(), w.ADOQ_gmsj.recordCount(), w.ADOQ_sjxf.recordCount(),
                  qPrintable(year.firstText()), qPrintable(year.lastText()));
-    std::vector<double> a, b;
-    for (int i = 0; i < 11; ++i) {
-        double ours = 0, floor = 0;
-        for (List& l : lists) {
-            // Alternate which goes first, so neither always meets a warmer cache.
-            QElapsedTimer t;
-            if (i % 2) {
-                t.start(); l.open(); l.ours.push_back(msSince(t));
-                t.restart(); l.bare(c.handle()); l.floor.push_back(msSince(t));
-            } else {
-                t.start(); l.bare(c.handle()); l.floor.push_back(msSince(t));
-                t.restart(); l.open(); l.ours.push_back(msSince(t));
+
+    // Complete: the query and each page shown in turn, each list then read
+    // to its end as a report, an export or a print asks for it (readRest),
+    // beside each statement stepped bare to its end. `arrival` instead lets
+    // the rows arrive through the event loop of the shown window, as the
+    // operator watches them come: the grid repaints after each slice.
+    struct Step {
+        const char* name;
+        std::function<void()> show;
+        db::Dataset* ds;
+        std::function<int(int64_t&)> bare;
+        std::vector<double> ours, floor;
+    };
+    auto run = [&](int runs, bool arrival, std::vector<double>& a, std::vector<double>& b, Step* steps) {
+        for (int i = 0; i < runs; ++i) {
+            showSummary();   // nothing due: reads nothing
+            double ours = 0, floor = 0;
+            for (int k = 0; k < 3; ++k) {
+                Step& s = steps[k];
+                // Alternate which goes first, so neither always meets a warmer cache.
+                QElapsedTimer t;
+                int64_t keys = 0;
+                auto window = [&] {
+                    t.start();
+                    s.show();
+                    if (arrival) waitFetched(*s.ds);
+                    else s.ds->readRest();
+                    s.ours.push_back(msSince(t));
+                };
+                auto bare = [&] {
+                    t.start();
+                    s.bare(keys);
+                    s.floor.push_back(msSince(t));
+                };
+                if (i % 2) { window(); bare(); } else { bare(); window(); }
+                ours += s.ours.back();
+                floor += s.floor.back();
             }
-            ours += l.ours.back();
-            floor += l.floor.back();
+            a.push_back(ours);
+            b.push_back(floor);
         }
-        a.push_back(ours);
-        b.push_back(floor);
+    };
+    auto makeSteps = [&] {
+        return std::vector<Step>{
+            {"coachingyear_summary", [&] { w.queryLists(); }, &w.ADODS_hysjhz,
+             [&](int64_t& k) { return bareSummary(-1, k); }, {}, {}},
+            {"coachingyear_packages", showPackages, &w.ADOQ_gmsj,
+             [&](int64_t& k) { return bareRows(h, packagesSql, periodBinds(year), -1, k); }, {}, {}},
+            {"coachingyear_lessons", showLessons, &w.ADOQ_sjxf,
+             [&](int64_t& k) { return bareRows(h, lessonsSql, periodBinds(year), -1, k); }, {}, {}},
+        };
+    };
+    {
+        std::vector<Step> steps = makeSteps();
+        std::vector<double> a, b;
+        run(11, false, a, b, steps.data());
+        report("coachingyear", a, b);
+        for (Step& s : steps) report(s.name, s.ours, s.floor);
     }
-    report("coachingyear", a, b);
-    for (List& l : lists) report(l.name, l.ours, l.floor);
+    {
+        std::vector<Step> steps = makeSteps();
+        std::vector<double> a, b;
+        run(5, true, a, b, steps.data());
+        report("coachingyear_arrival", a, b);
+    }
+
+    // Shown: the query handler and each first showing of a page, until they
+    // return with the first rows in the grid; the floor is the bare read of
+    // as many first rows.
+    std::vector<double> shown, shownFloor, packages, packagesFloor, lessons, lessonsFloor;
+    int firstRows[3] = {};
+    for (int i = 0; i < 21; ++i) {
+        showSummary();
+        QElapsedTimer t;
+        int64_t keys[3] = {};
+        t.start();
+        w.queryLists();
+        shown.push_back(msSince(t));
+        t.restart();
+        showPackages();
+        packages.push_back(msSince(t));
+        t.restart();
+        showLessons();
+        lessons.push_back(msSince(t));
+        const db::Dataset* lists[3] = {&w.ADODS_hysjhz, &w.ADOQ_gmsj, &w.ADOQ_sjxf};
+        for (int l = 0; l < 3; ++l) firstRows[l] = lists[l]->totalCount();
+        t.restart();
+        const int n0 = bareSummary(firstRows[0], keys[0]);
+        shownFloor.push_back(msSince(t));
+        t.restart();
+        const int n1 = bareRows(h, packagesSql, periodBinds(year), firstRows[1], keys[1]);
+        packagesFloor.push_back(msSince(t));
+        t.restart();
+        const int n2 = bareRows(h, lessonsSql, periodBinds(year), firstRows[2], keys[2]);
+        lessonsFloor.push_back(msSince(t));
+        if (i == 0) {
+            check("coachingyear_shown", w.ADODS_hysjhz, n0, keys[0]);
+            check("coachingyear_tab_packages", w.ADOQ_gmsj, n1, keys[1]);
+            check("coachingyear_tab_lessons", w.ADOQ_sjxf, n2, keys[2]);
+        }
+    }
+    std::fprintf(stderr, "coachingyear_shown: first rows %d, %d, %d\n", firstRows[0], firstRows[1], firstRows[2]);
+    report("coachingyear_shown", shown, shownFloor);
+    report("coachingyear_tab_packages", packages, packagesFloor);
+    report("coachingyear_tab_lessons", lessons, lessonsFloor);
+    w.hide();
 }
 
 } // namespace velmo::bench

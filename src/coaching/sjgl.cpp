@@ -227,18 +227,24 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     ui::centreOnScreen(this);
 }
 
-void TsjglForm::layoutGrids() {
-    ui::layoutColumns(DBGrid1, {{"会员卡号", 65}, {"会员姓名", 65}, {"教练姓名", 65}, {"项目名称", 65}, {"数量", 45}});
-    ui::layoutColumns(DBGrid2, {{"购买日期", 80}, {"教练姓名", 65}, {"项目名称", 65}, {"单价", 55}, {"数量", 45},
-                                {"剩余数量", 60}, {"总金额", 65}, {"有效日期", 80}, {"状态", 45}},
-                      {"编号", "会员卡号", "会员姓名"});
-    ui::layoutColumns(DBGrid3, {{"购买日期", 80}, {"会员卡号", 70}, {"会员姓名", 65}, {"教练姓名", 65},
-                                {"项目名称", 65}, {"单价", 55}, {"数量", 45}, {"剩余数量", 60}, {"总金额", 65},
-                                {"有效日期", 80}, {"状态", 45}},
-                      {"编号"});
-    ui::layoutColumns(DBGrid4, {{"消费日期", 80}, {"会员卡号", 70}, {"会员姓名", 65}, {"消费数量", 60},
-                                {"购买单价", 60}, {"总金额", 65}, {"教练", 65}, {"项目名称", 65}, {"备注", 120}},
-                      {"编号"});
+// A grid's columns are laid out again after each read of its list only: the
+// others keep theirs, and a page switch stays short.
+void TsjglForm::layoutGrid(QTableView* g) {
+    if (g == DBGrid1)
+        ui::layoutColumns(DBGrid1, {{"会员卡号", 65}, {"会员姓名", 65}, {"教练姓名", 65}, {"项目名称", 65}, {"数量", 45}});
+    else if (g == DBGrid2)
+        ui::layoutColumns(DBGrid2, {{"购买日期", 80}, {"教练姓名", 65}, {"项目名称", 65}, {"单价", 55}, {"数量", 45},
+                                    {"剩余数量", 60}, {"总金额", 65}, {"有效日期", 80}, {"状态", 45}},
+                          {"编号", "会员卡号", "会员姓名"});
+    else if (g == DBGrid3)
+        ui::layoutColumns(DBGrid3, {{"购买日期", 80}, {"会员卡号", 70}, {"会员姓名", 65}, {"教练姓名", 65},
+                                    {"项目名称", 65}, {"单价", 55}, {"数量", 45}, {"剩余数量", 60}, {"总金额", 65},
+                                    {"有效日期", 80}, {"状态", 45}},
+                          {"编号"});
+    else if (g == DBGrid4)
+        ui::layoutColumns(DBGrid4, {{"消费日期", 80}, {"会员卡号", 70}, {"会员姓名", 65}, {"消费数量", 60},
+                                    {"购买单价", 60}, {"总金额", 65}, {"教练", 65}, {"项目名称", 65}, {"备注", 120}},
+                          {"编号"});
 }
 
 QString TsjglForm::coachOf(const QComboBox* box) const {
@@ -256,7 +262,7 @@ void TsjglForm::showMemberPackages(int summaryRow) {
     Panel3->setTitle(any ? QStringLiteral("（") + ADODS_hysjhz.text(summaryRow, "会员姓名") +
                                QStringLiteral("）购买消费私教明细")
                          : QStringLiteral("购买消费私教明细"));
-    layoutGrids();
+    layoutGrid(DBGrid2);
 }
 
 void TsjglForm::showFirstMember() {
@@ -271,7 +277,7 @@ void TsjglForm::showFirstMember() {
 void TsjglForm::reopenSummary() {
     summaryDue_ = false;
     ADODS_hysjhz.reopen();
-    layoutGrids();
+    layoutGrid(DBGrid1);
     showFirstMember();
 }
 
@@ -281,7 +287,7 @@ void TsjglForm::openPackagesPeriod(const DayRange& range) {
     range.bind(ADOQ_gmsj);
     ADOQ_gmsj.open();
     packagesFetched_ = range;
-    layoutGrids();
+    layoutGrid(DBGrid3);
 }
 
 void TsjglForm::openLessonsPeriod(const DayRange& range) {
@@ -290,7 +296,7 @@ void TsjglForm::openLessonsPeriod(const DayRange& range) {
     range.bind(ADOQ_sjxf);
     ADOQ_sjxf.open();
     lessonsFetched_ = range;
-    layoutGrids();
+    layoutGrid(DBGrid4);
 }
 
 void TsjglForm::run() {
@@ -363,7 +369,7 @@ void TsjglForm::BitBtn1Click() {
     readIfDue(List::Summary);
     // Rows still arriving pass the same filter as they come.
     lists::narrow(ADODS_hysjhz, Edit1->text(), "教练姓名", coachOf(ComboBox1), itemOf(ComboBox4));
-    layoutGrids();
+    layoutGrid(DBGrid1);
     showFirstMember();
 }
 

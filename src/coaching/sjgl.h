@@ -97,7 +97,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void layoutGrids();
+    void layoutGrid(QTableView* grid);
     void showMemberPackages(int summaryRow);
     // Makes the summary's first row current and shows its member's packages.
     void showFirstMember();
