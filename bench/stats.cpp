@@ -7,11 +7,22 @@
 #include "platform/dayrange.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "access/session.h"
+#include "platform/ui/msg.h"
 #include "reports/business.h"
+#include "reports/hylf.h"
+#include "reports/hyxftj.h"
+#include "staff/hjgwyj.h"
 #include "reports/visits.h"
 #include "staff/performance.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -60,7 +71,8 @@ struct Print {
 // With `keep` false the values are fetched and dropped (the floor's work);
 // with it true they are also fingerprinted, for the untimed comparison.
 int64_t sink = 0;
-Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = true) {
+// A `limit` ≥ 0 reads only that many first rows (what a window shows at once).
+Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = true, int limit = -1) {
     sqlite3_stmt* st = nullptr;
     const QByteArray s = sql.toUtf8();
     if (sqlite3_prepare_v2(db, s.constData(), s.size(), &st, nullptr) != SQLITE_OK)
@@ -70,8 +82,8 @@ Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = tr
             sqlite3_bind_text(st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
     Print p;
     const int cols = sqlite3_column_count(st);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    int rc = SQLITE_DONE;
+    while ((limit < 0 || p.rows < limit) && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (keep)
             for (int c = 0; c < cols; ++c) p.add(cellOf(st, c));
         else
@@ -79,7 +91,7 @@ Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = tr
         ++p.rows;
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
     return p;
 }
 
@@ -102,10 +114,12 @@ std::vector<QByteArrayList> bareRows(sqlite3* db, const QString& sql, const Para
     return out;
 }
 
-Print printOf(const db::Dataset& d) {
+// The first `limit` rows (all when negative) of what the dataset holds.
+Print printOf(const db::Dataset& d, int limit = -1) {
     Print p;
     const int cols = int(d.fieldNames().size());
-    for (int r = 0; r < d.recordCount(); ++r) {
+    const int rows = limit < 0 ? d.recordCount() : std::min(limit, d.recordCount());
+    for (int r = 0; r < rows; ++r) {
         const auto row = d.row(r);
         for (int c = 0; c < cols; ++c) p.add(cellOf(row[c]));
         ++p.rows;
@@ -139,6 +153,49 @@ void differs(const char* name, const char* what) {
     std::fprintf(stderr, "%s: %s differ from the bare statement's\n", name, what);
 }
 
+// Every row of a list in, as a report or an export takes it, and the grid painted once.
+void allIn(db::Dataset& d) {
+    d.readRest();
+    QApplication::processEvents();
+}
+
+// For the record: the best of two runs of `handler` with the rest of `list`
+// taken as the open window gets it, slice by slice from the event loop, the
+// shown grid repainted after each.
+void arrival(const char* name, const std::function<void()>& handler, const db::Dataset& list) {
+    double best = 1e9;
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        handler();
+        while (list.reading()) QCoreApplication::processEvents();
+        best = std::min(best, msSince(t));
+    }
+    std::fprintf(stderr, "%s: every row through the event loop into the shown grid, repainted per slice: %.0f ms\n",
+                 name, best);
+}
+
+// The "_shown" line of a list read in slices: `handler` is the 查询 as the
+// operator clicks it, timed until it returns with the first rows in the
+// grid; the floor reads the same number of first rows bare (plus
+// `alsoBare`, what else the handler must compute before it returns).
+void measureShown(const char* name, int runs, const std::function<void()>& handler, const db::Dataset& list,
+                  sqlite3* h, const Params& params, const std::function<void()>& alsoBare = {}) {
+    handler();
+    const int first = list.totalCount();
+    measure(name, runs, handler,
+            [&] {
+                bare(h, list.sql(), params, false, first);
+                if (alsoBare) alsoBare();
+            },
+            [&] {
+                if (!(printOf(list, first) == bare(h, list.sql(), params, true, first)))
+                    differs(name, "first rows");
+            });
+    std::fprintf(stderr, "%s: %d rows shown at once, %s\n", name, list.totalCount(),
+                 list.reading() ? "the rest in slices" : "no more to come");
+}
+
 } // namespace
 
 void benchStats(data::TqelvoDMForm& dm) {
@@ -147,12 +204,22 @@ void benchStats(data::TqelvoDMForm& dm) {
     const DayRange year(QDate(2025, 12, 20), QDate(2026, 12, 19));
     const Params yp = periodParams(year);
 
+    access::Session session(dm, ui::showMessage);
+
     // Visit statistics: the summary list and the traffic chart by day (the
-    // chart tab's first choice), as one 查询 of each tab opens them.
+    // chart tab's first choice), as one 查询 of each tab opens them: every
+    // summary row in, the chart drawn.
     {
+        reports::ThylfForm w(session);
+        w.prepare();
+        w.show();
+        w.DateTimePicker3->setDate(year.first());
+        w.DateTimePicker4->setDate(year.last());
+        w.DateTimePicker5->setDate(year.first());
+        w.DateTimePicker6->setDate(year.last());
+        w.ComboBox1->setCurrentIndex(0);   // by day
+        db::Dataset& summary = w.ADOQ_hylfhz;
         const QString summarySql = reports::visitSummarySql(year);
-        db::Dataset summary(c, summarySql);
-        std::vector<reports::TrafficBar> bars;
         Print bareSummary;
         std::vector<reports::TrafficBar> bareBars;
         const QString perDay =
@@ -162,10 +229,10 @@ void benchStats(data::TqelvoDMForm& dm) {
             "where [登记时间]>=:rq1 and [登记时间]<:rq2 group by substr([登记时间],1,10) order by k");
         measure("visitsyear", 7,
                 [&] {
-                    summary.close();
-                    year.bind(summary);
-                    summary.open();
-                    bars = reports::traffic(c, year, reports::Traffic::ByDay);
+                    w.BitBtn2Click();
+                    allIn(summary);
+                    w.BitBtn4Click();
+                    QApplication::processEvents();
                 },
                 [&] {
                     // The best bare reads found: the summary in index order, the bars
@@ -175,6 +242,7 @@ void benchStats(data::TqelvoDMForm& dm) {
                         bare(h, perDay, periodParams(DayRange::day(d)), false);
                 },
                 [&] {
+                    if (summary.sql() != summarySql) differs("visitsyear", "summary statements");
                     bareSummary = bare(h, summarySql, yp);
                     if (!(printOf(summary) == bareSummary)) differs("visitsyear", "summary rows");
                     // And against the plain grouped summary, once.
@@ -183,65 +251,92 @@ void benchStats(data::TqelvoDMForm& dm) {
                         differs("visitsyear", "summary rows of the plain grouped statement");
                     plainChecked = true;
                     // The bars against the plain grouped statement, read once.
-                    sqlite3_stmt* st = nullptr;
-                    const QByteArray s = byDay.toUtf8();
-                    sqlite3_prepare_v2(h, s.constData(), s.size(), &st, nullptr);
-                    for (const auto& [n, v] : yp)
-                        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, n.constData()), v.constData(),
-                                          v.size(), SQLITE_TRANSIENT);
                     bareBars.clear();
-                    while (sqlite3_step(st) == SQLITE_ROW)
-                        bareBars.push_back({QString::fromUtf8(cellOf(st, 0)), sqlite3_column_int64(st, 1)});
-                    sqlite3_finalize(st);
-                    if (bars != bareBars) differs("visitsyear", "bars by day");
+                    for (const QByteArrayList& r : bareRows(h, byDay, yp))
+                        bareBars.push_back({QString::fromUtf8(r[0]), r[1].toLongLong()});
+                    if (w.bars() != bareBars) differs("visitsyear", "bars by day");
                 });
-        std::fprintf(stderr, "visitsyear: %d summary rows, %d bars\n", summary.recordCount(), int(bars.size()));
+        std::fprintf(stderr, "visitsyear: %d summary rows, %d bars\n", summary.recordCount(), int(w.bars().size()));
+        arrival("visitsyear", [&] { w.BitBtn2Click(); }, summary);
+        measureShown("visitsyear_shown", 9, [&] { w.BitBtn2Click(); }, summary, h, yp);
         // The other groupings of the chart, for the record.
         for (auto by : {reports::Traffic::ByMonth, reports::Traffic::ByType, reports::Traffic::BySex}) {
-            QElapsedTimer t;
-            t.start();
-            const auto b = reports::traffic(c, year, by);
-            std::fprintf(stderr, "visitsyear: chart %s %.0f ms, %d bars\n", qPrintable(reports::trafficCaption(by)),
-                         msSince(t), int(b.size()));
+            double best = 1e9;
+            std::vector<reports::TrafficBar> b;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                b = reports::traffic(c, year, by);
+                best = std::min(best, msSince(t));
+            }
+            std::fprintf(stderr, "visitsyear: chart %s %.0f ms (best of 3), %d bars\n",
+                         qPrintable(reports::trafficCaption(by)), best, int(b.size()));
+            if (by == reports::Traffic::BySex) {
+                // Against the plain join of every check-in with its member, once.
+                QElapsedTimer t;
+                t.start();
+                std::vector<reports::TrafficBar> plain;
+                for (const QByteArrayList& r : bareRows(
+                         h, QStringLiteral("select case when i.[会员卡号] is null then '保密' else "
+                                           "coalesce(i.[性别],'') end as k,count(*) as n,min(d.[登记时间]) as f "
+                                           "from [会员登记] d left join [会员信息] i on i.[会员卡号]=d.[会员卡号] "
+                                           "where d.[登记时间]>=:rq1 and d.[登记时间]<:rq2 group by k order by f"),
+                         yp))
+                    plain.push_back({QString::fromUtf8(r[0]), r[1].toLongLong()});
+                std::fprintf(stderr, "visitsyear: the plain join by sex %.0f ms\n", msSince(t));
+                if (plain != b) differs("visitsyear", "bars by sex");
+            }
         }
+        w.close();
     }
 
     // Members not seen for more than 30 days, over every member.
     {
-        db::Dataset list(c, reports::sql::kStayAway);
+        reports::ThylfForm w(session);
+        w.prepare();
+        w.show();
+        w.PageControl1->setCurrentIndex(2);
+        w.Edit3->setText(QStringLiteral("30"));
+        db::Dataset& list = w.ADODS_hyzjlf;
         const QString bound = reports::stayAwayBound(Clock::today(), 30);
         const Params bp = {{":bound", bound.toUtf8()}};
-        Print b;
         measure("stayaway", 7,
                 [&] {
-                    list.close();
-                    list.setParam("bound", bound);
-                    list.open();
+                    w.BitBtn3Click();
+                    allIn(list);
                 },
                 [&] { bare(h, reports::sql::kStayAway, bp, false); },
                 [&] {
-                    b = bare(h, reports::sql::kStayAway, bp);
-                    if (!(printOf(list) == b)) differs("stayaway", "rows");
+                    if (!(printOf(list) == bare(h, reports::sql::kStayAway, bp))) differs("stayaway", "rows");
                 });
         std::fprintf(stderr, "stayaway: %d members listed\n", list.recordCount());
+        arrival("stayaway", [&] { w.BitBtn3Click(); }, list);
+        measureShown("stayaway_shown", 9, [&] { w.BitBtn3Click(); }, list, h, bp);
+        w.close();
     }
 
     // The members' sale lines of a year (the consumption statistics list).
     {
-        db::Dataset list(c, reports::sql::kConsumption);
-        Print b;
+        reports::ThyxftjForm w(session);
+        w.prepare();
+        w.show();
+        w.DateTimePicker1->setDate(year.first());
+        w.DateTimePicker2->setDate(year.last());
+        db::Dataset& list = w.ADOQ_hyxftj;
         measure("consumptionyear", 5,
                 [&] {
-                    list.close();
-                    year.bind(list);
-                    list.open();
+                    w.BitBtn1Click();
+                    allIn(list);
                 },
                 [&] { bare(h, reports::sql::kConsumption, yp, false); },
                 [&] {
-                    b = bare(h, reports::sql::kConsumption, yp);
-                    if (!(printOf(list) == b)) differs("consumptionyear", "rows");
+                    if (!(printOf(list) == bare(h, reports::sql::kConsumption, yp)))
+                        differs("consumptionyear", "rows");
                 });
         std::fprintf(stderr, "consumptionyear: %d lines\n", list.recordCount());
+        arrival("consumptionyear", [&] { w.BitBtn1Click(); }, list);
+        measureShown("consumptionyear_shown", 9, [&] { w.BitBtn1Click(); }, list, h, yp);
+        w.close();
     }
 
     // The business report's figures over a year, beside its four grouped
@@ -320,6 +415,38 @@ void benchStats(data::TqelvoDMForm& dm) {
                     if (!(plain == b)) differs("staffyear", "ranking rows of the grouped statement");
                 });
         std::fprintf(stderr, "staffyear: %d coaches\n", ranking.recordCount());
+    }
+
+    // The coach tab's 查询 over a year: every check-in of the detail list in,
+    // the ranking and its chart shown.
+    {
+        staff::ThjgwyjForm w(session);
+        w.prepare();
+        w.show();
+        w.PageControl1->setCurrentIndex(3);
+        auto& p = w.pages[3];
+        p.from->setDate(year.first());
+        p.to->setDate(year.last());
+        const staff::PerformanceSql& q = staff::performanceSql(staff::PerformanceTab::CoachClasses);
+        auto rankingBare = [&] { bare(h, q.ranking, yp, false); };
+        measure("coachdetailyear", 5,
+                [&] {
+                    w.query(3);
+                    allIn(*p.detail);
+                },
+                [&] {
+                    bare(h, q.detail, yp, false);
+                    rankingBare();
+                },
+                [&] {
+                    if (!(printOf(*p.detail) == bare(h, q.detail, yp))) differs("coachdetailyear", "detail rows");
+                    if (!(printOf(*p.ranking) == bare(h, q.ranking, yp))) differs("coachdetailyear", "ranking rows");
+                });
+        std::fprintf(stderr, "coachdetailyear: %d check-ins, %d coaches\n", p.detail->recordCount(),
+                     p.ranking->recordCount());
+        arrival("coachdetailyear", [&] { w.query(3); }, *p.detail);
+        measureShown("coachdetailyear_shown", 9, [&] { w.query(3); }, *p.detail, h, yp, rankingBare);
+        w.close();
     }
 }
 

@@ -1,7 +1,6 @@
 #include "reports/hylf.h"
 
 #include "platform/clock.h"
-#include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/report/chart.h"
 #include "platform/report/mypreview.h"
@@ -12,7 +11,6 @@
 #include "platform/ui/msg.h"
 #include "reports/statreports.h"
 
-#include <QApplication>
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +58,8 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
       ADOQ_hylfmx(session.dm().mainADOC(), sql::kVisitDetail, this),
       ADOQ_hylfhz(session.dm().mainADOC(), sql::kVisitSummary, this),
       ADODS_hyzjlf(session.dm().mainADOC(), sql::kStayAway, this), session_(session) {
+    // Long lists: the first rows show at once, the rest follow from the event loop.
+    for (db::Dataset* d : {&ADOQ_hylfmx, &ADOQ_hylfhz, &ADODS_hyzjlf}) d->setReadInSlices(true);
     setObjectName("hylfForm");
     setWindowTitle(QStringLiteral("会员来访统计"));
     resize(820, 520);
@@ -128,14 +128,21 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
     ime::targets(this, {"Edit1", "Edit2", "Edit4"});
 }
 
-void ThylfForm::fetchList(db::Dataset& d, const DayRange& range, QLineEdit* search) {
-    d.close();
-    if (&d == &ADOQ_hylfhz) d.setSql(visitSummarySql(range));
-    range.bind(d);
-    d.open();
+namespace {
+// The search is set before the read, so rows arriving later are searched as they come.
+void searchBy(db::Dataset& d, QLineEdit* search) {
     const QString text = search->text().trimmed();
     if (text.isEmpty()) d.clearFilter();
     else d.setContainsFilter({"会员卡号", "会员姓名"}, text);
+}
+} // namespace
+
+void ThylfForm::fetchList(db::Dataset& d, const DayRange& range, QLineEdit* search) {
+    d.close();
+    if (&d == &ADOQ_hylfhz) d.setSql(visitSummarySql(range));
+    searchBy(d, search);
+    range.bind(d);
+    d.open();
 }
 
 void ThylfForm::prepare() {
@@ -188,23 +195,14 @@ void ThylfForm::BitBtn2Click() {
 void ThylfForm::BitBtn3Click() {
     if (Edit3->text().trimmed().isEmpty()) Edit3->setText("0");
     const int days = Edit3->text().toInt();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        ADODS_hyzjlf.close();
-        ADODS_hyzjlf.setParam("bound", stayAwayBound(Clock::today(), days));
-        ADODS_hyzjlf.open();
-        stayDays_ = days;
-        const QString text = Edit4->text().trimmed();
-        if (text.isEmpty()) ADODS_hyzjlf.clearFilter();
-        else ADODS_hyzjlf.setContainsFilter({"会员卡号", "会员姓名"}, text);
-        ui::layoutColumns(DBGrid3, {{"会员卡号", 90}, {"会员姓名", 90}, {"会员类型", 90}, {"最后一次来访", 150},
-                                    {"固定电话", 90}, {"移动电话", 90}, {"加入时间", 90}});
-    } catch (const db::DbError& e) {
-        QApplication::restoreOverrideCursor();
-        ui::Msg::error(e.text());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
+    // The first members show at once, the rest arrive in slices: no wait cursor.
+    ADODS_hyzjlf.close();
+    searchBy(ADODS_hyzjlf, Edit4);
+    ADODS_hyzjlf.setParam("bound", stayAwayBound(Clock::today(), days));
+    ADODS_hyzjlf.open();
+    stayDays_ = days;
+    ui::layoutColumns(DBGrid3, {{"会员卡号", 90}, {"会员姓名", 90}, {"会员类型", 90}, {"最后一次来访", 150},
+                                {"固定电话", 90}, {"移动电话", 90}, {"加入时间", 90}});
 }
 
 void ThylfForm::BitBtn4Click() {
@@ -241,7 +239,7 @@ std::optional<report::ReportDocument> ThylfForm::report() const {
     const QString now = Clock::nowText();
     switch (PageControl1->currentIndex()) {
     case 0:
-        if (!ADOQ_hylfmx.isOpen() || !ADOQ_hylfmx.found()) return std::nullopt;
+        if (!ADOQ_hylfmx.isOpen() || !db::whole(ADOQ_hylfmx).found()) return std::nullopt;
         return ThylfmxreportForm::build(ADOQ_hylfmx, detailFetched_, now);
     case 1: return ThylfhzreportForm::build(ADOQ_hylfhz, summaryFetched_, now);
     case 2: return ThyzjlfreportForm::build(ADODS_hyzjlf, stayDays_, now);

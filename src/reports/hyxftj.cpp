@@ -20,6 +20,8 @@ namespace velmo::reports {
 
 ThyxftjForm::ThyxftjForm(access::Session& session, QWidget* parent)
     : QDialog(parent), ADOQ_hyxftj(session.dm().mainADOC(), sql::kConsumption, this) {
+    // A year holds hundreds of thousands of lines: the first show at once, the rest follow.
+    ADOQ_hyxftj.setReadInSlices(true);
     setObjectName("hyxftjForm");
     setWindowTitle(QStringLiteral("会员消费统计"));
     resize(1020, 520);
@@ -54,12 +56,13 @@ ThyxftjForm::ThyxftjForm(access::Session& session, QWidget* parent)
 
 void ThyxftjForm::fetch(const DayRange& range) {
     ADOQ_hyxftj.close();
-    range.bind(ADOQ_hyxftj);
-    ADOQ_hyxftj.open();
-    fetched_ = range;
+    // Set before the read, so the lines arriving later are searched as they come.
     const QString text = Edit1->text().trimmed();
     if (text.isEmpty()) ADOQ_hyxftj.clearFilter();
     else ADOQ_hyxftj.setContainsFilter({"会员卡号", "会员姓名"}, text);
+    range.bind(ADOQ_hyxftj);
+    ADOQ_hyxftj.open();
+    fetched_ = range;
     ui::layoutColumns(DBGrid1, {{"消费日期", 120}, {"会员卡号", 70}, {"会员姓名", 70}, {"商品编号", 70},
                                 {"商品名称", 90}, {"单位", 60}, {"单价", 60}, {"数量", 60}, {"折扣率", 60},
                                 {"总金额", 70}, {"服务员工", 70}, {"操作员", 70}, {"付款方式", 70}, {"备注", 120}});

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmo::reports {
 
@@ -135,40 +136,87 @@ std::vector<TrafficBar> countedByType(db::Connection& c, const DayRange& range) 
     return bars.bars();
 }
 
-// By sex each member's check-ins of the period are counted over the
-// card-and-time index (one seek per member, no join of every check-in with
-// its member); the check-ins left over belong to cards no longer among the
-// members, "保密". The first check-in of a key (time, then entry order)
-// orders the bars.
+// By sex the counts are one statement: each member's check-ins of the
+// period counted over the card-and-time index (one seek per member, no join
+// of every check-in with its member), summed per sex (a sex without any
+// is dropped here: a filter on the count in the statement runs it twice); the check-ins left over
+// belong to cards no longer among the members, "保密". The bars are then
+// placed by each key's first check-in (time, then entry order), found by
+// reading the period's check-ins from its start: the keys of a period are
+// few and almost always all met within its first rows.
 std::vector<TrafficBar> countedBySex(db::Connection& c, const DayRange& range) {
-    FirstMet bars;
-    const QString ofMember = QStringLiteral(
-        "from [会员登记] v where v.[会员卡号]=i.[会员卡号] and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2");
-    db::Query members(c, QStringLiteral("select * from (select coalesce(i.[性别],'') as k,(select count(*) %1) as n,"
-                                        "(select v.[登记时间] %1 order by v.[登记时间],v.[编号] limit 1) as f,"
-                                        "(select v.[编号] %1 order by v.[登记时间],v.[编号] limit 1) as g "
-                                        "from [会员信息] i) m where n>0")
-                             .arg(ofMember));
-    range.bind(members);
+    db::Query counts(c, QStringLiteral(
+                            "select k,sum(n) as n from (select coalesce(i.[性别],'') as k,(select count(*) from "
+                            "[会员登记] v where v.[会员卡号]=i.[会员卡号] and v.[登记时间]>=:rq1 and "
+                            "v.[登记时间]<:rq2) as n from [会员信息] i) m group by k"));
+    range.bind(counts);
+    std::vector<TrafficBar> found;
     qint64 seen = 0;
-    while (members.next()) {
-        const qint64 n = members.integer("n");
-        seen += n;
-        bars.add(members.text("k"), n, members.text("f"), members.integer("g"));
+    while (counts.next()) {
+        if (counts.integer("n") == 0) continue;
+        found.push_back({counts.text("k"), counts.integer("n")});
+        seen += found.back().count;
     }
     db::Query all(c, QStringLiteral("select count(*) as n from [会员登记] where [登记时间]>=:rq1 and [登记时间]<:rq2"));
     range.bind(all);
     const qint64 total = all.next() ? all.integer("n") : 0;
+    const QString gone = QStringLiteral("保密");
     if (total > seen) {
-        db::Query first(c, QStringLiteral(
-                               "select v.[登记时间],v.[编号] from [会员登记] v where v.[登记时间]>=:rq1 and "
-                               "v.[登记时间]<:rq2 and not exists (select 1 from [会员信息] i where "
-                               "i.[会员卡号]=v.[会员卡号]) order by v.[登记时间],v.[编号] limit 1"));
-        range.bind(first);
-        first.next();
-        bars.add(QStringLiteral("保密"), total - seen, first.text("登记时间"), first.integer("编号"));
+        // A member whose sex is the word itself shares the bar.
+        auto it = std::find_if(found.begin(), found.end(), [&](const TrafficBar& b) { return b.key == gone; });
+        if (it != found.end()) it->count += total - seen;
+        else found.push_back({gone, total - seen});
     }
-    return bars.bars();
+
+    using At = std::pair<QString, qint64>;   // time, then entry order
+    std::vector<std::optional<At>> first(found.size());
+    size_t missing = found.size();
+    // The period's first check-ins; a key not met among them (a sex of a few
+    // members who came late) is sought on its own.
+    constexpr int kWalk = 4096;
+    db::Query walk(c, QStringLiteral("select v.[登记时间],v.[编号],case when i.[会员卡号] is null then '保密' "
+                                     "else coalesce(i.[性别],'') end as k from [会员登记] v left join [会员信息] i "
+                                     "on i.[会员卡号]=v.[会员卡号] where v.[登记时间]>=:rq1 and v.[登记时间]<:rq2 "
+                                     "order by v.[登记时间],v.[编号] limit %1")
+                          .arg(kWalk));
+    if (missing > 0) {
+        range.bind(walk);
+        while (missing > 0 && walk.next()) {
+            const QString key = walk.text("k");
+            for (size_t k = 0; k < found.size(); ++k)
+                if (found[k].key == key && !first[k]) {
+                    first[k] = At(walk.text("登记时间"), walk.integer("编号"));
+                    --missing;
+                }
+        }
+    }
+    auto earliest = [&](const QString& sql, const QString& key, std::optional<At>& best) {
+        db::Query q(c, sql);
+        range.bind(q);
+        if (!key.isNull()) q.bind("k", key);
+        if (!q.next()) return;
+        const At at(q.text("登记时间"), q.integer("编号"));
+        if (!best || at < *best) best = at;
+    };
+    for (size_t k = 0; k < found.size() && missing > 0; ++k) {
+        if (first[k]) continue;
+        earliest(QStringLiteral("select v.[登记时间],v.[编号] from [会员信息] i join [会员登记] v on "
+                                "v.[会员卡号]=i.[会员卡号] where coalesce(i.[性别],'')=:k and v.[登记时间]>=:rq1 and "
+                                "v.[登记时间]<:rq2 order by v.[登记时间],v.[编号] limit 1"),
+                 found[k].key, first[k]);
+        if (found[k].key == gone)
+            earliest(QStringLiteral("select v.[登记时间],v.[编号] from [会员登记] v where v.[登记时间]>=:rq1 and "
+                                    "v.[登记时间]<:rq2 and not exists (select 1 from [会员信息] i where "
+                                    "i.[会员卡号]=v.[会员卡号]) order by v.[登记时间],v.[编号] limit 1"),
+                     QString(), first[k]);
+    }
+    std::vector<size_t> order(found.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return first[a].value_or(At()) < first[b].value_or(At()); });
+    std::vector<TrafficBar> out;
+    for (size_t k : order) out.push_back(found[k]);
+    return out;
 }
 } // namespace
 

@@ -19,16 +19,18 @@ inline const QString kVisitDetail = QStringLiteral(
     "where [登记时间]>=:rq1 and [登记时间]<:rq2 order by [登记时间] DESC");
 inline const QString kVisitSummary = QStringLiteral(
     "select [会员卡号],[会员姓名],[会员类型],sum([上课次数]) as [登记次数] from [会员登记] "
-    "where [登记时间]>=:rq1 and [登记时间]<:rq2 group by [会员卡号],[会员姓名],[会员类型] order by [会员卡号]");
+    "where [登记时间]>=:rq1 and [登记时间]<:rq2 group by [会员卡号],[会员姓名],[会员类型] "
+    "order by [会员卡号],[会员姓名],[会员类型]");
 // The same rows for a long period. Grouping a period's check-ins sorts all of
 // them, which for months of check-ins costs several times more than reading
 // every check-in ever made in group order from the per-member summary index;
 // the period is then tested on each entry ("||''" keeps the engine from
-// taking the time index instead).
+// taking the time index instead). Ordered by the whole group, the rows come
+// straight from the index with no sort, so the first of them are ready at once.
 inline const QString kVisitSummaryLong = QStringLiteral(
     "select [会员卡号],[会员姓名],[会员类型],sum([上课次数]) as [登记次数] from [会员登记] "
     "where [登记时间]||''>=:rq1 and [登记时间]||''<:rq2 group by [会员卡号],[会员姓名],[会员类型] "
-    "order by [会员卡号]");
+    "order by [会员卡号],[会员姓名],[会员类型]");
 // Members whose latest check-in is before :bound, in card order. The latest
 // check-in is one seek per member at the end of its run in the card-and-time
 // index (a grouped scan of every check-in ever made costs twice as much).

@@ -166,6 +166,10 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     p.detail = std::make_unique<db::Dataset>(c, q.detail);
     p.ranking = std::make_unique<db::Dataset>(c, q.ranking);
     if (!q.chart.isEmpty()) p.chart = std::make_unique<db::Dataset>(c, q.chart);
+    // Detail lists run to a year of check-ins or sale lines: the first rows
+    // show at once, the rest follow from the event loop. Rankings and charts
+    // are one grouped statement each.
+    p.detail->setReadInSlices(true);
     setMoney(*p.detail, {"交费金额", "购买单价", "总金额"});
     setMoney(*p.ranking, {"金额合计"});
     if (t == 4) {
@@ -308,12 +312,13 @@ void ThjgwyjForm::query(int t) {
             return true;
         };
     };
+    // The filter is set before the read, so rows arriving later are filtered as they come.
     auto open = [&](db::Dataset& d, db::Dataset::Filter f) {
         d.close();
         d.clearFilter();
+        if (f) d.setFilter(std::move(f));
         range.bind(d);
         d.open();
-        if (f) d.setFilter(std::move(f));
     };
     open(*p.detail, filterOf(QString::fromUtf8(s.staffField), staffName, itemName));
     open(*p.ranking, filterOf(QString::fromUtf8(s.rankingStaffField), staffName,

@@ -1,4 +1,5 @@
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/quantity.h"
 #include "reports/hylf.h"
 #include "reports/hyxftj.h"
@@ -87,6 +88,36 @@ TEST_F(VisitsTest, TrafficCountsEachCheckInOnceByEveryGroupingAsTheRowByRowCount
     EXPECT_EQ(traffic(conn(), year, Traffic::BySex),
               (std::vector<TrafficBar>{{"女", 2}, {"男", 2}, {"", 1}, {"保密", 1}}));
     EXPECT_TRUE(traffic(conn(), DayRange(QDate(2027, 1, 31), QDate(2027, 1, 1)), Traffic::ByDay).empty());
+}
+
+// By sex the counts are one statement and the bars are placed by each sex's
+// first check-in: a sex never set and an empty one share a bar, a member
+// whose sex is the word "保密" shares that bar with cards no longer members,
+// and a sex first met only late in the period (after thousands of
+// check-ins) still takes the place of its first check-in.
+TEST_F(VisitsTest, SexBarsCountAndOrderAsTheRowByRowCountAlsoForKeysMetLate) {
+    insertRow(conn(), "会员信息", {{"会员卡号", "005"}, {"会员姓名", "钱八"}, {"性别", QVariant()}});
+    member("006", "孙七", "年卡", "保密");
+    member("007", "周九", "年卡", "其他");
+    visit("005", "钱八", "年卡", "2027-01-07 09:00:00", 1);
+    visit("006", "孙七", "年卡", "2027-01-11 09:00:00", 1);
+    const DayRange jan(QDate(2027, 1, 1), QDate(2027, 1, 31));
+    EXPECT_EQ(traffic(conn(), jan, Traffic::BySex), byHand(jan, Traffic::BySex));
+    {
+        db::Transaction t(conn());
+        for (int i = 0; i < 4200; ++i)
+            visit("001", "张三", "年卡",
+                  qPrintable(QDateTime(QDate(2027, 2, 1), QTime(6, 0)).addSecs(i * 10).toString("yyyy-MM-dd hh:mm:ss")), 1);
+        visit("007", "周九", "年卡", "2027-02-20 10:00:00", 1);   // after every one of them
+        visit("008", "已删", "年卡", "2027-02-20 10:00:00", 1);   // a card never a member, the same second
+        visit("005", "钱八", "年卡", "2027-02-21 10:00:00", 1);
+        t.commit();
+    }
+    const DayRange feb(QDate(2027, 2, 1), QDate(2027, 2, 28));
+    EXPECT_EQ(traffic(conn(), feb, Traffic::BySex),
+              (std::vector<TrafficBar>{{"男", 4200}, {"其他", 1}, {"保密", 1}, {"", 1}}));
+    for (const DayRange& r : {feb, DayRange(QDate(2026, 1, 1), QDate(2027, 12, 31))})
+        EXPECT_EQ(traffic(conn(), r, Traffic::BySex), byHand(r, Traffic::BySex)) << r.caption().toStdString();
 }
 
 // Days and months are counted period by period: a month met in two years is
