@@ -113,5 +113,54 @@ TEST_F(SendAhead, WritesRunOutOfTheirOrderAreNeverKept) {
     EXPECT_EQ(count("会员请假"), 0);
 }
 
+// The server sorts nulls last in ascending order, the file first: every
+// sort term without its own NULLS gets the file's rule, and the server's
+// indexes are built in that order so they still serve the sorted reads.
+TEST(ServerDialect, SortTermsGetTheFilesPlaceForNulls) {
+    const struct {
+        const char* sql;
+        const char* server;
+    } cases[] = {
+        {"select a from t order by a", R"(select a from t order by a NULLS FIRST)"},
+        {"select a from t order by [a] desc, b asc,c", R"(select a from t order by "a" desc NULLS LAST, b asc NULLS FIRST,c NULLS FIRST)"},
+        {"select a from t order by a limit 1", R"(select a from t order by a NULLS FIRST limit 1)"},
+        {"select a from t order by a desc nulls first, b", R"(select a from t order by a desc nulls first, b NULLS FIRST)"},
+        {"select a from t order by v.[a]||'x' desc, (a+1)*2, f(a, b) desc", R"(select a from t order by v."a"||'x' desc NULLS LAST, (a+1)*2 NULLS FIRST, f(a, b) desc NULLS LAST)"},
+        {"select * from (select a from t order by a desc limit 3) x order by 1",
+         R"(select * from (select a from t order by a desc NULLS LAST limit 3) x order by 1 NULLS FIRST)"},
+        {"select a, rank() over (partition by b order by c desc) from t order by a",
+         R"(select a, rank() over (partition by b order by c desc NULLS LAST) from t order by a NULLS FIRST)"},
+        {"select string_agg(a, ',' order by b) from t", R"(select string_agg(a, ',' order by b NULLS FIRST) from t)"},
+        {"select a from t where b=:x order by a -- newest last\n", "select a from t where b=$1 order by a NULLS FIRST -- newest last\n"},
+        {"select 'order by a' from t order by \"order\"", R"(select 'order by a' from t order by "order" NULLS FIRST)"},
+        {"select a from t group by a", "select a from t group by a"},
+        {"select a from t order by a; select b from u order by b desc;",
+         "select a from t order by a NULLS FIRST; select b from u order by b desc NULLS LAST;"},
+        {"CREATE UNIQUE INDEX IF NOT EXISTS [i] ON [t]([a],[b] DESC);",
+         R"(CREATE UNIQUE INDEX IF NOT EXISTS "i" ON "t"("a" NULLS FIRST,"b" DESC NULLS LAST);)"},
+        {"CREATE INDEX [i] ON [t]([a]||'');", R"(CREATE INDEX "i" ON "t"("a"||'' NULLS FIRST);)"},
+        {"CREATE TABLE [t] ([a] text, [b] bigint DEFAULT 0);", R"(CREATE TABLE "t" ("a" text, "b" bigint DEFAULT 0);)"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(QString::fromUtf8(db::translateForServer(QString::fromUtf8(k.sql)).text), QString::fromUtf8(k.server))
+            << k.sql;
+}
+
+// Rows with nulls in the sort column come in the same order from both backends.
+using NullOrder = DbTest;
+TEST_F(NullOrder, NullsSortAsOnTheFileOnBothBackends) {
+    for (const auto& [card, coach] : std::vector<std::pair<QString, QVariant>>{
+             {"101", "乙"}, {"102", QVariant()}, {"103", "甲"}, {"104", QVariant()}, {"105", ""}})
+        addMember(conn(), card, {{"健身教练", coach}});
+    auto cards = [&](const QString& order) {
+        QStringList out;
+        db::Query q(conn(), "select [会员卡号] from [会员信息] order by " + order);
+        while (q.next()) out << q.text("会员卡号");
+        return out;
+    };
+    EXPECT_EQ(cards("[健身教练],[会员卡号]"), QStringList({"102", "104", "105", "101", "103"}));
+    EXPECT_EQ(cards("[健身教练] desc,[会员卡号] desc"), QStringList({"103", "101", "105", "104", "102"}));
+}
+
 } // namespace
 } // namespace velmo::test

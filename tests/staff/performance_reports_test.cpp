@@ -251,11 +251,9 @@ TEST_F(PerformanceReportsTest, CoachRankingMatchesTheGroupedStatement) {
         SCOPED_TRACE(r.caption().toStdString());
         EXPECT_EQ(rows(ours, r), rows(grouped, r));
     }
-    // Visits without a coach name sort first on the file and last on the server
-    // (each engine's place for nulls), in both forms alike.
+    // Visits without a coach name sort first, on both backends, in both forms alike.
     EXPECT_EQ(rows(ours, DayRange(QDate(2027, 1, 1), QDate(2027, 1, 31))),
-              conn().isServer() ? QStringList({"=1", "王教练=3", "null=3"})
-                                : QStringList({"null=3", "=1", "王教练=3"}));
+              QStringList({"null=3", "=1", "王教练=3"}));
 }
 
 } // namespace

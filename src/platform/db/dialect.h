@@ -20,7 +20,9 @@ struct ServerStatement {
 // Translates one statement or a script of several without parameters.
 // Literals, quoted names and comments pass through unchanged; LIKE becomes
 // ILIKE (the embedded LIKE ignores the case of ASCII letters); the embedded
-// file's transaction modes after BEGIN are dropped.
+// file's transaction modes after BEGIN are dropped. Sort terms (ORDER BY, also
+// inside windows and aggregates, and the columns of CREATE INDEX) without their
+// own NULLS get the file's order: NULLS FIRST ascending, NULLS LAST descending.
 ServerStatement translateForServer(const QString& sql);
 
 } // namespace velmo::db
