@@ -31,36 +31,6 @@ namespace velmo::members {
 
 namespace {
 const QString kRoot = QStringLiteral("所有等级");
-
-// The register's grid: while the list arrives, rows come in below the rows
-// in view, and a slice then changes only the scroll range; the cells in view
-// are not laid out and painted anew for every slice.
-class RegisterGrid : public QTableView {
-public:
-    using QTableView::QTableView;
-    void doItemsLayout() override {
-        if (onlyBelow_) {
-            onlyBelow_ = false;
-            updateGeometries();
-            return;
-        }
-        QTableView::doItemsLayout();
-    }
-
-protected:
-    void rowsInserted(const QModelIndex& parent, int start, int end) override {
-        QTableView::rowsInserted(parent, start, end);
-        const int lastInView = rowAt(viewport()->height() - 1);
-        onlyBelow_ = lastInView >= 0 && start > lastInView;
-    }
-    void reset() override {
-        onlyBelow_ = false;
-        QTableView::reset();
-    }
-
-private:
-    bool onlyBelow_ = false;
-};
 } // namespace
 
 ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* parent)
@@ -98,7 +68,7 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     CheckBox1->setObjectName("CheckBox1");
     search->addWidget(CheckBox1);
     search->addStretch();
-    DBGrid1 = new RegisterGrid(right);
+    DBGrid1 = new ui::Grid(right);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_hyxx);
     ui::setupGrid(DBGrid1);

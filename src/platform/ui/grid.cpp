@@ -121,8 +121,28 @@ int currentRecord(const QTableView* view, const db::Dataset& list) {
     return cur.isValid() && cur.row() < list.recordCount() ? cur.row() : list.currentRow();
 }
 
+void Grid::doItemsLayout() {
+    if (onlyBelow_) {
+        onlyBelow_ = false;
+        updateGeometries();
+        return;
+    }
+    QTableView::doItemsLayout();
+}
+
+void Grid::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QTableView::rowsInserted(parent, start, end);
+    const int lastInView = rowAt(viewport()->height() - 1);
+    onlyBelow_ = lastInView >= 0 && start > lastInView;
+}
+
+void Grid::reset() {
+    onlyBelow_ = false;
+    QTableView::reset();
+}
+
 QTableView* makeGrid(const char* name, QAbstractItemModel* model, QWidget* parent) {
-    auto* view = new QTableView(parent);
+    auto* view = new Grid(parent);
     view->setObjectName(name);
     view->setModel(model);
     setupGrid(view);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -35,11 +36,27 @@ private:
     GridVariant variant_;
 };
 
+// The program's grid view. A list read in slices arrives below the rows in
+// view; such an arrival changes only the scroll range, and the cells in view
+// are not laid out and painted anew for it.
+class Grid : public QTableView {
+public:
+    using QTableView::QTableView;
+    void doItemsLayout() override;
+
+protected:
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+
+private:
+    bool onlyBelow_ = false;
+};
+
 // Prepares a grid over a Dataset: the drawing variant, fixed row heights (so
 // 100 000 rows open at once), read-only, whole-row selection when asked.
 void setupGrid(QTableView* view, GridVariant variant = GridVariant::Standard, bool rowSelect = true);
 
-// A standard grid named `name` showing `model` (setupGrid's defaults).
+// A standard Grid named `name` showing `model` (setupGrid's defaults).
 QTableView* makeGrid(const char* name, QAbstractItemModel* model, QWidget* parent = nullptr);
 
 // Column layout by field name (the model must be a db::Dataset): widths in
