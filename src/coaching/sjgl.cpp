@@ -47,13 +47,7 @@ void addLabelled(QHBoxLayout* row, const QString& caption, QWidget* w, QWidget* 
     row->addWidget(w);
     row->addSpacing(8);
 }
-QTableView* grid(const char* name, db::Dataset& ds, QWidget* parent) {
-    auto* g = new QTableView(parent);
-    g->setObjectName(name);
-    g->setModel(&ds);
-    ui::setupGrid(g);
-    return g;
-}
+QTableView* grid(const char* name, db::Dataset& ds, QWidget* parent) { return ui::makeGrid(name, &ds, parent); }
 } // namespace
 
 TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson, TsjxmglForm* items,
