@@ -22,7 +22,6 @@
 namespace velmo::bench {
 
 namespace {
-constexpr int kServerMembers = 2000;   // members copied with their whole histories
 const QString kDatabase = QStringLiteral("velmo_bench");
 
 db::ServerParams params(const QString& database) {
@@ -32,93 +31,67 @@ db::ServerParams params(const QString& database) {
     return p;
 }
 
-// The year before the benchmark's today: the load and the business report
-// work on it.
+// The year before the benchmark's today: the business report works on it.
 DayRange lastYear() {
     const QDate today = QDate::fromString(QString::fromLatin1(kBenchToday).left(10), "yyyy-MM-dd");
     return DayRange(today.addYears(-1).addDays(1), today);
 }
 
-// Copies a realistic slice of the club: every member, card type, locker,
-// product, setting and operator; the dated histories (visits, top-ups, sales,
-// money records, coaching, locker rentals) of the last year, and besides them
-// the whole histories of the members in [lo, hi], so lookups and check-ins of
-// those members read exactly what they read on the file. The undated
-// histories (leave, exchanges, reminders) are copied whole.
-void copySlice(db::Connection& file, db::Connection& server, const QString& lo, const QString& hi) {
-    const QStringList whole = {"会员卡类型", "衣柜设置", "商品信息", "其它设置", "短信设置", "用户信息", "操作人员",
-                               "操作权限集合表", "工作人员操作权限", "会员信息", "会员请假", "兑换商品", "事件提醒"};
-    const QList<QPair<QString, QString>> dated = {{"会员登记", "登记时间"}, {"会员充值", "充值日期"},
-                                                  {"会员消费", "消费日期"}, {"金额记录", "日期"},
-                                                  {"购买私教", "购买日期"}, {"私教消费", "消费日期"},
-                                                  {"衣柜出租", "登记日期"}};
-    const DayRange year = lastYear();
-    // Many rows per statement: one round trip carries a batch, and the
-    // statement of a full batch is prepared once. Parameters are found by
-    // name one after another, so a batch stays small enough for that.
-    constexpr int kBatch = 20;
+// Copies the whole club: every row of every stored table, each table as one
+// stream (the server's COPY), in one transaction.
+void copyClub(db::Connection& file, db::Connection& server) {
     db::Transaction t(server);
-    auto copy = [&](const QString& name, const QString& dateColumn) {
-        const data::Table* table = data::findTable(name);
-        const int n = int(table->columns.size());
-        db::Query::run(server, "delete from [" + name + "]");
-        QStringList cols;
-        for (const auto& c : table->columns) cols << '[' + c.name + ']';
-        QString sql = QStringLiteral("select %1 from [%2]").arg(cols.join(','), name);
-        if (!dateColumn.isEmpty())
-            sql += QStringLiteral(" where ([%1]>=:d1 and [%1]<:d2) or ([会员卡号]>=:lo and [会员卡号]<=:hi)").arg(dateColumn);
-        db::Query read(file, sql);
-        if (!dateColumn.isEmpty())
-            read.bind("d1", year.lowerBound()).bind("d2", year.upperBound()).bind("lo", lo).bind("hi", hi);
-        const auto insertOf = [&](int rows) {
-            QStringList tuples;
-            for (int r = 0; r < rows; ++r) {
-                QStringList ps;
-                for (int i = 0; i < n; ++i) ps << QStringLiteral(":p%1_%2").arg(r).arg(i);
-                tuples << '(' + ps.join(',') + ')';
+    for (const data::Table& table : data::tables()) {
+        if (table.work) continue;
+        db::Query::run(server, "delete from [" + table.name + "]");
+        QStringList cols, names;
+        for (const auto& c : table.columns) {
+            cols << '[' + c.name + ']';
+            names << c.name;
+        }
+        // The table's indexes are built again after its rows are in: one
+        // sort per index instead of an index insert per row.
+        QStringList rebuild;
+        {
+            db::Query q(server, "select indexname, indexdef from pg_indexes where schemaname = current_schema() "
+                                "and tablename = :t and indexname not like '%pkey'");
+            q.bind("t", table.name);
+            while (q.next()) {
+                rebuild << q.text("indexdef");
+                server.execScript("drop index \"" + q.text("indexname") + '"');
             }
-            return QStringLiteral("insert into [%1] (%2) values %3").arg(name, cols.join(','), tuples.join(','));
-        };
-        std::vector<QVariantList> pending;
-        std::vector<QStringList> names(kBatch);
-        for (int r = 0; r < kBatch; ++r)
-            for (int i = 0; i < n; ++i) names[size_t(r)] << QStringLiteral("p%1_%2").arg(r).arg(i);
-        const auto flush = [&] {
-            if (pending.empty()) return;
-            db::Query write(server, insertOf(int(pending.size())));
-            for (size_t r = 0; r < pending.size(); ++r)
-                for (int i = 0; i < n; ++i) write.bind(names[r][i], pending[r][i]);
-            write.exec();
-            pending.clear();
-        };
-        while (read.next()) {
-            QVariantList row;
+        }
+        db::Query read(file, QStringLiteral("select %1 from [%2]").arg(cols.join(','), table.name));
+        const int n = int(table.columns.size());
+        QElapsedTimer took;
+        took.start();
+        const qint64 rows = server.copyIn(table.name, names, [&](QVariantList& row) {
+            if (!read.next()) return false;
+            row.clear();
             for (int i = 0; i < n; ++i) {
                 QVariant v = read.value(i);
-                const auto type = table->columns[size_t(i)].type;
+                // An old empty text in a number column goes in as 0, as the move to a server does.
+                const auto type = table.columns[size_t(i)].type;
                 if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && type != data::ColumnType::Text &&
                     type != data::ColumnType::Memo && type != data::ColumnType::Date &&
                     type != data::ColumnType::DateTime)
                     v = QVariant(qlonglong(0));
                 row << v;
             }
-            pending.push_back(std::move(row));
-            if (int(pending.size()) == kBatch) flush();
-        }
-        flush();
-        for (const auto& c : table->columns)
-            if (c.type == data::ColumnType::AutoId) server.restartKeysAfterLargest(name, c.name);
-        std::fprintf(stderr, "server: %s %lld rows\n", qPrintable(name),
-                     static_cast<long long>(db::Query::scalar(server, "select count(*) from [" + name + "]").toLongLong()));
-    };
-    for (const QString& name : whole) copy(name, QString());
-    for (const auto& [name, column] : dated) copy(name, column);
+            return true;
+        });
+        for (const QString& index : rebuild) server.execScript(index);
+        for (const auto& c : table.columns)
+            if (c.type == data::ColumnType::AutoId) server.restartKeysAfterLargest(table.name, c.name);
+        std::fprintf(stderr, "server: %s %lld rows in %.1f s\n", qPrintable(table.name), static_cast<long long>(rows),
+                     msSince(took) / 1000);
+    }
     t.commit();
     server.execScript(QStringLiteral("ANALYZE"));
 }
 
 // The business report over the last year on both backends, which hold the
-// same rows of that year; the figures must agree.
+// same rows; the figures must agree.
 void businessYear(data::TqelvoDMForm& file, data::TqelvoDMForm& server) {
     const DayRange year = lastYear();
     const auto onFile = reports::businessFigures(file.mainADOC(), year);
@@ -265,20 +238,16 @@ void benchServer(data::TqelvoDMForm& file, int members) {
         admin->execScript("DROP DATABASE IF EXISTS " + kDatabase);
         admin->execScript("CREATE DATABASE " + kDatabase);
     }
-    // Lookups and check-ins on members whose whole histories are on the
-    // server; the load on every member.
-    QStringList cards, everyone;
+    // Lookups, check-ins and the load on every member of the club.
+    QStringList everyone;
     for (int i = 0; i < members; ++i) everyone << cardOf(i);
-    std::sort(everyone.begin(), everyone.end());
-    for (int i = 0; i < std::min(members, kServerMembers); ++i) cards << cardOf(i);
-    std::sort(cards.begin(), cards.end());
     auto server = data::TqelvoDMForm::openServer(params(kDatabase));
     QElapsedTimer t;
     t.start();
-    copySlice(file.mainADOC(), server->mainADOC(), cards.first(), cards.last());
-    std::fprintf(stderr, "server: the slice copied in %.1f s\n", msSince(t) / 1000);
-    lookups(file, *server, cards);
-    checkIns(file, *server, cards);
+    copyClub(file.mainADOC(), server->mainADOC());
+    std::fprintf(stderr, "server: the club copied in %.1f s\n", msSince(t) / 1000);
+    lookups(file, *server, everyone);
+    checkIns(file, *server, everyone);
     businessYear(file, *server);
     const int seconds = qEnvironmentVariableIsEmpty("VELMO_LOAD_SECONDS") ? 60 : qEnvironmentVariableIntValue("VELMO_LOAD_SECONDS");
     load(everyone, seconds);

@@ -113,6 +113,46 @@ TEST_F(SendAhead, WritesRunOutOfTheirOrderAreNeverKept) {
     EXPECT_EQ(count("会员请假"), 0);
 }
 
+// Rows streamed in come back as they went, whatever their texts hold; a row
+// the database refuses leaves none of the stream.
+using CopyIn = DbTest;
+TEST_F(CopyIn, RowsComeBackAsTheyWentAndARefusedOneLeavesNone) {
+    const QStringList cols = {"商品编号", "商品名称", "数量", "兑换积分", "备注"};
+    const std::vector<QVariantList> rows = {
+        {"a", "制表\t换行\n回车\r斜杠\\N", 1.25, qlonglong(9223372036854775807LL), QVariant()},
+        {"b", "", -0.1, qlonglong(-9223372036854775807LL - 1), "\\."},
+        {"c", QStringLiteral("中文 'quote' \"dq\""), 0.0, 0, "end"},
+    };
+    db::Query::run(conn(), "delete from [商品信息]");   // the rows a new club ships with
+    size_t at = 0;
+    const qint64 n = conn().copyIn("商品信息", cols, [&](QVariantList& row) {
+        if (at == rows.size()) return false;
+        row = rows[at++];
+        return true;
+    });
+    EXPECT_EQ(n, 3);
+    db::Query q(conn(), "select [商品编号],[商品名称],[数量],[兑换积分],[备注] from [商品信息] order by [商品编号]");
+    for (const QVariantList& want : rows) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.text("商品名称"), want[1].toString());
+        EXPECT_EQ(q.real("数量"), want[2].toDouble());
+        EXPECT_EQ(q.integer("兑换积分"), want[3].toLongLong());
+        EXPECT_EQ(q.isNull("备注"), want[4].isNull());
+        EXPECT_EQ(q.text("备注"), want[4].toString());
+    }
+    EXPECT_FALSE(q.next());
+
+    FailingWrites failing(conn(), "商品信息", FailingWrites::Insert);
+    int more = 0;
+    EXPECT_THROW(conn().copyIn("商品信息", cols,
+                               [&](QVariantList& row) {
+                                   row = {QStringLiteral("x%1").arg(more), "", 0, 0, ""};
+                                   return more++ < 5;
+                               }),
+                 db::DbError);
+    EXPECT_EQ(count("商品信息"), 3);
+}
+
 // The server sorts nulls last in ascending order, the file first: every
 // sort term without its own NULLS gets the file's rule, and the server's
 // indexes are built in that order so they still serve the sorted reads.

@@ -179,6 +179,25 @@ int Connection::changes() const {
 void Connection::sendAhead(const std::vector<Ahead>& statements) {
     if (isServer()) serverOf(server_).sendAhead(statements);
 }
+qint64 Connection::copyIn(const QString& table, const QStringList& columns,
+                          const std::function<bool(QVariantList& row)>& next) {
+    if (isServer()) return serverOf(server_).copyIn(table, columns, next);
+    QStringList names, params;
+    for (int i = 0; i < columns.size(); ++i) {
+        names << '[' + columns[i] + ']';
+        params << QStringLiteral(":p%1").arg(i);
+    }
+    Query ins(*this, QStringLiteral("insert into [%1] (%2) values(%3)").arg(table, names.join(','), params.join(',')));
+    QVariantList row;
+    qint64 n = 0;
+    while (next(row)) {
+        for (int i = 0; i < columns.size(); ++i) ins.bind(QStringLiteral("p%1").arg(i), row.value(i));
+        ins.exec();
+        ++n;
+    }
+    return n;
+}
+
 int Connection::serverRoundTrips() const { return isServer() ? serverOf(server_).roundTrips : 0; }
 bool Connection::inTransaction() const {
     if (isServer()) return serverOf(server_).inTransaction();

@@ -91,6 +91,13 @@ public:
     // the writes sent before have run. The file has no round trips: nothing
     // happens there.
     void sendAhead(const std::vector<Ahead>& statements);
+    // Many rows into `table` at once: `next` fills `row` with one value per
+    // column of `columns` and returns false after the last row. On the server
+    // the rows go as one stream (COPY), on the file through one prepared
+    // insert. Inside the caller's transaction when there is one. Returns the
+    // rows written.
+    qint64 copyIn(const QString& table, const QStringList& columns,
+                  const std::function<bool(QVariantList& row)>& next);
     // The times this connection waited for the server so far (0 on the file).
     int serverRoundTrips() const;
 

@@ -243,6 +243,75 @@ void ServerState::sendAhead(const std::vector<Ahead>& statements) {
     }
 }
 
+namespace {
+// One value in COPY's text form.
+void appendCopyValue(QByteArray& out, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) { out += "\\N"; return; }
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt:
+    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::Long:
+        out += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float:
+        out += QByteArray::number(v.toDouble(), 'g', 17);
+        return;
+    case QMetaType::QByteArray:
+        out += "\\\\x" + v.toByteArray().toHex();
+        return;
+    default:
+        for (const char ch : v.toString().toUtf8()) {
+            switch (ch) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += ch;
+            }
+        }
+    }
+}
+} // namespace
+
+qint64 ServerState::copyIn(const QString& table, const QStringList& columns,
+                           const std::function<bool(QVariantList& row)>& next) {
+    settle(true);
+    QStringList names;
+    for (const QString& c : columns) names << '[' + c + ']';
+    const QString sql = QStringLiteral("copy [%1] (%2) from stdin").arg(table, names.join(','));
+    ++roundTrips;
+    Result start(PQexec(pg, translateForServer(sql).text.constData()));
+    if (PQresultStatus(start.r) != PGRES_COPY_IN) throw serverError(start.r, pg, sql);
+    QByteArray buffer;
+    QVariantList row;
+    qint64 n = 0;
+    auto send = [&] {
+        if (PQputCopyData(pg, buffer.constData(), int(buffer.size())) != 1) throw serverError(nullptr, pg, sql);
+        buffer.clear();
+    };
+    try {
+        while (next(row)) {
+            for (int i = 0; i < columns.size(); ++i) {
+                if (i) buffer += '\t';
+                appendCopyValue(buffer, toStorage(row.value(i)));
+            }
+            buffer += '\n';
+            ++n;
+            if (buffer.size() > (1 << 16)) send();
+        }
+        if (!buffer.isEmpty()) send();
+    } catch (...) {
+        // The stream is ended as failed, so the server keeps none of it.
+        PQputCopyEnd(pg, "abandoned by the client");
+        while (PGresult* r = PQgetResult(pg)) PQclear(r);
+        throw;
+    }
+    if (PQputCopyEnd(pg, nullptr) != 1) throw serverError(nullptr, pg, sql);
+    Result done(PQgetResult(pg));
+    while (PGresult* r = PQgetResult(pg)) PQclear(r);
+    if (!ok(done.r)) throw serverError(done.r, pg, sql);
+    return n;
+}
+
 pg_result* ServerState::takeAhead(const ServerPlan* p, const QByteArray& script, const QByteArrayList& key) {
     for (size_t i = 0; i < ahead.size(); ++i) {
         AheadEntry& e = ahead[i];

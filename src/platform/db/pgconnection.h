@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,8 @@ struct ServerState {
     pg_result* execute(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors);
     bool inTransaction() const;
     void sendAhead(const std::vector<Ahead>& statements);
+    qint64 copyIn(const QString& table, const QStringList& columns,
+                  const std::function<bool(QVariantList& row)>& next);
     // Before a statement that was not sent ahead: every result still on its
     // way read, pipeline mode left; a command also drops what was kept.
     void settle(bool command);
