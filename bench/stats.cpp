@@ -177,17 +177,13 @@ void arrival(const char* name, const std::function<void()>& handler, const db::D
 
 // The "_shown" line of a list read in slices: `handler` is the 查询 as the
 // operator clicks it, timed until it returns with the first rows in the
-// grid; the floor reads the same number of first rows bare (plus
-// `alsoBare`, what else the handler must compute before it returns).
+// grid; the floor reads the same number of first rows bare.
 void measureShown(const char* name, int runs, const std::function<void()>& handler, const db::Dataset& list,
-                  sqlite3* h, const Params& params, const std::function<void()>& alsoBare = {}) {
+                  sqlite3* h, const Params& params) {
     handler();
     const int first = list.totalCount();
     measure(name, runs, handler,
-            [&] {
-                bare(h, list.sql(), params, false, first);
-                if (alsoBare) alsoBare();
-            },
+            [&] { bare(h, list.sql(), params, false, first); },
             [&] {
                 if (!(printOf(list, first) == bare(h, list.sql(), params, true, first)))
                     differs(name, "first rows");
@@ -418,7 +414,8 @@ void benchStats(data::TqelvoDMForm& dm) {
     }
 
     // The coach tab's 查询 over a year: every check-in of the detail list in,
-    // the ranking and its chart shown.
+    // the ranking and its chart read and drawn (as when their tab is shown).
+    // The 查询 itself answers with the first check-ins; the ranking waits for its tab.
     {
         staff::ThjgwyjForm w(session);
         w.prepare();
@@ -433,6 +430,8 @@ void benchStats(data::TqelvoDMForm& dm) {
                 [&] {
                     w.query(3);
                     allIn(*p.detail);
+                    w.ranking(3);
+                    QApplication::processEvents();
                 },
                 [&] {
                     bare(h, q.detail, yp, false);
@@ -445,7 +444,8 @@ void benchStats(data::TqelvoDMForm& dm) {
         std::fprintf(stderr, "coachdetailyear: %d check-ins, %d coaches\n", p.detail->recordCount(),
                      p.ranking->recordCount());
         arrival("coachdetailyear", [&] { w.query(3); }, *p.detail);
-        measureShown("coachdetailyear_shown", 9, [&] { w.query(3); }, *p.detail, h, yp, rankingBare);
+        measureShown("coachdetailyear_shown", 9, [&] { w.query(3); }, *p.detail, h, yp);
+        if (p.ranking->isOpen()) std::fprintf(stderr, "coachdetailyear_shown: the 查询 read the ranking too\n");
         w.close();
     }
 }

@@ -244,6 +244,9 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     v->addLayout(filters);
     v->addWidget(p.inner, 1);
     connect(p.query, &QPushButton::clicked, this, [this, t] { query(t); });
+    connect(p.inner, &QTabWidget::currentChanged, this, [this, t](int i) {
+        if (i > 0) readRanking(pages[t]);
+    });
     connect(p.print, &QToolButton::clicked, this, [this, t] { print(t); });
     connect(p.exportCsv, &QToolButton::clicked, this, [this, t] { exportList(t); });
     connect(p.quit, &QToolButton::clicked, this, &QDialog::reject);
@@ -276,6 +279,7 @@ void ThjgwyjForm::prepare() {
             d->open();
         }
         p.fetched = DayRange();
+        p.rankingDue = false;
         ui::layoutColumns(p.detailGrid, spec(t).detailWidths);
         showChart(p);
         p.inner->setCurrentIndex(0);
@@ -297,39 +301,70 @@ void ThjgwyjForm::done(int r) {
     QDialog::done(r);
 }
 
+namespace {
+// Names come from the program's own lists and match exactly.
+db::Dataset::Filter filterOf(const QString& staffField, const QString& staffName, const QString& itemName) {
+    if (staffName.isEmpty() && itemName.isEmpty()) return {};
+    return [=](const db::Dataset& d, const db::Dataset::Row& row) {
+        if (!staffName.isEmpty() && d.field(row, staffField).toString() != staffName) return false;
+        if (!itemName.isEmpty() && d.field(row, QStringLiteral("项目名称")).toString() != itemName) return false;
+        return true;
+    };
+}
+
+// The filter is set before the read, so rows arriving later are filtered as they come.
+void openFor(db::Dataset& d, const DayRange& range, db::Dataset::Filter f) {
+    d.close();
+    d.clearFilter();
+    if (f) d.setFilter(std::move(f));
+    range.bind(d);
+    d.open();
+}
+} // namespace
+
 void ThjgwyjForm::query(int t) {
     const TabSpec& s = spec(t);
     Page& p = pages[t];
     const DayRange range(p.from->date(), p.to->date());
-    const QString staffName = p.staff->currentIndex() > 0 ? p.staff->currentText() : QString();
-    const QString itemName = p.item && p.item->currentIndex() > 0 ? p.item->currentText() : QString();
-    // Names come from the program's own lists and match exactly.
-    auto filterOf = [](QString staffField, QString staffName, QString itemName) -> db::Dataset::Filter {
-        if (staffName.isEmpty() && itemName.isEmpty()) return {};
-        return [=](const db::Dataset& d, const db::Dataset::Row& row) {
-            if (!staffName.isEmpty() && d.field(row, staffField).toString() != staffName) return false;
-            if (!itemName.isEmpty() && d.field(row, QStringLiteral("项目名称")).toString() != itemName) return false;
-            return true;
-        };
-    };
-    // The filter is set before the read, so rows arriving later are filtered as they come.
-    auto open = [&](db::Dataset& d, db::Dataset::Filter f) {
-        d.close();
-        d.clearFilter();
-        if (f) d.setFilter(std::move(f));
-        range.bind(d);
-        d.open();
-    };
-    open(*p.detail, filterOf(QString::fromUtf8(s.staffField), staffName, itemName));
-    open(*p.ranking, filterOf(QString::fromUtf8(s.rankingStaffField), staffName,
-                              s.rankingItems ? itemName : QString()));
-    if (p.chart) open(*p.chart, filterOf(QString::fromUtf8(s.rankingStaffField), staffName, QString()));
+    p.staffName = p.staff->currentIndex() > 0 ? p.staff->currentText() : QString();
+    p.itemName = p.item && p.item->currentIndex() > 0 ? p.item->currentText() : QString();
+    openFor(*p.detail, range, filterOf(QString::fromUtf8(s.staffField), p.staffName, p.itemName));
     p.fetched = range;
     ui::layoutColumns(p.detailGrid, s.detailWidths);
+    // A year's ranking costs a walk over every check-in of the year: it is
+    // read when its tab or the chart's is shown (or printed), not while the
+    // operator waits for the detail list.
+    p.rankingDue = true;
+    if (p.inner->currentIndex() > 0) {
+        readRanking(p);
+        return;
+    }
+    for (db::Dataset* d : {p.ranking.get(), p.chart.get()})
+        if (d) d->close();
+    showChart(p);
+}
+
+void ThjgwyjForm::readRanking(Page& p) {
+    if (!p.rankingDue) return;
+    p.rankingDue = false;
+    const TabSpec& s = spec(int(p.tab));
+    openFor(*p.ranking, p.fetched,
+            filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, s.rankingItems ? p.itemName : QString()));
+    if (p.chart) openFor(*p.chart, p.fetched, filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, QString()));
     ui::ColumnWidths rw;
     for (const QString& f : p.ranking->fieldNames()) rw.push_back({f, s.rankingWidth});
     ui::layoutColumns(p.rankingGrid, rw);
     showChart(p);
+}
+
+const db::Dataset& ThjgwyjForm::ranking(int t) {
+    readRanking(pages[t]);
+    return *pages[t].ranking;
+}
+
+const db::Dataset& ThjgwyjForm::chart(int t) {
+    readRanking(pages[t]);
+    return pages[t].chart ? *pages[t].chart : *pages[t].ranking;
 }
 
 namespace {
@@ -360,8 +395,9 @@ void ThjgwyjForm::showChart(Page& p) {
     p.chartLayout->addWidget(p.chartView);
 }
 
-report::ReportDocument ThjgwyjForm::report(int t) const {
-    const Page& p = pages[t];
+report::ReportDocument ThjgwyjForm::report(int t) {
+    Page& p = pages[t];
+    if (p.inner->currentIndex() > 0) readRanking(p);
     const QString now = Clock::nowText();
     switch (p.inner->currentIndex()) {
     case 0: return listReport(*p.detail, spec(t).detail, p.fetched, now);
@@ -382,6 +418,7 @@ void ThjgwyjForm::exportList(int t) {
         print(t);   // the chart goes out through its preview (PDF, printer)
         return;
     }
+    if (inner == 1) readRanking(p);
     ui::exportGridToCsv(inner == 0 ? p.detailGrid : p.rankingGrid, p.inner->tabText(inner), this);
 }
 

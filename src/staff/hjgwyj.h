@@ -38,17 +38,25 @@ public:
         QVBoxLayout* chartLayout = nullptr;
         QWidget* chartView = nullptr;
         DayRange fetched;
+        // The filters of the last 查询, and whether its ranking and chart are still to be read.
+        QString staffName, itemName;
+        bool rankingDue = false;
     };
 
     void run();
     // Pick lists filled, the last 30 days in every tab, empty lists.
     void prepare();
-    // "查询" of a tab: the period of its boxes, then its filters.
+    // "查询" of a tab: the period of its boxes, then its filters. The detail
+    // list shows at once; the ranking and the chart are read with it when
+    // their tab is shown, else when it is next shown.
     void query(int tab);
+    // The ranking and the chart's rows of the last 查询, read now if still due.
+    const db::Dataset& ranking(int tab);
+    const db::Dataset& chart(int tab);
     void print(int tab);
     void exportList(int tab);
     // The report of the inner tab shown; the chart's report on the chart tab.
-    report::ReportDocument report(int tab) const;
+    report::ReportDocument report(int tab);
 
     QTabWidget* PageControl1;
     std::array<Page, 5> pages;
@@ -59,6 +67,7 @@ protected:
 private:
     QWidget* buildPage(int tab);
     void showChart(Page& p);
+    void readRanking(Page& p);
     access::Session& session_;
 };
 

@@ -1,6 +1,6 @@
 // A coach tab whose detail list is longer than the first rows shown: the
-// coach filter applies to rows arriving later, the ranking is whole at once,
-// and the detail report counts every check-in.
+// coach filter applies to rows arriving later, the ranking is read whole when
+// its tab is shown, and the detail report counts every check-in.
 #include "platform/db/transaction.h"
 #include "staff/hjgwyj.h"
 #include "support/fixtures.h"
@@ -33,16 +33,21 @@ TEST_F(DbTest, CoachDetailListArrivesInSlicesFilteredAndItsReportCountsEveryChec
     form.query(3);
     EXPECT_LT(p.detail->recordCount(), 700);
     ASSERT_TRUE(p.detail->reading());
-    ASSERT_EQ(p.ranking->recordCount(), 2);   // one grouped statement: whole at once
+    // The ranking waits for its tab, then is whole at once (one statement).
+    EXPECT_FALSE(p.ranking->isOpen());
+    p.inner->setCurrentIndex(1);
+    ASSERT_EQ(p.ranking->recordCount(), 2);
     EXPECT_EQ(p.ranking->integer(0, "次数合计"), 700);   // 李教练: 350 check-ins of 2
     EXPECT_EQ(p.ranking->integer(1, "次数合计"), 350);
 
+    // With the ranking shown, 查询 reads it at once, filtered as the detail.
     p.staff->setCurrentText("李教练");
     form.query(3);
+    EXPECT_EQ(p.ranking->recordCount(), 1);
     EXPECT_EQ(p.detail->recordCount(), 0);
     ASSERT_TRUE(QSignalSpy(p.detail.get(), &db::Dataset::fetched).wait(10000));
     EXPECT_EQ(p.detail->recordCount(), 350);
-    EXPECT_EQ(p.ranking->recordCount(), 1);
+    p.inner->setCurrentIndex(0);
 
     // The report taken while rows are still coming reads them all first.
     p.staff->setCurrentIndex(0);

@@ -130,7 +130,7 @@ TEST_F(PerformanceReportsTest, EachReportHoldsTheHandComputedRowsAndTotalsOfTheP
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ThjgwyjForm::Page& p = form.pages[c.tab];
-        const db::Dataset& list = c.inner == 0 ? *p.detail : *p.ranking;
+        const db::Dataset& list = c.inner == 0 ? *p.detail : form.ranking(c.tab);
         EXPECT_EQ(list.recordCount(), c.rows);
         const QStringList texts = reportTexts(form, c.tab, c.inner);
         EXPECT_TRUE(texts.contains(QString::fromUtf8(c.title)));
@@ -148,7 +148,7 @@ TEST_F(PerformanceReportsTest, EachReportHoldsTheHandComputedRowsAndTotalsOfTheP
         }
     }
     // The coaching lessons chart counts per coach, whatever the item.
-    const db::Dataset& bars = *form.pages[2].chart;
+    const db::Dataset& bars = form.chart(2);
     ASSERT_EQ(bars.recordCount(), 2);
     EXPECT_EQ(bars.text(0, "教练姓名"), "王教练");
     EXPECT_EQ(bars.integer(0, "次数合计"), 4);
@@ -166,10 +166,10 @@ TEST_F(PerformanceReportsTest, FiltersNarrowTheListsAndTheirTotals) {
     p.item->setCurrentText("拳击");
     form.query(2);
     EXPECT_EQ(p.detail->recordCount(), 2);
-    ASSERT_EQ(p.ranking->recordCount(), 1);
-    EXPECT_EQ(p.ranking->integer(0, "次数合计"), 3);
-    ASSERT_EQ(p.chart->recordCount(), 1);
-    EXPECT_EQ(p.chart->integer(0, "次数合计"), 4);
+    ASSERT_EQ(form.ranking(2).recordCount(), 1);
+    EXPECT_EQ(form.ranking(2).integer(0, "次数合计"), 3);
+    ASSERT_EQ(form.chart(2).recordCount(), 1);
+    EXPECT_EQ(form.chart(2).integer(0, "次数合计"), 4);
     QStringList texts = reportTexts(form, 2, 0);
     EXPECT_TRUE(texts.contains("3"));
     EXPECT_FALSE(texts.contains("7"));
@@ -191,7 +191,7 @@ TEST_F(PerformanceReportsTest, EmptyAndReversedPeriodsAndTheCaptionOfThePeriodFe
     for (int t = 0; t < 5; ++t) {
         SCOPED_TRACE(t);
         EXPECT_EQ(form.pages[t].detail->recordCount(), 0);
-        EXPECT_EQ(form.pages[t].ranking->recordCount(), 0);
+        EXPECT_EQ(form.ranking(t).recordCount(), 0);
         EXPECT_FALSE(reportTexts(form, t, 0).join('|').contains(QStringLiteral("统计日期：")));
     }
     // A period without rows: every list empty, zero totals, the period stated.
@@ -200,7 +200,7 @@ TEST_F(PerformanceReportsTest, EmptyAndReversedPeriodsAndTheCaptionOfThePeriodFe
         setPeriod(form, t, QDate(2030, 3, 1), QDate(2030, 3, 31));
         form.query(t);
         EXPECT_EQ(form.pages[t].detail->recordCount(), 0);
-        EXPECT_EQ(form.pages[t].ranking->recordCount(), 0);
+        EXPECT_EQ(form.ranking(t).recordCount(), 0);
         for (int inner : {0, 1}) {
             const QStringList texts = reportTexts(form, t, inner);
             EXPECT_TRUE(texts.contains(QStringLiteral("统计日期：2030-03-01 至 2030-03-31")));
@@ -220,7 +220,7 @@ TEST_F(PerformanceReportsTest, EmptyAndReversedPeriodsAndTheCaptionOfThePeriodFe
     setPeriod(form, 3, QDate(2027, 1, 31), QDate(2027, 1, 1));
     form.query(3);
     EXPECT_EQ(form.pages[3].detail->recordCount(), 0);
-    EXPECT_EQ(form.pages[3].ranking->recordCount(), 0);
+    EXPECT_EQ(form.ranking(3).recordCount(), 0);
 }
 
 } // namespace

@@ -56,8 +56,8 @@ TEST_F(PerformanceTest, TabsCountBothEndDaysFilterByStaffAndItemAndChartTheRanki
 
     form.query(0);
     EXPECT_EQ(form.pages[0].detail->recordCount(), 2);   // 001 and 002; 004 has no consultant
-    ASSERT_EQ(form.pages[0].ranking->recordCount(), 1);
-    EXPECT_EQ(form.pages[0].ranking->integer(0, "人数合计"), 2);
+    ASSERT_EQ(form.ranking(0).recordCount(), 1);
+    EXPECT_EQ(form.ranking(0).integer(0, "人数合计"), 2);
     auto pages = form.report(0).layout();
     EXPECT_TRUE(pages[0].hasText("会籍顾问业绩明细"));
     EXPECT_TRUE(pages[0].hasText("统计日期：2026-12-21 至 2027-01-20"));
@@ -70,8 +70,8 @@ TEST_F(PerformanceTest, TabsCountBothEndDaysFilterByStaffAndItemAndChartTheRanki
     sales.item->setCurrentText("拳击");
     form.query(1);
     EXPECT_EQ(sales.detail->recordCount(), 1);
-    ASSERT_EQ(sales.ranking->recordCount(), 1);
-    EXPECT_EQ(sales.ranking->integer(0, "次数合计"), 15);
+    ASSERT_EQ(form.ranking(1).recordCount(), 1);
+    EXPECT_EQ(form.ranking(1).integer(0, "次数合计"), 15);
     sales.inner->setCurrentIndex(1);
     pages = form.report(1).layout();
     EXPECT_TRUE(pages[0].hasText("私教销售排行"));
@@ -88,8 +88,8 @@ TEST_F(PerformanceTest, TabsCountBothEndDaysFilterByStaffAndItemAndChartTheRanki
 
     // A check-in at 21:30 on the last day counts; services without staff do not.
     form.query(3);
-    ASSERT_EQ(form.pages[3].ranking->recordCount(), 1);
-    EXPECT_EQ(form.pages[3].ranking->integer(0, "次数合计"), 2);
+    ASSERT_EQ(form.ranking(3).recordCount(), 1);
+    EXPECT_EQ(form.ranking(3).integer(0, "次数合计"), 2);
     form.query(4);
     ASSERT_EQ(form.pages[4].detail->recordCount(), 1);
     EXPECT_EQ(form.pages[4].detail->index(0, form.pages[4].detail->fieldIndex("单价")).data().toString(), "85.00");
