@@ -25,6 +25,9 @@ void report(const char* name, std::vector<double> ours, std::vector<double> floo
 }
 
 int64_t touchRow(sqlite3_stmt* st, int columns) {
+    // The connection's lock taken once for the row: the value calls re-enter it.
+    sqlite3_mutex* lock = sqlite3_db_mutex(sqlite3_db_handle(st));
+    sqlite3_mutex_enter(lock);
     int64_t sink = 0;
     for (int c = 0; c < columns; ++c) {
         sqlite3_value* v = sqlite3_column_value(st, c);
@@ -40,6 +43,7 @@ int64_t touchRow(sqlite3_stmt* st, int columns) {
         default: break;
         }
     }
+    sqlite3_mutex_leave(lock);
     return sink;
 }
 

@@ -23,7 +23,8 @@ void report(const char* name, std::vector<double> ours, std::vector<double> floo
 // the end with every column's value fetched; returns the rows and folds the
 // first column into `keys`, for comparing with what our code read.
 // Every value of the statement's current row fetched the cheapest way the
-// engine offers (one value handle per column), folded into a checksum. The
+// engine offers (one value handle per column, the connection's lock taken once
+// for the row), folded into a checksum. The
 // floors all read through it, so they are the best bare read, not a slow one.
 int64_t touchRow(sqlite3_stmt* st, int columns);
 

@@ -205,9 +205,16 @@ namespace {
 // Appends up to `limit` rows of `q` to `store` (every row when negative),
 // stopping early once `budgetNs` is spent when that is positive. False when
 // the statement has no rows left.
-bool readRows(Query& q, RowStore& store, int limit, qint64 budgetNs) {
+bool readRows(Query& q, RowStore& store, int limit, qint64 budgetNs, sqlite3* engine) {
     QElapsedTimer clock;
     if (budgetNs > 0) clock.start();
+    // The connection's lock held across the walk: each step and value call
+    // then re-enters a lock this thread owns instead of taking it afresh.
+    struct Held {
+        sqlite3_mutex* m;
+        explicit Held(sqlite3_mutex* mutex) : m(mutex) { if (m) sqlite3_mutex_enter(m); }
+        ~Held() { if (m) sqlite3_mutex_leave(m); }
+    } held(engine ? sqlite3_db_mutex(engine) : nullptr);
     int n = store.columns();
     // One step past the limit: a list of exactly `limit` rows is then known complete.
     for (int read = 0; limit < 0 || read <= limit; ++read) {
@@ -248,6 +255,8 @@ bool readRows(Query& q, RowStore& store, int limit, qint64 budgetNs) {
     return true;
 }
 
+sqlite3* engineOf(const Connection& c) { return c.isServer() || !c.isOpen() ? nullptr : c.handle(); }
+
 // A slice short enough that typing and scrolling stay smooth while a long list
 // arrives; the rows read are handed to the views about ten times a second, not
 // after every slice, since each hand-over lays out and repaints them.
@@ -260,7 +269,7 @@ void Dataset::open() {
     auto q = std::make_unique<Query>(conn_, sql_);
     q->bindAll(params_);
     RowStore store;
-    const bool more = readRows(*q, store, slices_ ? kFirstRows : -1, 0);
+    const bool more = readRows(*q, store, slices_ ? kFirstRows : -1, 0, engineOf(conn_));
     // With no rows read the columns are still known.
     const QStringList fields = q->columns();
     if (store.columns() == 0) store = RowStore(int(fields.size()));
@@ -291,7 +300,7 @@ void Dataset::readSlice() {
     }
     bool more = false;
     try {
-        more = readRows(*pending_, store_, -1, kSliceNs);
+        more = readRows(*pending_, store_, -1, kSliceNs, engineOf(conn_));
     } catch (...) {
         // The rows read so far stay; the failure goes on to the program's guard.
         endReading();
@@ -311,7 +320,7 @@ void Dataset::readSlice() {
 void Dataset::readRest() {
     if (!pending_) return;
     try {
-        readRows(*pending_, store_, -1, 0);
+        readRows(*pending_, store_, -1, 0, engineOf(conn_));
     } catch (...) {
         endReading();
         showReadRows();
