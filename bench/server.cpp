@@ -238,16 +238,18 @@ void benchServer(data::TqelvoDMForm& file, int members) {
         admin->execScript("DROP DATABASE IF EXISTS " + kDatabase);
         admin->execScript("CREATE DATABASE " + kDatabase);
     }
-    // Lookups, check-ins and the load on every member of the club.
-    QStringList everyone;
+    // Lookups and check-ins on the same 2 000 members on both backends; the
+    // load on every member of the club.
+    QStringList cards, everyone;
     for (int i = 0; i < members; ++i) everyone << cardOf(i);
+    for (int i = 0; i < std::min(members, 2000); ++i) cards << cardOf(i);
     auto server = data::TqelvoDMForm::openServer(params(kDatabase));
     QElapsedTimer t;
     t.start();
     copyClub(file.mainADOC(), server->mainADOC());
     std::fprintf(stderr, "server: the club copied in %.1f s\n", msSince(t) / 1000);
-    lookups(file, *server, everyone);
-    checkIns(file, *server, everyone);
+    lookups(file, *server, cards);
+    checkIns(file, *server, cards);
     businessYear(file, *server);
     const int seconds = qEnvironmentVariableIsEmpty("VELMO_LOAD_SECONDS") ? 60 : qEnvironmentVariableIntValue("VELMO_LOAD_SECONDS");
     load(everyone, seconds);

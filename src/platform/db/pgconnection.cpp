@@ -156,7 +156,7 @@ void ServerState::exec(const QString& sql) {
             if (!ok(r.r)) throw serverError(r.r, pg, sql);
             return;
         }
-        settle(true);
+        settle();
     }
     const ScriptKind kind = scriptKind(st.text);
     if (spoiled && kind == ScriptKind::Commit) {
@@ -274,7 +274,7 @@ void appendCopyValue(QByteArray& out, const QVariant& v) {
 
 qint64 ServerState::copyIn(const QString& table, const QStringList& columns,
                            const std::function<bool(QVariantList& row)>& next) {
-    settle(true);
+    settle();
     QStringList names;
     for (const QString& c : columns) names << '[' + c + ']';
     const QString sql = QStringLiteral("copy [%1] (%2) from stdin").arg(table, names.join(','));
@@ -370,12 +370,14 @@ void ServerState::leavePipeline() {
     if (PQexitPipelineMode(pg) != 1) throw serverError(nullptr, pg, QString());
 }
 
-void ServerState::settle(bool command) {
+void ServerState::settle() {
     leavePipeline();
     // Statements sent ahead ran before this one; when the caller meant writes
     // among them to run after it, the transaction can no longer be kept.
     if (commandsRun < commandsSent) spoiled = true;
-    if (command || spoiled) dropAhead();
+    // What was kept and not taken by now is left over (the caller went
+    // another way): never an answer to a statement run later.
+    dropAhead();
 }
 
 void ServerState::dropAhead() {
@@ -483,7 +485,7 @@ pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, 
             changes = tuples && *tuples ? atoi(tuples) : 0;
             return r.release();
         }
-        settle(!p.st.select);
+        settle();
     }
     if (!p.prepared) prepare(p, values, sqlForErrors);
     Wire w(values);

@@ -81,8 +81,8 @@ struct ServerState {
     qint64 copyIn(const QString& table, const QStringList& columns,
                   const std::function<bool(QVariantList& row)>& next);
     // Before a statement that was not sent ahead: every result still on its
-    // way read, pipeline mode left; a command also drops what was kept.
-    void settle(bool command);
+    // way read, pipeline mode left, what was kept dropped.
+    void settle();
     void forgetPlans();   // after the schema changed
     QString identityColumn(const QString& table);
 
