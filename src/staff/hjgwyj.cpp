@@ -339,9 +339,9 @@ void ThjgwyjForm::query(int t) {
         readRanking(p);
         return;
     }
+    // Hidden until then; the chart is drawn again when read.
     for (db::Dataset* d : {p.ranking.get(), p.chart.get()})
         if (d) d->close();
-    showChart(p);
 }
 
 void ThjgwyjForm::readRanking(Page& p) {
