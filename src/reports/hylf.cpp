@@ -32,13 +32,7 @@ QPushButton* queryButton(const char* name, QWidget* parent) {
     b->setAutoDefault(false);
     return b;
 }
-QTableView* grid(const char* name, db::Dataset& model) {
-    auto* g = new QTableView();
-    g->setObjectName(name);
-    g->setModel(&model);
-    ui::setupGrid(g);
-    return g;
-}
+QTableView* grid(const char* name, db::Dataset& model) { return ui::makeGrid(name, &model); }
 QWidget* page(std::initializer_list<QWidget*> row, QWidget* body) {
     auto* p = new QWidget();
     auto* h = new QHBoxLayout();

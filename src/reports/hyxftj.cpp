@@ -35,10 +35,7 @@ ThyxftjForm::ThyxftjForm(access::Session& session, QWidget* parent)
     DateTimePicker1 = ui::periodDateEdit("DateTimePicker1", this);
     DateTimePicker2 = ui::periodDateEdit("DateTimePicker2", this);
     BitBtn1 = ui::queryButton(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setModel(&ADOQ_hyxftj);
-    ui::setupGrid(DBGrid1);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_hyxftj, this);
     auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3});
     auto* search = ui::periodRow(this, {{QStringLiteral("会员卡号或姓名："), Edit1}}, QStringLiteral("查询日期："),
                                  DateTimePicker1, DateTimePicker2, {BitBtn1});

@@ -127,13 +127,7 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     BitBtn1 = new QPushButton(QStringLiteral("统计"), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setAutoDefault(false);
-    auto grid = [](const char* name, db::Dataset& d) {
-        auto* g = new QTableView();
-        g->setObjectName(name);
-        g->setModel(&d);
-        ui::setupGrid(g);
-        return g;
-    };
+    auto grid = [](const char* name, db::Dataset& d) { return ui::makeGrid(name, &d); };
     DBGrid1 = grid("DBGrid1", ADOQ_hycz);
     DBGrid2 = grid("DBGrid2", ADOQ_hyxfqk);
     DBGrid3 = grid("DBGrid3", ADOQ_gmsjqk);

@@ -206,14 +206,8 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     p.query = new QPushButton(QStringLiteral("查询"), page);
     p.query->setObjectName(named("BitBtn", n));
     p.query->setAutoDefault(false);
-    p.detailGrid = new QTableView();
-    p.detailGrid->setObjectName(named("DBGrid", n * 10 + 1));
-    p.detailGrid->setModel(p.detail.get());
-    ui::setupGrid(p.detailGrid);
-    p.rankingGrid = new QTableView();
-    p.rankingGrid->setObjectName(named("DBGrid", n * 10 + 2));
-    p.rankingGrid->setModel(p.ranking.get());
-    ui::setupGrid(p.rankingGrid);
+    p.detailGrid = ui::makeGrid(qPrintable(named("DBGrid", n * 10 + 1)), p.detail.get());
+    p.rankingGrid = ui::makeGrid(qPrintable(named("DBGrid", n * 10 + 2)), p.ranking.get());
     auto* chartPage = new QWidget();
     p.chartLayout = new QVBoxLayout(chartPage);
     p.inner = new QTabWidget(page);
