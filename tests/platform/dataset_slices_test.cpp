@@ -151,6 +151,34 @@ TEST_F(DatasetSlices, WritesOnTheSameConnectionGoOnWhileAListIsArriving) {
     EXPECT_EQ(Query::scalar(*c, "select count(*) from [其它]").toInt(), 1);
 }
 
+TEST_F(DatasetSlices, AReopenedListReusesItsMemoryYetHoldsOnlyTheNewRows) {
+    const QString sql = QStringLiteral("select [编号],[名称] from [行] where [编号] > :k order by [编号] desc");
+    auto names = [](const Dataset& ds) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r) out << ds.text(r, "名称");
+        return out;
+    };
+    auto fresh = [&](int k) {
+        Dataset ds(*c, sql);
+        ds.setParam("k", k);
+        ds.open();
+        return names(ds);
+    };
+    Dataset ds(*c, sql);
+    ds.setReadInSlices(true);
+    ds.setParam("k", 0);
+    ds.open();
+    ds.readRest();
+    const size_t big = ds.storeBytes();
+    for (int k : {kRows - 50, 100, kRows - 1, 0}) {
+        ds.setParam("k", k);
+        ds.open();
+        ds.readRest();
+        EXPECT_EQ(names(ds), fresh(k)) << k;
+        if (k == kRows - 50) EXPECT_LT(ds.storeBytes(), big / 4) << "what the long read left unused is given back";
+    }
+}
+
 TEST_F(DatasetSlices, ReportsExportsAndTotalsOfAListStillArrivingHoldEveryRow) {
     auto arriving = [&] {
         auto ds = std::make_unique<Dataset>(*c, "select * from [行] order by [编号]");

@@ -119,12 +119,50 @@ void RowStore::encode(const QVariant& v, Type& type, quint64& cell) {
     boxed_.push_back(v);
 }
 
+void RowStore::recycle(int columns) {
+    columns_ = columns;
+    rows_ = 0;
+    types_.clear();
+    cells_.clear();
+    boxed_.clear();
+    // Blocks left unused by the last read go; those used are kept for the next.
+    std::vector<std::unique_ptr<char[]>> keep = std::move(blocks_);
+    std::vector<quint32> sizes = std::move(blockSizes_);
+    for (size_t i = nextSpare_; i < spare_.size(); ++i) blockBytes_ -= spareSizes_[i];
+    spare_ = std::move(keep);
+    spareSizes_ = std::move(sizes);
+    nextSpare_ = 0;
+    blocks_.clear();
+    blockSizes_.clear();
+    blockSize_ = 0;
+    blockUsed_ = 0;
+}
+
+void RowStore::settle() {
+    for (size_t i = nextSpare_; i < spare_.size(); ++i) blockBytes_ -= spareSizes_[i];
+    spare_.clear();
+    spareSizes_.clear();
+    nextSpare_ = 0;
+    // Cells kept from a list many times longer go too.
+    if (cells_.capacity() > 4 * cells_.size() + 16384) {
+        cells_.shrink_to_fit();
+        types_.shrink_to_fit();
+    }
+}
+
 char* RowStore::room(quint32 bytes) {
     if (blocks_.empty() || blockUsed_ + bytes > blockSize_) {
-        blockSize_ = blocks_.empty() ? kFirstBlock : std::min(blockSize_ * 2, kLastBlock);
-        blockSize_ = std::max(blockSize_, bytes);
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
-        blockBytes_ += blockSize_;
+        quint32 size = blocks_.empty() ? kFirstBlock : std::min(blockSize_ * 2, kLastBlock);
+        size = std::max(size, bytes);
+        if (nextSpare_ < spare_.size() && spareSizes_[nextSpare_] >= size) {
+            size = spareSizes_[nextSpare_];
+            blocks_.push_back(std::move(spare_[nextSpare_++]));
+        } else {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+            blockBytes_ += size;
+        }
+        blockSizes_.push_back(size);
+        blockSize_ = size;
         blockUsed_ = 0;
     }
     return blocks_.back().get() + blockUsed_;
@@ -222,7 +260,7 @@ bool readRows(Query& q, RowStore& store, int limit, qint64 budgetNs, sqlite3* en
         if (!q.next()) return false;
         if (store.rows() == 0 && n == 0) {
             n = int(q.columns().size());
-            store = RowStore(n);
+            store.recycle(n);
         }
         store.beginRow();
         sqlite3_stmt* st = q.statement();
@@ -268,18 +306,30 @@ void Dataset::open() {
     endReading();
     auto q = std::make_unique<Query>(conn_, sql_);
     q->bindAll(params_);
-    RowStore store;
-    const bool more = readRows(*q, store, slices_ ? kFirstRows : -1, 0, engineOf(conn_));
-    // With no rows read the columns are still known.
-    const QStringList fields = q->columns();
-    if (store.columns() == 0) store = RowStore(int(fields.size()));
-
+    // The rows are read into the store they replace, reusing its memory; the
+    // views hold off meanwhile, and a failed read leaves the list closed.
     beginResetModel();
+    bool more = false;
+    QStringList fields;
+    try {
+        store_.recycle(0);
+        more = readRows(*q, store_, slices_ ? kFirstRows : -1, 0, engineOf(conn_));
+        // With no rows read the columns are still known.
+        fields = q->columns();
+    } catch (...) {
+        store_ = RowStore();
+        visible_.clear();
+        shown_ = 0;
+        open_ = false;
+        current_ = -1;
+        endResetModel();
+        throw;
+    }
+    if (store_.columns() == 0) store_.recycle(int(fields.size()));
     fields_ = fields;
     fieldIndex_.clear();
     for (int i = 0; i < fields_.size(); ++i) fieldIndex_.insert(fields_[i], i);
     kindCache_.clear();
-    store_ = std::move(store);
     open_ = true;
     applyFilter();
     current_ = visible_.empty() ? -1 : 0;
@@ -289,6 +339,7 @@ void Dataset::open() {
         shownClock_.start();
         slicer_.start();
     }
+    if (!more) store_.settle();
     emit reopened();
     if (!more) emit fetched();
 }
@@ -313,6 +364,7 @@ void Dataset::readSlice() {
     }
     if (!more) {
         endReading();
+        store_.settle();
         emit fetched();
     }
 }
@@ -327,6 +379,7 @@ void Dataset::readRest() {
         throw;
     }
     endReading();
+    store_.settle();
     showReadRows();
     emit fetched();
 }

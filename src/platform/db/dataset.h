@@ -28,6 +28,11 @@ public:
 
     explicit RowStore(int columns = 0) : columns_(columns) {}
     int columns() const { return columns_; }
+    // Empties the store for a new read of `columns` columns, keeping the memory
+    // it holds for the rows to come: a list read again needs no fresh pages.
+    void recycle(int columns);
+    // Gives back what an earlier, longer read left unused, once the rows are all in.
+    void settle();
     int rows() const { return rows_; }
 
     // Appends one row's values, in column order.
@@ -64,6 +69,11 @@ private:
     std::vector<quint64> cells_;
     // Byte blocks for texts (UTF-8) and blobs, each filled before the next (larger) one is begun.
     std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<quint32> blockSizes_;
+    // Blocks of an earlier read, taken again in order as the new rows need them.
+    std::vector<std::unique_ptr<char[]>> spare_;
+    std::vector<quint32> spareSizes_;
+    size_t nextSpare_ = 0;
     quint32 blockSize_ = 0;
     quint32 blockUsed_ = 0;
     size_t blockBytes_ = 0;
