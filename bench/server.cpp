@@ -124,6 +124,7 @@ void lookups(data::TqelvoDMForm& file, data::TqelvoDMForm& server, const QString
     auto card = [&] { return cards[int(pick() % cards.size())]; };
     for (int i = 0; i < 50; ++i) { onFile.lookup(card()); onServer.lookup(card()); }
     std::vector<double> s, f;
+    const int trips = server.mainADOC().serverRoundTrips();
     for (int i = 0; i < 500; ++i) {
         const QString a = card(), b = card();
         QElapsedTimer t;
@@ -134,6 +135,7 @@ void lookups(data::TqelvoDMForm& file, data::TqelvoDMForm& server, const QString
         onFile.lookup(b);
         f.push_back(msSince(t));
     }
+    std::fprintf(stderr, "server: %.1f round trips per lookup\n", (server.mainADOC().serverRoundTrips() - trips) / 500.0);
     report("server_lookup", s, f);
 }
 
