@@ -27,37 +27,7 @@ namespace velmo::bench {
 
 namespace {
 
-using Binds = std::vector<std::pair<const char*, QByteArray>>;
-
-Binds periodBinds(const DayRange& r) {
-    return {{":rq1", r.lowerBound().toUtf8()}, {":rq2", r.upperBound().toUtf8()}};
-}
-
-// The first `limit` rows of a statement (all when negative), bare: every
-// value fetched through touchRow, the first column folded into `keys` as
-// bareRead does. Returns the rows read.
-int bareRows(sqlite3* db, const QString& sql, const Binds& binds, int limit, int64_t& keys) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (const auto& [name, value] : binds)
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value.constData(), int(value.size()),
-                          SQLITE_STATIC);
-    const int cols = sqlite3_column_count(st);
-    int n = 0;
-    int64_t sink = 0;
-    while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
-        sink += touchRow(st, cols);
-        keys = keys * 31 + sqlite3_column_int64(st, 0);
-        ++n;
-    }
-    sqlite3_finalize(st);
-    (void)sink;
-    return n;
-}
-
-// The rows the dataset holds (read so far), first column folded as bareRows does.
+// The rows the dataset holds (read so far), first column folded as bareRead does.
 int64_t foldKeys(const db::Dataset& ds) {
     int64_t keys = 0;
     const QString first = ds.fieldNames().value(0);
@@ -116,8 +86,8 @@ void benchCoachingYear(data::TqelvoDMForm& dm) {
     // The summary's floor: its rows and the first member's packages the window shows beside them.
     auto bareSummary = [&](int limit, int64_t& keys) {
         int64_t member = 0;
-        const int n = bareRows(h, summarySql, {}, limit, keys);
-        bareRows(h, memberSql, {{":hykh", card}}, -1, member);
+        const int n = bareRead(h, summarySql, {}, limit, keys);
+        bareRead(h, memberSql, {{":hykh", card}}, -1, member);
         return n;
     };
 
@@ -132,8 +102,8 @@ void benchCoachingYear(data::TqelvoDMForm& dm) {
     {
         int64_t k1 = 0, k2 = 0, k3 = 0;
         const int n1 = bareSummary(-1, k1);
-        const int n2 = bareRows(h, packagesSql, periodBinds(year), -1, k2);
-        const int n3 = bareRows(h, lessonsSql, periodBinds(year), -1, k3);
+        const int n2 = bareRead(h, packagesSql, periodBinds(year), -1, k2);
+        const int n3 = bareRead(h, lessonsSql, periodBinds(year), -1, k3);
         check("coachingyear_summary", w.ADODS_hysjhz, n1, k1);
         check("coachingyear_packages", w.ADOQ_gmsj, n2, k2);
         check("coachingyear_lessons", w.ADOQ_sjxf, n3, k3);
@@ -190,9 +160,9 @@ void benchCoachingYear(data::TqelvoDMForm& dm) {
             {"coachingyear_summary", [&] { w.queryLists(); }, &w.ADODS_hysjhz,
              [&](int64_t& k) { return bareSummary(-1, k); }, {}, {}},
             {"coachingyear_packages", showPackages, &w.ADOQ_gmsj,
-             [&](int64_t& k) { return bareRows(h, packagesSql, periodBinds(year), -1, k); }, {}, {}},
+             [&](int64_t& k) { return bareRead(h, packagesSql, periodBinds(year), -1, k); }, {}, {}},
             {"coachingyear_lessons", showLessons, &w.ADOQ_sjxf,
-             [&](int64_t& k) { return bareRows(h, lessonsSql, periodBinds(year), -1, k); }, {}, {}},
+             [&](int64_t& k) { return bareRead(h, lessonsSql, periodBinds(year), -1, k); }, {}, {}},
         };
     };
     {
@@ -233,10 +203,10 @@ void benchCoachingYear(data::TqelvoDMForm& dm) {
         const int n0 = bareSummary(firstRows[0], keys[0]);
         shownFloor.push_back(msSince(t));
         t.restart();
-        const int n1 = bareRows(h, packagesSql, periodBinds(year), firstRows[1], keys[1]);
+        const int n1 = bareRead(h, packagesSql, periodBinds(year), firstRows[1], keys[1]);
         packagesFloor.push_back(msSince(t));
         t.restart();
-        const int n2 = bareRows(h, lessonsSql, periodBinds(year), firstRows[2], keys[2]);
+        const int n2 = bareRead(h, lessonsSql, periodBinds(year), firstRows[2], keys[2]);
         lessonsFloor.push_back(msSince(t));
         if (i == 0) {
             check("coachingyear_shown", w.ADODS_hysjhz, n0, keys[0]);

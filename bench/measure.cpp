@@ -47,22 +47,27 @@ int64_t touchRow(sqlite3_stmt* st, int columns) {
     return sink;
 }
 
-int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& keys) {
+Binds periodBinds(const DayRange& r) {
+    return {{":rq1", r.lowerBound().toUtf8()}, {":rq2", r.upperBound().toUtf8()}};
+}
+
+sqlite3_stmt* prepareBare(sqlite3* db, const QString& sql, const Binds& binds) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
         throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    QByteArray lower, upper;
-    if (range) {
-        lower = range->lowerBound().toUtf8();
-        upper = range->upperBound().toUtf8();
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq1"), lower.constData(), lower.size(), SQLITE_STATIC);
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq2"), upper.constData(), upper.size(), SQLITE_STATIC);
-    }
-    int n = 0;
+    for (const auto& [name, value] : binds)
+        if (const int i = sqlite3_bind_parameter_index(st, name.constData()))
+            sqlite3_bind_text(st, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    return st;
+}
+
+int bareRead(sqlite3* db, const QString& sql, const Binds& binds, int limit, int64_t& keys) {
+    sqlite3_stmt* st = prepareBare(db, sql, binds);
     const int cols = sqlite3_column_count(st);
+    int n = 0;
     int64_t sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
         sink += touchRow(st, cols);
         keys = keys * 31 + sqlite3_column_int64(st, 0);
         ++n;
@@ -70,6 +75,33 @@ int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& ke
     sqlite3_finalize(st);
     (void)sink;
     return n;
+}
+
+int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& keys) {
+    return bareRead(db, sql, range ? periodBinds(*range) : Binds{}, -1, keys);
+}
+
+QByteArray cellText(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: return QByteArray::number(sqlite3_column_int64(st, c));
+    case SQLITE_FLOAT: return QByteArray::number(sqlite3_column_double(st, c), 'g', 17);
+    case SQLITE_NULL: return QByteArrayLiteral("\x01");
+    default:
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+    }
+}
+
+std::vector<QByteArrayList> bareTexts(sqlite3* db, const QString& sql, const Binds& binds) {
+    sqlite3_stmt* st = prepareBare(db, sql, binds);
+    const int cols = sqlite3_column_count(st);
+    std::vector<QByteArrayList> out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QByteArrayList r;
+        for (int c = 0; c < cols; ++c) r << cellText(st, c);
+        out.push_back(r);
+    }
+    sqlite3_finalize(st);
+    return out;
 }
 
 } // namespace velmo::bench

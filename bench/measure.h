@@ -3,9 +3,11 @@
 // bare-SQL floor reader.
 #include "platform/dayrange.h"
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -29,5 +31,22 @@ void report(const char* name, std::vector<double> ours, std::vector<double> floo
 int64_t touchRow(sqlite3_stmt* st, int columns);
 
 int bareRead(sqlite3* db, const QString& sql, const DayRange* range, int64_t& keys);
+
+// Text values bound by name (":rq1" …); names the statement lacks are skipped.
+using Binds = std::vector<std::pair<QByteArray, QByteArray>>;
+Binds periodBinds(const DayRange& r);   // :rq1 / :rq2
+
+// The statement prepared on the bare engine with `binds` bound; the caller finalizes it.
+sqlite3_stmt* prepareBare(sqlite3* db, const QString& sql, const Binds& binds = {});
+
+// The first `limit` rows (every row when negative) read through touchRow,
+// the first column folded into `keys`; returns the rows read.
+int bareRead(sqlite3* db, const QString& sql, const Binds& binds, int limit, int64_t& keys);
+
+// A cell as text, the same for a bare column and a Dataset value (null is
+// "\x01"), so two reads can be compared cell for cell.
+QByteArray cellText(sqlite3_stmt* st, int column);
+// Every row of a small statement, each cell through cellText.
+std::vector<QByteArrayList> bareTexts(sqlite3* db, const QString& sql, const Binds& binds = {});
 
 } // namespace velmo::bench

@@ -37,23 +37,6 @@ namespace {
 
 const QString kRegisterSql = QStringLiteral("select * from [会员信息] order by [会员卡号]");
 
-int bareRows(sqlite3* db, const QString& sql) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    int n = 0;
-    const int cols = sqlite3_column_count(st);
-    int64_t sink = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        sink += touchRow(st, cols);
-        ++n;
-    }
-    sqlite3_finalize(st);
-    (void)sink;
-    return n;
-}
-
 // The rows of `sql` over `range` bare, each row's day-time, card and amount
 // folded into `keys` in order, for comparing with the rows a window fetched.
 uint64_t rowKey(QByteArrayView at, QByteArrayView card, int64_t amount) {
@@ -61,13 +44,7 @@ uint64_t rowKey(QByteArrayView at, QByteArrayView card, int64_t amount) {
 }
 
 int bareRows(sqlite3* db, const QString& sql, const DayRange& range, uint64_t& keys) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    const QByteArray lower = range.lowerBound().toUtf8(), upper = range.upperBound().toUtf8();
-    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq1"), lower.constData(), lower.size(), SQLITE_STATIC);
-    sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq2"), upper.constData(), upper.size(), SQLITE_STATIC);
+    sqlite3_stmt* st = prepareBare(db, sql, periodBinds(range));
     const int cols = sqlite3_column_count(st);
     int at = 0, card = 0, amount = 0;
     for (int c = 0; c < cols; ++c) {
@@ -95,10 +72,7 @@ int bareRows(sqlite3* db, const QString& sql, const DayRange& range, uint64_t& k
 // Every row of the register bare: the cards folded into `cards` in order,
 // the active members counted into `active`.
 int bareRegister(sqlite3* db, uint64_t& cards, int& active) {
-    const QByteArray text = kRegisterSql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_stmt* st = prepareBare(db, kRegisterSql);
     const int cols = sqlite3_column_count(st);
     int state = -1;
     for (int c = 0; c < cols; ++c)
@@ -136,22 +110,8 @@ void alternate(int runs, A ours, B floor, std::vector<double>& a, std::vector<do
 } // namespace
 
 void bareFirstRows(sqlite3* db, const QString& sql, const DayRange* range, int rows) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    QByteArray lower, upper;
-    if (range) {
-        lower = range->lowerBound().toUtf8();
-        upper = range->upperBound().toUtf8();
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq1"), lower.constData(), lower.size(), SQLITE_STATIC);
-        sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, ":rq2"), upper.constData(), upper.size(), SQLITE_STATIC);
-    }
-    const int cols = sqlite3_column_count(st);
-    int64_t sink = 0;
-    for (int n = 0; n < rows && sqlite3_step(st) == SQLITE_ROW; ++n) sink += touchRow(st, cols);
-    sqlite3_finalize(st);
-    (void)sink;
+    int64_t keys = 0;
+    bareRead(db, sql, range ? periodBinds(*range) : Binds{}, rows, keys);
 }
 
 void waitFetched(db::Dataset& ds) {
@@ -188,7 +148,10 @@ void benchRegister(data::TqelvoDMForm& dm) {
         shown.readRest();
         QApplication::processEvents();
     };
-    auto floor = [&] { return bareRows(c.handle(), kRegisterSql); };
+    auto floor = [&] {
+        int64_t keys = 0;
+        return bareRead(c.handle(), kRegisterSql, nullptr, keys);
+    };
     open();
     uint64_t bareCards = 0;
     int active = 0;

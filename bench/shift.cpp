@@ -16,28 +16,8 @@ namespace velmo::bench {
 
 namespace {
 
-using Params = std::vector<std::pair<QByteArray, QByteArray>>;
+using Params = Binds;
 
-// One statement prepared, bound by name, stepped to the end; its rows with
-// every cell as text (what the engine costs for the read).
-std::vector<QByteArrayList> bareRows(sqlite3* db, const QString& sql, const Params& params) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, s.constData(), s.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (const auto& [n, v] : params)
-        if (const int i = sqlite3_bind_parameter_index(st, n.constData()))
-            sqlite3_bind_text(st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
-    std::vector<QByteArrayList> out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QByteArrayList r;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            r << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-        out.push_back(r);
-    }
-    sqlite3_finalize(st);
-    return out;
-}
 
 qint64 sumOf(const std::vector<QByteArrayList>& rows, int column) {
     qint64 s = 0;
@@ -112,14 +92,14 @@ void benchShift(data::TqelvoDMForm& dm) {
     const auto runOurs = [&] { ours = shift::shiftTakings(c, s); };
     const auto runFloor = [&] {
         qint64 total = 0;
-        for (const auto& r : bareRows(h, topUps, times))
+        for (const auto& r : bareTexts(h, topUps, times))
             if (income::topUpKind(QString::fromUtf8(r[0])) != income::TopUpKind::None) total += r[3].toLongLong();
-        const auto l = bareRows(h, ledger, times);
+        const auto l = bareTexts(h, ledger, times);
         for (int col = 1; col <= 5; ++col) total += sumOf(l, col);
-        total += sumOf(bareRows(h, coaching, coachingKeys), 2);
-        const auto k = bareRows(h, lockers, times);
+        total += sumOf(bareTexts(h, coaching, coachingKeys), 2);
+        const auto k = bareTexts(h, lockers, times);
         total += sumOf(k, 0) + sumOf(k, 1);
-        total -= sumOf(bareRows(h, expenses, expenseKeys), 1);
+        total -= sumOf(bareTexts(h, expenses, expenseKeys), 1);
         bareTotal = total;
     };
     const auto check = [&] {

@@ -33,19 +33,10 @@ namespace velmo::bench {
 
 namespace {
 
-using Params = std::vector<std::pair<QByteArray, QByteArray>>;
+using Params = Binds;
 
 // A cell as text, the same way for a bare column and a Dataset value, so the
 // two reads can be compared row for row.
-QByteArray cellOf(sqlite3_stmt* st, int c) {
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER: return QByteArray::number(sqlite3_column_int64(st, c));
-    case SQLITE_FLOAT: return QByteArray::number(sqlite3_column_double(st, c), 'g', 17);
-    case SQLITE_NULL: return QByteArrayLiteral("\x01");
-    default:
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-    }
-}
 QByteArray cellOf(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QByteArrayLiteral("\x01");
     switch (v.typeId()) {
@@ -73,19 +64,13 @@ struct Print {
 int64_t sink = 0;
 // A `limit` ≥ 0 reads only that many first rows (what a window shows at once).
 Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = true, int limit = -1) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, s.constData(), s.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (const auto& [n, v] : params)
-        if (const int i = sqlite3_bind_parameter_index(st, n.constData()))
-            sqlite3_bind_text(st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
+    sqlite3_stmt* st = prepareBare(db, sql, params);
     Print p;
     const int cols = sqlite3_column_count(st);
     int rc = SQLITE_DONE;
     while ((limit < 0 || p.rows < limit) && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (keep)
-            for (int c = 0; c < cols; ++c) p.add(cellOf(st, c));
+            for (int c = 0; c < cols; ++c) p.add(cellText(st, c));
         else
             sink += touchRow(st, cols);
         ++p.rows;
@@ -95,24 +80,6 @@ Print bare(sqlite3* db, const QString& sql, const Params& params, bool keep = tr
     return p;
 }
 
-// The rows of a small statement, every cell as text.
-std::vector<QByteArrayList> bareRows(sqlite3* db, const QString& sql, const Params& params) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, s.constData(), s.size(), &st, nullptr) != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
-    for (const auto& [n, v] : params)
-        if (const int i = sqlite3_bind_parameter_index(st, n.constData()))
-            sqlite3_bind_text(st, i, v.constData(), v.size(), SQLITE_TRANSIENT);
-    std::vector<QByteArrayList> out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QByteArrayList r;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) r << cellOf(st, c);
-        out.push_back(r);
-    }
-    sqlite3_finalize(st);
-    return out;
-}
 
 // The first `limit` rows (all when negative) of what the dataset holds.
 Print printOf(const db::Dataset& d, int limit = -1) {
@@ -127,9 +94,6 @@ Print printOf(const db::Dataset& d, int limit = -1) {
     return p;
 }
 
-Params periodParams(const DayRange& r) {
-    return {{":rq1", r.lowerBound().toUtf8()}, {":rq2", r.upperBound().toUtf8()}};
-}
 
 // Times `ours` and `floor` alternately (`runs` each, after an untimed pass of
 // both) and prints the BENCH line; `check` compares what the two read.
@@ -198,7 +162,7 @@ void benchStats(data::TqelvoDMForm& dm) {
     db::Connection& c = dm.mainADOC();
     sqlite3* h = c.handle();
     const DayRange year(QDate(2025, 12, 20), QDate(2026, 12, 19));
-    const Params yp = periodParams(year);
+    const Params yp = periodBinds(year);
 
     access::Session session(dm, ui::showMessage);
 
@@ -235,7 +199,7 @@ void benchStats(data::TqelvoDMForm& dm) {
                     // as one count per day.
                     bare(h, summarySql, yp, false);
                     for (QDate d = year.first(); d <= year.last(); d = d.addDays(1))
-                        bare(h, perDay, periodParams(DayRange::day(d)), false);
+                        bare(h, perDay, periodBinds(DayRange::day(d)), false);
                 },
                 [&] {
                     if (summary.sql() != summarySql) differs("visitsyear", "summary statements");
@@ -248,7 +212,7 @@ void benchStats(data::TqelvoDMForm& dm) {
                     plainChecked = true;
                     // The bars against the plain grouped statement, read once.
                     bareBars.clear();
-                    for (const QByteArrayList& r : bareRows(h, byDay, yp))
+                    for (const QByteArrayList& r : bareTexts(h, byDay, yp))
                         bareBars.push_back({QString::fromUtf8(r[0]), r[1].toLongLong()});
                     if (w.bars() != bareBars) differs("visitsyear", "bars by day");
                 });
@@ -272,7 +236,7 @@ void benchStats(data::TqelvoDMForm& dm) {
                 QElapsedTimer t;
                 t.start();
                 std::vector<reports::TrafficBar> plain;
-                for (const QByteArrayList& r : bareRows(
+                for (const QByteArrayList& r : bareTexts(
                          h, QStringLiteral("select case when i.[会员卡号] is null then '保密' else "
                                            "coalesce(i.[性别],'') end as k,count(*) as n,min(d.[登记时间]) as f "
                                            "from [会员登记] d left join [会员信息] i on i.[会员卡号]=d.[会员卡号] "
@@ -357,7 +321,7 @@ void benchStats(data::TqelvoDMForm& dm) {
         measure("businessyear", 9, [&] { f = reports::businessFigures(c, year); },
                 [&] {
                     rows.clear();
-                    for (const QString& s : statements) rows.push_back(bareRows(h, s, yp));
+                    for (const QString& s : statements) rows.push_back(bareTexts(h, s, yp));
                 },
                 [&] {
                     // The figures summed again from the bare rows.
