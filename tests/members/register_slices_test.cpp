@@ -7,6 +7,7 @@
 #include "members/hyxxreport.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/csv.h"
+#include "register_fixture.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kMembers = 1500;
 
-class RegisterSlices : public DbTest {
+class RegisterSlices : public RegisterFixture {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -41,28 +42,9 @@ protected:
         t.commit();
         active_.sort();
         all_.sort();
-        w = std::make_unique<members::ThyxxForm>(*session, nullptr);
-    }
-    void openRegister(std::function<void(members::ThyxxForm&)> inside) {
-        modal->on("hyxxForm", [&, inside](QDialog&) {
-            inside(*w);
-            return int(QDialog::Rejected);
-        });
-        w->run();
-    }
-    QStringList shown() const {
-        QStringList out;
-        for (int r = 0; r < w->ADODS_hyxx.recordCount(); ++r) out << w->ADODS_hyxx.text(r, "会员卡号");
-        return out;
-    }
-    void waitFetched() {
-        QSignalSpy fetched(&w->ADODS_hyxx, &db::Dataset::fetched);
-        if (w->ADODS_hyxx.reading()) {
-            ASSERT_TRUE(fetched.wait(10000));
-        }
+        makeWindow();
     }
     QStringList active_, all_;
-    std::unique_ptr<members::ThyxxForm> w;
 };
 
 TEST_F(RegisterSlices, OpensOnTheFirstActiveMembersThenListsEveryOneInCardOrder) {

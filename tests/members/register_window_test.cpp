@@ -7,6 +7,7 @@
 #include "members/tzdqrq.h"
 #include "platform/report/render.h"
 #include "platform/ui/csv.h"
+#include "register_fixture.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ void shot(QWidget& w, const char* name) {
     if (!dir.isEmpty()) w.grab().save(dir + '/' + QString::fromUtf8(name) + ".png");
 }
 
-class RegisterWindow : public DbTest {
+class RegisterWindow : public RegisterFixture {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -36,26 +37,12 @@ protected:
         addMember(conn(), "A1", {{"会员姓名", "张三"}, {"会员密码", "secret-hash"}, {"开卡日期", "2026-01-01"}});
         addMember(conn(), "A2", {{"会员姓名", "李'四"}, {"会员类型", "次卡"}, {"会员状态", "禁用"}});
         addMember(conn(), "B%", {{"会员姓名", "王五"}, {"会员类型", "次卡"}});
-        w = std::make_unique<members::ThyxxForm>(*session, nullptr);
-    }
-    // Opens the register; `inside` runs while it is up.
-    void openRegister(std::function<void(members::ThyxxForm&)> inside) {
-        modal->on("hyxxForm", [&, inside](QDialog&) {
-            inside(*w);
-            return int(QDialog::Rejected);
-        });
-        w->run();
-    }
-    QStringList shown() const {
-        QStringList out;
-        for (int r = 0; r < w->ADODS_hyxx.recordCount(); ++r) out << w->ADODS_hyxx.text(r, "会员卡号");
-        return out;
+        makeWindow();
     }
     void select(const QString& card) {
         for (int r = 0; r < w->ADODS_hyxx.recordCount(); ++r)
             if (w->ADODS_hyxx.text(r, "会员卡号") == card) w->DBGrid1->selectRow(r);
     }
-    std::unique_ptr<members::ThyxxForm> w;
 };
 
 TEST_F(RegisterWindow, ListsActiveMembersFiltersLiterallyAndHidesThePassword) {
