@@ -349,34 +349,29 @@ void Dataset::readSlice() {
         slicer_.stop();
         return;
     }
+    readOn(kSliceNs);
+}
+
+void Dataset::readRest() {
+    if (pending_) readOn(0);
+}
+
+void Dataset::readOn(qint64 budgetNs) {
     bool more = false;
     try {
-        more = readRows(*pending_, store_, -1, kSliceNs, engineOf(conn_));
+        more = readRows(*pending_, store_, -1, budgetNs, engineOf(conn_));
     } catch (...) {
         // The rows read so far stay; the failure goes on to the program's guard.
         endReading();
         showReadRows();
         throw;
     }
-    if (!more || shownClock_.elapsed() >= kShowEveryMs) {
-        showReadRows();
-        shownClock_.start();
-    }
-    if (!more) {
-        endReading();
-        store_.settle();
-        emit fetched();
-    }
-}
-
-void Dataset::readRest() {
-    if (!pending_) return;
-    try {
-        readRows(*pending_, store_, -1, 0, engineOf(conn_));
-    } catch (...) {
-        endReading();
-        showReadRows();
-        throw;
+    if (more) {
+        if (shownClock_.elapsed() >= kShowEveryMs) {
+            showReadRows();
+            shownClock_.start();
+        }
+        return;
     }
     endReading();
     store_.settle();

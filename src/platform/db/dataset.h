@@ -122,7 +122,6 @@ public:
     // short slices, appended as rows of the model. fetched() is emitted when
     // every row is in, in either mode (at the end of open() when it read all).
     void setReadInSlices(bool on) { slices_ = on; }
-    bool readsInSlices() const { return slices_; }
     // Rows still to come from the statement.
     bool reading() const { return pending_ != nullptr; }
     // Reads every row still to come, now: before totals, a report or an export.
@@ -189,6 +188,8 @@ private:
     // The raw rows from `from` on that pass the filter, appended to `out`.
     void filterRows(int from, std::vector<int>& out) const;
     void readSlice();
+    // Reads on for `budgetNs` (to the end when 0); the end hands every row over and emits fetched().
+    void readOn(qint64 budgetNs);
     // Hands the rows read since the last hand-over that pass the filter to the views.
     void showReadRows();
     void endReading();
