@@ -15,11 +15,13 @@ QString errText(sqlite3* db) {
 }
 
 // Settings decided once for every file: 4 KiB cipher pages keep SQLCipher close
-// to plain SQLite speed; a 64 MiB page cache; work tables stay in memory.
+// to plain SQLite speed; a page cache of up to 256 MiB, so the member table
+// and its indexes of a large club stay decrypted between reads (64 MiB held
+// too little of them: the register read a third slower); work tables stay in memory.
 void applyPragmas(sqlite3* db) {
     const char* pragmas =
         "PRAGMA cipher_page_size=4096;"
-        "PRAGMA cache_size=-65536;"
+        "PRAGMA cache_size=-262144;"
         "PRAGMA temp_store=MEMORY;"
         "PRAGMA foreign_keys=OFF;";
     char* err = nullptr;
@@ -46,6 +48,9 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     sqlite3* db = nullptr;
     int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                 : SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
+    // A connection is only ever used by the thread that opened it: without its
+    // own lock, every step and value call of a long read skips a lock and an unlock.
+    flags |= SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString t = errText(db);
