@@ -48,9 +48,6 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     sqlite3* db = nullptr;
     int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                 : SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
-    // A connection is only ever used by the thread that opened it: without its
-    // own lock, every step and value call of a long read skips a lock and an unlock.
-    flags |= SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString t = errText(db);
