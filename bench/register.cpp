@@ -3,6 +3,7 @@
 
 #include "access/session.h"
 #include "billing/hycz.h"
+#include "data/member.h"
 #include "data/qelvoDM.h"
 #include "members/advquery.h"
 #include "members/hyxx.h"
@@ -35,7 +36,8 @@ namespace velmo::bench {
 
 namespace {
 
-const QString kRegisterSql = QStringLiteral("select * from [会员信息] order by [会员卡号]");
+// The register's own statement, read bare for the floor.
+const QString& kRegisterSql = data::memberListSql();
 
 // The rows of `sql` over `range` bare, each row's day-time, card and amount
 // folded into `keys` in order, for comparing with the rows a window fetched.

@@ -129,4 +129,15 @@ int deleteMember(db::Connection& c, const QString& card) {
     return db::Query::run(c, "delete from [会员信息] where [会员卡号]=:hykh", {{"hykh", card}});
 }
 
+const QString& memberListSql() {
+    static const QString sql = [] {
+        QStringList cols;
+        for (const Column& c : findTable(QStringLiteral("会员信息"))->columns)
+            cols << (c.name == QStringLiteral("会员密码") ? QStringLiteral("null as [会员密码]")
+                                                          : QStringLiteral("[%1]").arg(c.name));
+        return QStringLiteral("select %1 from [会员信息] order by [会员卡号]").arg(cols.join(','));
+    }();
+    return sql;
+}
+
 } // namespace velmo::data

@@ -69,4 +69,9 @@ int updateMember(db::Connection& c, const QString& card, const ColumnValues& col
 // Removes the member row only (histories are the caller's); returns rows removed.
 int deleteMember(db::Connection& c, const QString& card);
 
+// The member rows as the lists show them, in card order: every column in
+// the table's order, the card password null in its place. No list holds the
+// passwords' hashes, and the columns keep their positions.
+const QString& memberListSql();
+
 } // namespace velmo::data

@@ -1,5 +1,6 @@
 #include "members/hyxx.h"
 
+#include "data/member.h"
 #include "data/words.h"
 #include "members/gjcx.h"
 #include "members/hyhk.h"
@@ -35,7 +36,7 @@ const QString kRoot = QStringLiteral("所有等级");
 
 ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* parent)
     : QDialog(parent),
-      ADODS_hyxx(session.dm().mainADOC(), QStringLiteral("select * from [会员信息] order by [会员卡号]")),
+      ADODS_hyxx(session.dm().mainADOC(), data::memberListSql()),
       session_(session), enrol_(enrol) {
     // A hundred thousand members: the first rows show at once, the rest
     // arrive while the operator looks at them.

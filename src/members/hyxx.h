@@ -43,7 +43,7 @@ public:
     TtzdqrqForm& correctionForm() { return *tzdqrq_; }
     ThyzxForm& cancelForm() { return *hyzx_; }
 
-    db::Dataset ADODS_hyxx;   // select * from [会员信息] order by [会员卡号]
+    db::Dataset ADODS_hyxx;   // data::memberListSql()
 
     QTreeWidget* TreeView1;
     QLineEdit* Edit1;

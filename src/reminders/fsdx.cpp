@@ -1,6 +1,7 @@
 #include "reminders/fsdx.h"
 #include "platform/ime/ime.h"
 
+#include "data/member.h"
 #include "data/words.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
@@ -59,7 +60,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
-    : QDialog(parent), ADODS_hyxx(session.dm().mainADOC(), "select * from [会员信息] order by [会员卡号]", this),
+    : QDialog(parent), ADODS_hyxx(session.dm().mainADOC(), data::memberListSql(), this),
       session_(session), sms_(sms) {
     setObjectName("fsdxForm");
     setWindowTitle(QStringLiteral("发送短信"));

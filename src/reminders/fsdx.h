@@ -73,7 +73,7 @@ public:
     void showStatus();
     void layoutGrid();
 
-    db::Dataset ADODS_hyxx;   // select * from [会员信息] order by [会员卡号]
+    db::Dataset ADODS_hyxx;   // data::memberListSql()
 
     QTabWidget* PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3;

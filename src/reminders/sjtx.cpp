@@ -63,7 +63,7 @@ QLineEdit* timeBox(const char* name) {
 
 TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* parent)
     : QDialog(parent),
-      ADODS_hyxx(session.dm().mainADOC(), "select * from [会员信息] order by [会员卡号]"),
+      ADODS_hyxx(session.dm().mainADOC(), data::memberListSql()),
       ADODS_sjtx(session.dm().mainADOC(), "select * from [事件提醒]"),
       ADODS_tmpsjtx(session.dm().mainADOC()),
       session_(session), editor_(editor) {

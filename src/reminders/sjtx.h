@@ -32,7 +32,7 @@ public:
     using AdvancedQuery = std::function<void(db::Dataset& members)>;
     void setAdvancedQuery(AdvancedQuery q);
 
-    db::Dataset ADODS_hyxx;     // select * from [会员信息] order by [会员卡号]
+    db::Dataset ADODS_hyxx;     // data::memberListSql()
     db::Dataset ADODS_sjtx;     // select * from [事件提醒], filtered to one member
     db::Dataset ADODS_tmpsjtx;  // the query page's list (runReminderQuery)
 

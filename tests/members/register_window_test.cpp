@@ -51,8 +51,11 @@ TEST_F(RegisterWindow, ListsActiveMembersFiltersLiterallyAndHidesThePassword) {
         EXPECT_EQ(shown(), QStringList({"A1", "B%"}));
         EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "所有等级");
         EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+        // The password keeps its column, hidden, and the list never holds A1's hash.
         const int pw = f.ADODS_hyxx.fieldIndex("会员密码");
+        EXPECT_EQ(pw, 9);
         EXPECT_TRUE(f.DBGrid1->isColumnHidden(pw));
+        EXPECT_TRUE(f.ADODS_hyxx.value(0, "会员密码").isNull());
         EXPECT_TRUE(f.DBGrid1->isColumnHidden(17));   // 衣柜编号, the 18th
         // 移动电话 shows a whole 11-digit number.
         EXPECT_GE(f.DBGrid1->columnWidth(3), f.DBGrid1->fontMetrics().horizontalAdvance("13912345678") + 6);
