@@ -1,61 +1,32 @@
 #include "access/changemm.h"
-#include "platform/ui/layout.h"
 
 #include "access/operators.h"
 #include "access/passwordedit.h"
-#include "platform/ui/input.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace velmo::access {
 
 TchangemmForm::TchangemmForm(Session& s, QWidget* parent) : QDialog(parent), session_(s) {
     setObjectName("TchangemmForm");
     setWindowTitle(QStringLiteral("更改密码"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(260, 170);
 
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(24, 0, 24, 0);
-    auto field = [&](QLabel*& label, QLineEdit*& edit, const char* name, const QString& text, int row) {
-        label = new QLabel(text, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(name));
-        maskWithStars(edit);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
-    };
-    field(Label1, Edit1, "Edit1", QStringLiteral("原密码："), 0);
-    field(Label2, Edit2, "Edit2", QStringLiteral("新密码："), 1);
-    field(Label3, Edit3, "Edit3", QStringLiteral("确认密码："), 2);
-    grid->setColumnStretch(1, 1);
-
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 16);
-    auto* v = new QVBoxLayout(this);
-    v->addStretch();
-    v->addLayout(grid);
-    v->addSpacing(8);
-    v->addLayout(buttons);
-    v->addStretch();
-
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    ui::enterAsTab(this);
+    const ui::FieldsDialog body =
+        ui::fieldsDialog(this, {QStringLiteral("原密码："), QStringLiteral("新密码："), QStringLiteral("确认密码：")});
+    Label1 = body.labels[0];
+    Label2 = body.labels[1];
+    Label3 = body.labels[2];
+    Edit1 = body.edits[0];
+    Edit2 = body.edits[1];
+    Edit3 = body.edits[2];
+    BitBtn1 = body.act;
+    BitBtn2 = body.cancel;
+    for (QLineEdit* e : body.edits) maskWithStars(e);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TchangemmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TchangemmForm::FormShow() {

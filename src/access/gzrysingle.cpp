@@ -1,62 +1,37 @@
 #include "access/gzrysingle.h"
-#include "platform/ui/layout.h"
-#include "platform/ime/ime.h"
 
-#include "platform/ui/msg.h"
 #include "access/operators.h"
 #include "access/passwordedit.h"
-#include "platform/ui/input.h"
+#include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
+#include "platform/ui/msg.h"
 
 namespace velmo::access {
 
 TgzrysingleForm::TgzrysingleForm(Session& s, QWidget* parent) : QDialog(parent), session_(s) {
     setObjectName("TgzrysingleForm");
     setWindowTitle(QStringLiteral("操作人员"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(232, 178);
 
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(12, 0, 12, 0);
-    auto field = [&](QLabel*& label, QLineEdit*& edit, int row, const QString& text, bool masked) {
-        label = new QLabel(text, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
-        if (masked) maskWithStars(edit);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
-    };
-    field(Label1, Edit1, 0, QStringLiteral("操作人员："), false);
-    field(Label2, Edit2, 1, QStringLiteral("操作密码："), true);
-    field(Label3, Edit3, 2, QStringLiteral("确认密码："), true);
-    grid->setColumnStretch(1, 1);
-
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* buttons = ui::centredButtons({BitBtn1, BitBtn2}, 12);
-    auto* v = new QVBoxLayout(this);
-    v->addStretch();
-    v->addLayout(grid);
-    v->addSpacing(8);
-    v->addLayout(buttons);
-    v->addStretch();
-
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    ui::enterAsTab(this);
+    ui::FieldsLayout layout;
+    layout.margin = 12;
+    layout.buttonGap = 12;
+    const ui::FieldsDialog body = ui::fieldsDialog(
+        this, {QStringLiteral("操作人员："), QStringLiteral("操作密码："), QStringLiteral("确认密码：")}, layout);
+    Label1 = body.labels[0];
+    Label2 = body.labels[1];
+    Label3 = body.labels[2];
+    Edit1 = body.edits[0];
+    Edit2 = body.edits[1];
+    Edit3 = body.edits[2];
+    BitBtn1 = body.act;
+    BitBtn2 = body.cancel;
+    maskWithStars(Edit2);
+    maskWithStars(Edit3);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Free-text fields switch to the preferred input method.
     ime::targets(this, {"Edit1"});
 }

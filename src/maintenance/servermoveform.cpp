@@ -3,13 +3,8 @@
 #include "data/settings.h"
 #include "maintenance/servermove.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/input.h"
-#include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
-
-#include <QGridLayout>
-#include <QVBoxLayout>
 
 namespace velmo::maintenance {
 
@@ -18,44 +13,28 @@ TServerMoveForm::TServerMoveForm(access::Session& s, QWidget* parent) : QDialog(
     setWindowTitle(kFunction);
     ui::setFixedDialogFlags(this);
     setFixedSize(420, 300);
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(24, 0, 24, 0);
-    auto field = [&](QLineEdit*& edit, int row, const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
-    };
-    field(Edit1, 0, QStringLiteral("服务器地址："));
-    field(Edit2, 1, QStringLiteral("端口："));
-    field(Edit3, 2, QStringLiteral("数据库名称："));
-    field(Edit4, 3, QStringLiteral("用户名："));
-    field(Edit5, 4, QStringLiteral("SSL方式："));
-    grid->setColumnStretch(1, 1);
     Label6 = new QLabel(QStringLiteral("把本机数据库的全部记录复制到服务器上的空数据库（密码为数据库密码），"
                                        "核对各表记录数和金额合计一致后，本机改用服务器上的数据库。"),
                         this);
     Label6->setObjectName("Label6");
     Label6->setWordWrap(true);
     Label6->setContentsMargins(24, 0, 24, 0);
-    BitBtn1 = new QPushButton(QStringLiteral("开始迁移"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* v = new QVBoxLayout(this);
-    v->addStretch();
-    v->addLayout(grid);
-    v->addSpacing(8);
-    v->addWidget(Label6);
-    v->addSpacing(8);
-    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 16));
-    v->addStretch();
-    ui::enterAsTab(this);
+    ui::FieldsLayout layout;
+    layout.act = QStringLiteral("开始迁移");
+    layout.note = Label6;
+    const ui::FieldsDialog body =
+        ui::fieldsDialog(this,
+                         {QStringLiteral("服务器地址："), QStringLiteral("端口："), QStringLiteral("数据库名称："),
+                          QStringLiteral("用户名："), QStringLiteral("SSL方式：")},
+                         layout);
+    Edit1 = body.edits[0];
+    Edit2 = body.edits[1];
+    Edit3 = body.edits[2];
+    Edit4 = body.edits[3];
+    Edit5 = body.edits[4];
+    BitBtn1 = body.act;
+    BitBtn2 = body.cancel;
     connect(BitBtn1, &QPushButton::clicked, this, &TServerMoveForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TServerMoveForm::run() {

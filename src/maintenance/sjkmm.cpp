@@ -3,13 +3,8 @@
 #include "access/passwordedit.h"
 #include "data/settings.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/input.h"
-#include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
-
-#include <QGridLayout>
-#include <QVBoxLayout>
 
 namespace velmo::maintenance {
 
@@ -23,39 +18,19 @@ TsjkmmForm::TsjkmmForm(access::Session& s, TysgcForm& progress, QWidget* parent,
     ui::setFixedDialogFlags(this);
     setFixedSize(300, 180);
 
-    auto* grid = new QGridLayout();
-    grid->setContentsMargins(24, 0, 24, 0);
-    auto field = [&](QLabel*& label, QLineEdit*& edit, int row, const QString& text) {
-        label = new QLabel(text, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        edit = new QLineEdit(this);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
-        access::maskWithStars(edit);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1);
-    };
-    field(Label1, Edit1, 0, QStringLiteral("当前密码："));
-    field(Label2, Edit2, 1, QStringLiteral("新密码："));
-    field(Label3, Edit3, 2, QStringLiteral("确认新密码："));
-    grid->setColumnStretch(1, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    auto* v = new QVBoxLayout(this);
-    v->addStretch();
-    v->addLayout(grid);
-    v->addSpacing(8);
-    v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 16));
-    v->addStretch();
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, BitBtn1);
-    ui::enterAsTab(this);
+    const ui::FieldsDialog body = ui::fieldsDialog(
+        this, {QStringLiteral("当前密码："), QStringLiteral("新密码："), QStringLiteral("确认新密码：")});
+    Label1 = body.labels[0];
+    Label2 = body.labels[1];
+    Label3 = body.labels[2];
+    Edit1 = body.edits[0];
+    Edit2 = body.edits[1];
+    Edit3 = body.edits[2];
+    BitBtn1 = body.act;
+    BitBtn2 = body.cancel;
+    for (QLineEdit* e : body.edits) access::maskWithStars(e);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TsjkmmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TsjkmmForm::clearBoxes() {

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace velmo;
@@ -65,4 +67,38 @@ TEST(ExecPrepared, AFailedPreparationShowsTheEngineTextAndNeverOpens) {
     EXPECT_EQ(ui::execPrepared(d, [&] { prepared = true; }), QDialog::Accepted);
     EXPECT_TRUE(prepared);
     EXPECT_EQ(modal.opened().size(), 1u);
+}
+
+TEST(FieldsDialog, NamesBuddiesTabChainAndCancel) {
+    QDialog d;
+    auto* note = new QLabel("note", &d);
+    ui::FieldsLayout layout;
+    layout.act = "开始";
+    layout.note = note;
+    const ui::FieldsDialog f = ui::fieldsDialog(&d, {"甲：", "乙：", "丙："}, layout);
+    ASSERT_EQ(f.edits.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.labels[i]->objectName(), QString("Label%1").arg(i + 1));
+        EXPECT_EQ(f.edits[i]->objectName(), QString("Edit%1").arg(i + 1));
+        EXPECT_EQ(f.labels[i]->buddy(), f.edits[i]);
+    }
+    EXPECT_EQ(f.labels[2]->text(), "丙：");
+    EXPECT_EQ(f.act->objectName(), "BitBtn1");
+    EXPECT_EQ(f.act->text(), "开始");
+    EXPECT_EQ(f.cancel->objectName(), "BitBtn2");
+    EXPECT_EQ(f.cancel->text(), "取消");
+    // Tab runs down the boxes, then to the buttons; the note takes no stop.
+    const auto nextStop = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    EXPECT_EQ(nextStop(f.edits[0]), f.edits[1]);
+    EXPECT_EQ(nextStop(f.edits[2]), f.act);
+    EXPECT_EQ(nextStop(f.act), f.cancel);
+    EXPECT_NE(d.layout()->indexOf(note), -1);
+
+    d.setResult(QDialog::Accepted);
+    f.cancel->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
 }

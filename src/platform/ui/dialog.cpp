@@ -1,12 +1,17 @@
 #include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
+#include "platform/ui/layout.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace velmo::ui {
 
@@ -81,6 +86,52 @@ void captionGrid(QGridLayout* grid, QWidget* parent, int perRow, std::initialize
             slot = 0;
         }
     }
+}
+
+FieldsDialog fieldsDialog(QDialog* dialog, std::initializer_list<QString> captions, const FieldsLayout& layout) {
+    FieldsDialog out;
+    auto* grid = new QGridLayout();
+    grid->setContentsMargins(layout.margin, 0, layout.margin, 0);
+    int row = 0;
+    for (const QString& caption : captions) {
+        auto* label = new QLabel(caption, dialog);
+        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
+        auto* edit = new QLineEdit(dialog);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        out.labels.push_back(label);
+        out.edits.push_back(edit);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+
+    out.act = new QPushButton(layout.act, dialog);
+    out.act->setObjectName("BitBtn1");
+    out.cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    out.cancel->setObjectName("BitBtn2");
+    auto* v = new QVBoxLayout(dialog);
+    v->addStretch();
+    v->addLayout(grid);
+    v->addSpacing(8);
+    if (layout.note) {
+        v->addWidget(layout.note);
+        v->addSpacing(8);
+    }
+    v->addLayout(centredButtons({out.act, out.cancel}, layout.buttonGap));
+    v->addStretch();
+
+    QWidget* previous = nullptr;
+    for (QWidget* w : out.edits) {
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    if (previous) QWidget::setTabOrder(previous, out.act);
+    QWidget::setTabOrder(out.act, out.cancel);
+    enterAsTab(dialog);
+    QObject::connect(out.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return out;
 }
 
 } // namespace velmo::ui

@@ -1,11 +1,14 @@
 #pragma once
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 class QGridLayout;
 class QHBoxLayout;
+class QDialog;
 class QLabel;
 class QLayout;
+class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -51,5 +54,25 @@ struct Captioned {
 // captions are new labels owned by `parent`.
 void captionGrid(QGridLayout* grid, QWidget* parent, int perRow, std::initializer_list<Captioned> pairs,
                  int firstRow = 0);
+
+// A small dialog of captioned line boxes, one a row, over a centred pair of
+// buttons: the boxes "Edit1", "Edit2", … with their captions "Label1", … as
+// buddies, then "BitBtn1" (`act`) and "BitBtn2" ("取消", which rejects). The
+// whole sits centred up and down; `note` (made by the caller) stands between
+// the boxes and the buttons. Tab runs down the boxes to the buttons, Enter
+// moves on like Tab; the dialog keeps its own title, size and flags.
+struct FieldsLayout {
+    int margin = 24;      // left and right of the boxes
+    int buttonGap = 16;
+    QString act = QStringLiteral("确定");
+    QWidget* note = nullptr;
+};
+struct FieldsDialog {
+    std::vector<QLabel*> labels;
+    std::vector<QLineEdit*> edits;
+    QPushButton* act;
+    QPushButton* cancel;
+};
+FieldsDialog fieldsDialog(QDialog* dialog, std::initializer_list<QString> captions, const FieldsLayout& layout = {});
 
 } // namespace velmo::ui
