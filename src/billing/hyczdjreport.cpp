@@ -3,14 +3,18 @@
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "data/clubinfo.h"
-#include "platform/report/mypreview.h"
-#include "platform/report/slip.h"
 
 namespace velmo::billing {
 
 namespace {
 const QString kBodyFont = QStringLiteral("宋体");
 } // namespace
+
+// The address and phone may run over one line on the narrow slip.
+ThyczdjreportForm::ThyczdjreportForm(data::TqelvoDMForm& dm)
+    : MemberSlip(QStringLiteral("会员交费单据"),
+                 {report::Font::pt(12, true, kBodyFont), report::Font::pt(9, false, kBodyFont), 7, 5, 9}),
+      dm_(dm) {}
 
 std::array<QString, 5> paymentLines(const PaymentDone& p) {
     const QString at = p.at.toString("yy-MM-dd hh:mm");
@@ -47,13 +51,5 @@ void ThyczdjreportForm::fill(const PaymentDone& p) {
                QStringLiteral("地址：") + club.address,
                QStringLiteral("电话：") + club.phone};
 }
-
-report::ReportDocument ThyczdjreportForm::document() const {
-    // The address and phone may run over one line on the narrow slip.
-    return report::slipDocument(QStringLiteral("会员交费单据"), QStringList(labels_.begin(), labels_.end()),
-                                {report::Font::pt(12, true, kBodyFont), report::Font::pt(9, false, kBodyFont), 7, 5, 9});
-}
-
-void ThyczdjreportForm::QuickRep1Preview() const { report::TMorvPreview::preview(document()); }
 
 } // namespace velmo::billing

@@ -2,10 +2,20 @@
 
 #include "data/settingrows.h"
 #include "platform/clock.h"
-#include "platform/report/mypreview.h"
-#include "platform/report/slip.h"
 
 namespace velmo::coaching {
+
+namespace {
+report::SlipStyle packageSlipStyle() {
+    report::SlipStyle style;
+    style.title = report::Font::pt(12, true);
+    style.body = report::Font::pt(9);
+    return style;
+}
+} // namespace
+
+TsjdjreportForm::TsjdjreportForm(db::Connection& conn)
+    : MemberSlip(QStringLiteral("私教单据"), packageSlipStyle()), conn_(conn) {}
 
 void TsjdjreportForm::fill(const Package& p, const QString& shownTotal, const QString& operatorName) {
     const data::ClubDetails club = data::readClubDetails(conn_);
@@ -22,16 +32,5 @@ void TsjdjreportForm::fill(const Package& p, const QString& shownTotal, const QS
     labels_[9] = QStringLiteral("地址：") + club.address;
     labels_[10] = QStringLiteral("电话：") + club.phone;
 }
-
-report::ReportDocument TsjdjreportForm::document() const {
-    report::SlipStyle style;
-    style.title = report::Font::pt(12, true);
-    style.body = report::Font::pt(9);
-    report::ReportDocument doc =
-        report::slipDocument(QStringLiteral("私教单据"), QStringList(labels_.begin(), labels_.end()), style);
-    return doc;
-}
-
-void TsjdjreportForm::QuickRep1Preview() const { report::TMorvPreview::preview(document()); }
 
 } // namespace velmo::coaching

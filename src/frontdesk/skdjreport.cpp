@@ -2,8 +2,6 @@
 
 #include "platform/db/query.h"
 #include "data/clubinfo.h"
-#include "platform/report/mypreview.h"
-#include "platform/report/slip.h"
 
 namespace velmo::frontdesk {
 
@@ -11,6 +9,12 @@ namespace {
 const QString kBodyFont = QStringLiteral("宋体");
 const QString kTitleFont = QStringLiteral("华文中宋");
 } // namespace
+
+// The address and phone may run over one line on the narrow slip.
+TskdjreportForm::TskdjreportForm(data::TqelvoDMForm& dm)
+    : MemberSlip(QStringLiteral("上课登记"),
+                 {report::Font::px(16, false, kTitleFont), report::Font::px(12, false, kBodyFont), 8, 5, 9}),
+      dm_(dm) {}
 
 void TskdjreportForm::fill(const RecordedVisit& v) {
     const data::ClubDetails club = data::readClubDetails(dm_.mainADOC());
@@ -26,13 +30,5 @@ void TskdjreportForm::fill(const RecordedVisit& v) {
                QStringLiteral("地址：") + club.address,
                QStringLiteral("电话：") + club.phone};
 }
-
-report::ReportDocument TskdjreportForm::document() const {
-    // The address and phone may run over one line on the narrow slip.
-    return report::slipDocument(QStringLiteral("上课登记"), QStringList(labels_.begin(), labels_.end()),
-                                {report::Font::px(16, false, kTitleFont), report::Font::px(12, false, kBodyFont), 8, 5, 9});
-}
-
-void TskdjreportForm::QuickRep1Preview() const { report::TMorvPreview::preview(document()); }
 
 } // namespace velmo::frontdesk

@@ -1,35 +1,21 @@
 #pragma once
 #include "data/qelvoDM.h"
 #include "frontdesk/checkin.h"
-#include "platform/report/document.h"
-
-#include <QString>
-#include <array>
+#include "platform/report/slip.h"
 
 namespace velmo::frontdesk {
 
 // The check-in ticket "上课登记": a 58 mm slip with the club's name, the
 // visit and the club's address and phone.
-class TskdjreportForm {
+class TskdjreportForm : public report::MemberSlip {
 public:
-    explicit TskdjreportForm(data::TqelvoDMForm& dm) : dm_(dm) {}
+    explicit TskdjreportForm(data::TqelvoDMForm& dm);
 
     // Fills the lines from the visit and the club's details in 用户信息.
     void fill(const RecordedVisit& visit);
-    // The text of QRLabel1 … QRLabel11 (empty outside) as last filled.
-    QString QRLabel(int n) const { return n >= 1 && n <= 11 ? labels_[n - 1] : QString(); }
-
-    // The slip as a report document: 58 mm wide, at least 80 mm long (a long
-    // address makes it longer rather than cut off).
-    report::ReportDocument document() const;
-    // Opens the report preview on the filled ticket.
-    void QuickRep1Preview() const;
-
-    static constexpr double kWidthMm = 58, kHeightMm = 80;
 
 private:
     data::TqelvoDMForm& dm_;
-    std::array<QString, 11> labels_;
 };
 
 } // namespace velmo::frontdesk

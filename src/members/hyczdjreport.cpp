@@ -2,16 +2,17 @@
 
 #include "platform/db/query.h"
 #include "data/clubinfo.h"
-#include "platform/report/mypreview.h"
-#include "platform/report/slip.h"
-
-#include <algorithm>
 
 namespace velmo::members {
 
 namespace {
 const QString kFont = QStringLiteral("宋体");
 } // namespace
+
+// Names, the address and the phone may run over one line on the narrow slip.
+ThyczdjreportForm::ThyczdjreportForm(data::TqelvoDMForm& dm)
+    : MemberSlip(QStringLiteral("会员交费单据"), {report::Font::pt(12, true, kFont), report::Font::pt(9, false, kFont), 7, 5, 1}),
+      dm_(dm) {}
 
 void ThyczdjreportForm::fill(const Enrolment& e) {
     const data::ClubDetails club = data::readClubDetails(dm_.mainADOC());
@@ -27,13 +28,5 @@ void ThyczdjreportForm::fill(const Enrolment& e) {
                QStringLiteral("地址：") + club.address,
                QStringLiteral("电话：") + club.phone};
 }
-
-report::ReportDocument ThyczdjreportForm::document() const {
-    // Names, the address and the phone may run over one line on the narrow slip.
-    return report::slipDocument(QStringLiteral("会员交费单据"), QStringList(labels_.begin(), labels_.end()),
-                                {report::Font::pt(12, true, kFont), report::Font::pt(9, false, kFont), 7, 5, 1});
-}
-
-void ThyczdjreportForm::QuickRep1Preview() const { report::TMorvPreview::preview(document()); }
 
 } // namespace velmo::members

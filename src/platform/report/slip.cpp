@@ -1,4 +1,5 @@
 #include "platform/report/slip.h"
+#include "platform/report/mypreview.h"
 
 #include <algorithm>
 
@@ -25,5 +26,11 @@ ReportDocument slipDocument(const QString& name, const QStringList& lines, const
     band.setHeight(y);
     return doc;
 }
+
+ReportDocument MemberSlip::document() const {
+    return slipDocument(name_, QStringList(labels_.begin(), labels_.end()), style_);
+}
+
+void MemberSlip::QuickRep1Preview() const { TMorvPreview::preview(document()); }
 
 } // namespace velmo::report

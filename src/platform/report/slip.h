@@ -2,6 +2,7 @@
 #include "platform/report/document.h"
 
 #include <QStringList>
+#include <array>
 
 namespace velmo::report {
 
@@ -20,5 +21,30 @@ inline constexpr double kSlipMinHeightMm = 80;
 
 // `lines[0]` is the title. Margins: left 5, top 5, right 8, bottom 5 mm.
 ReportDocument slipDocument(const QString& name, const QStringList& lines, const SlipStyle& style);
+
+// The form of a member's slip: eleven lines (the club's name, the member, what
+// was done, who took it, the club's address and phone) as its fill() last set
+// them, laid out in the form's own style.
+class MemberSlip {
+public:
+    // The text of QRLabel1 … QRLabel11 (empty outside) as last filled.
+    QString QRLabel(int n) const { return n >= 1 && n <= 11 ? labels_[n - 1] : QString(); }
+
+    // 58 mm wide, at least 80 mm long (a long address makes it longer rather
+    // than cut off); margins 5 mm, 8 mm at the right.
+    ReportDocument document() const;
+    // Opens the report preview on the filled slip.
+    void QuickRep1Preview() const;
+
+    static constexpr double kWidthMm = kSlipWidthMm, kHeightMm = kSlipMinHeightMm;
+
+protected:
+    MemberSlip(QString name, SlipStyle style) : name_(std::move(name)), style_(std::move(style)) {}
+    std::array<QString, 11> labels_;
+
+private:
+    QString name_;
+    SlipStyle style_;
+};
 
 } // namespace velmo::report
