@@ -2,7 +2,6 @@
 
 #include "data/member.h"
 #include "data/settingrows.h"
-#include "goods/catalogue.h"
 #include "goods/stock.h"
 #include "platform/checked.h"
 #include "platform/db/transaction.h"
@@ -54,21 +53,7 @@ SaleOutcome refund(db::Connection& c, const SaleRequest& r, const QString& opera
 
     const QString method = methodCaption(r.payment.method);
     for (const SaleLine& l : lines) {
-        const auto p = goods::findProduct(c, l.code);
-        if (p && p->stockTracked) {
-            goods::Movement mv;
-            mv.date = now.date();
-            mv.kind = goods::movement::kMemberReturn;
-            mv.code = l.code;
-            mv.name = l.name;
-            mv.unit = l.unit;
-            mv.price = l.price;
-            mv.quantity = l.quantity;
-            mv.rate = l.rate;
-            mv.amount = l.amount;
-            mv.operatorName = operatorName;
-            goods::recordMovement(c, mv, -l.quantity);
-        }
+        moveLineStock(c, l, goods::movement::kMemberReturn, true, operatorName, now);
         SaleLine negated = l;
         negated.quantity = -l.quantity;
         negated.amount = -l.amount;

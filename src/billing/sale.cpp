@@ -187,21 +187,7 @@ SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& ope
 
     const QString method = methodCaption(r.payment.method);
     for (const SaleLine& l : lines) {
-        const auto p = goods::findProduct(c, l.code);
-        if (p && p->stockTracked) {
-            goods::Movement mv;
-            mv.date = now.date();
-            mv.kind = goods::movement::kSale;
-            mv.code = l.code;
-            mv.name = l.name;
-            mv.unit = l.unit;
-            mv.price = l.price;
-            mv.quantity = -l.quantity;
-            mv.rate = l.rate;
-            mv.amount = -l.amount;
-            mv.operatorName = operatorName;
-            goods::recordMovement(c, mv, l.quantity);
-        }
+        moveLineStock(c, l, goods::movement::kSale, false, operatorName, now);
         writeSalesRow(c, m->card, m->name, l, method, r.remark, operatorName, now);
     }
     t.commit();
@@ -229,6 +215,24 @@ void writeLedgerRow(db::Connection& c, const QString& card, const QString& name,
     q.bind("hykh", card).bind("hyxm", name).bind("czk", a.storedValue).bind("xj", a.cash).bind("xyk", a.creditCard)
         .bind("rq", Clock::dateTimeText(now)).bind("czy", operatorName).bind("wx", a.weChat).bind("zfb", a.alipay);
     q.exec();
+}
+
+void moveLineStock(db::Connection& c, const SaleLine& l, const QString& kind, bool intoStock,
+                   const QString& operatorName, const QDateTime& now) {
+    const auto p = goods::findProduct(c, l.code);
+    if (!p || !p->stockTracked) return;
+    goods::Movement mv;
+    mv.date = now.date();
+    mv.kind = kind;
+    mv.code = l.code;
+    mv.name = l.name;
+    mv.unit = l.unit;
+    mv.price = l.price;
+    mv.quantity = intoStock ? l.quantity : -l.quantity;
+    mv.rate = l.rate;
+    mv.amount = intoStock ? l.amount : -l.amount;
+    mv.operatorName = operatorName;
+    goods::recordMovement(c, mv, intoStock ? -l.quantity : l.quantity);
 }
 
 void writeSalesRow(db::Connection& c, const QString& card, const QString& name, const SaleLine& l,

@@ -125,5 +125,11 @@ void writeLedgerRow(db::Connection& c, const QString& card, const QString& name,
                     const QString& operatorName, const QDateTime& now);
 void writeSalesRow(db::Connection& c, const QString& card, const QString& name, const SaleLine& l,
                    const QString& method, const QString& remark, const QString& operatorName, const QDateTime& now);
+// The stock side of a line, when its product keeps stock: a movement of `kind`
+// out of stock for a sale, or back into it for a return (`intoStock`), with
+// the line's amount signed the same way; the product's sold count moves the
+// other way. A line of a product without stock moves nothing.
+void moveLineStock(db::Connection& c, const SaleLine& l, const QString& kind, bool intoStock,
+                   const QString& operatorName, const QDateTime& now);
 
 } // namespace velmo::billing
