@@ -1,10 +1,8 @@
 #include "access/login.h"
-#include "platform/ui/layout.h"
 
-#include "access/operators.h"
-#include "access/passwordedit.h"
+#include "access/loginbox.h"
 #include "data/schema.h"
-#include "platform/ui/msg.h"
+#include "platform/ui/layout.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -32,18 +30,11 @@ TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), ses
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
     auto* grid = new QGridLayout();
-    Label1 = new QLabel(QStringLiteral("操作人员"), this);
-    Label1->setObjectName("Label1");
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setEditable(false);
-    Label2 = new QLabel(QStringLiteral("用户密码"), this);
-    Label2->setObjectName("Label2");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    maskWithStars(Edit1);
-    Label1->setBuddy(ComboBox1);
-    Label2->setBuddy(Edit1);
+    const LoginBoxes boxes = loginBoxes(this, QStringLiteral("操作人员"), QStringLiteral("用户密码"));
+    Label1 = boxes.Label1;
+    ComboBox1 = boxes.ComboBox1;
+    Label2 = boxes.Label2;
+    Edit1 = boxes.Edit1;
     grid->setContentsMargins(40, 12, 40, 4);
     grid->setHorizontalSpacing(10);
     grid->addWidget(Label1, 0, 0);
@@ -104,20 +95,7 @@ void TLoginForm::BitBtn1Click() {
     // The operator tried is the current one: the last name chosen in the list,
     // even when the list shows no selection after a failed attempt.
     const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), session_.operatorName(), Edit1->text());
-    switch (r) {
-    case PasswordCheck::NoSuchOperator:
-        ui::Msg::error(QStringLiteral("查无此人！"));
-        ComboBox1->setCurrentIndex(-1);
-        ComboBox1->setFocus();
-        return;
-    case PasswordCheck::Wrong:
-        ui::Msg::error(QStringLiteral("您输入的密码不对，不能登录！"));
-        Edit1->clear();
-        Edit1->setFocus();
-        return;
-    case PasswordCheck::Ok:
-        break;
-    }
+    if (!loginPassed(r, ComboBox1, Edit1, QStringLiteral("您输入的密码不对，不能登录！"))) return;
     Edit1->clear();
     hide();
     emit loggedIn();

@@ -1,14 +1,12 @@
 #include "access/relogin.h"
-#include "platform/ui/layout.h"
 
-#include "access/operators.h"
-#include "access/passwordedit.h"
+#include "access/loginbox.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
-#include "platform/ui/msg.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace velmo::access {
@@ -16,21 +14,14 @@ namespace velmo::access {
 TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), session_(s) {
     setObjectName("TreloginForm");
     setWindowTitle(QStringLiteral("换班登录"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::setFixedDialogFlags(this);
     setFixedSize(280, 140);
 
-    Label1 = new QLabel(QStringLiteral("操作人员："), this);
-    Label1->setObjectName("Label1");
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setEditable(false);
-    Label2 = new QLabel(QStringLiteral("用户密码："), this);
-    Label2->setObjectName("Label2");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    maskWithStars(Edit1);
-    Label1->setBuddy(ComboBox1);
-    Label2->setBuddy(Edit1);
+    const LoginBoxes boxes = loginBoxes(this, QStringLiteral("操作人员："), QStringLiteral("用户密码："));
+    Label1 = boxes.Label1;
+    ComboBox1 = boxes.ComboBox1;
+    Label2 = boxes.Label2;
+    Edit1 = boxes.Edit1;
 
     BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
     BitBtn1->setObjectName("BitBtn1");
@@ -81,20 +72,7 @@ bool TreloginForm::run() {
 void TreloginForm::BitBtn1Click() {
     const QString name = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
     const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), name, Edit1->text());
-    switch (r) {
-    case PasswordCheck::NoSuchOperator:
-        ui::Msg::error(QStringLiteral("查无此人！"));
-        ComboBox1->setCurrentIndex(-1);
-        ComboBox1->setFocus();
-        return;
-    case PasswordCheck::Wrong:
-        ui::Msg::error(QStringLiteral("您输入的密码不正确，不能换班登录！"));
-        Edit1->clear();
-        Edit1->setFocus();
-        return;
-    case PasswordCheck::Ok:
-        break;
-    }
+    if (!loginPassed(r, ComboBox1, Edit1, QStringLiteral("您输入的密码不正确，不能换班登录！"))) return;
     Edit1->clear();
     session_.setOperator(name);
     changed_ = true;
