@@ -4,7 +4,6 @@
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/windowparts.h"
 #include "platform/ui/input.h"
-#include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 #include <QDir>
@@ -12,28 +11,14 @@
 namespace velmo::maintenance {
 
 TbackupForm::TbackupForm(access::Session& s, TysgcForm& progress, QWidget* parent)
-    : QDialog(parent), session_(s), progress_(progress) {
+    : PathDialog(parent, QStringLiteral("数据备份"), QStringLiteral("备份路径"), QStringLiteral("选择路径"),
+                 QStringLiteral("备份")), session_(s), progress_(progress) {
     setObjectName("TbackupForm");
-    const PathDialog body(this, QStringLiteral("数据备份"), QStringLiteral("备份路径"), QStringLiteral("选择路径"),
-                          QStringLiteral("备份"));
-    Label1 = body.Label1;
-    Label2 = body.Label2;
-    Edit1 = body.Edit1;
-    BitBtn2 = body.BitBtn2;
-    BitBtn1 = body.BitBtn1;
-    BitBtn3 = body.BitBtn3;
     selctdirectoryForm = new TselctdirectoryForm(this);
     ui::enterAsTab(this);
 
-
     connect(BitBtn1, &QPushButton::clicked, this, &TbackupForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TbackupForm::BitBtn2Click);
-}
-
-void TbackupForm::run() {
-    Edit1->setText(QDir::toNativeSeparators(data::AppPaths::programDir() + QStringLiteral("/backup")));
-    BitBtn1->setEnabled(true);
-    ui::execModal(*this);
 }
 
 void TbackupForm::BitBtn2Click() {

@@ -14,16 +14,9 @@ namespace velmo::maintenance {
 
 TrestoreForm::TrestoreForm(access::Session& s, TysgcForm& progress, std::function<void()> frontDeskReset,
                            QWidget* parent)
-    : QDialog(parent), session_(s), progress_(progress), reset_(std::move(frontDeskReset)) {
+    : PathDialog(parent, QStringLiteral("数据恢复"), QStringLiteral("恢复文件"), QStringLiteral("选择文件"),
+                 QStringLiteral("恢复")), session_(s), progress_(progress), reset_(std::move(frontDeskReset)) {
     setObjectName("TrestoreForm");
-    const PathDialog body(this, QStringLiteral("数据恢复"), QStringLiteral("恢复文件"), QStringLiteral("选择文件"),
-                          QStringLiteral("恢复"));
-    Label1 = body.Label1;
-    Label2 = body.Label2;
-    Edit1 = body.Edit1;
-    BitBtn2 = body.BitBtn2;
-    BitBtn1 = body.BitBtn1;
-    BitBtn3 = body.BitBtn3;
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName("OpenDialog1");
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -31,15 +24,8 @@ TrestoreForm::TrestoreForm(access::Session& s, TysgcForm& progress, std::functio
     OpenDialog1->setNameFilter(QStringLiteral("*.xqb"));
     ui::enterAsTab(this);
 
-
     connect(BitBtn1, &QPushButton::clicked, this, &TrestoreForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TrestoreForm::BitBtn2Click);
-}
-
-void TrestoreForm::run() {
-    Edit1->setText(QDir::toNativeSeparators(data::AppPaths::programDir() + QStringLiteral("/backup")));
-    BitBtn1->setEnabled(true);
-    ui::execModal(*this);
 }
 
 void TrestoreForm::BitBtn2Click() {

@@ -1,8 +1,8 @@
 #pragma once
 #include "access/session.h"
+#include "maintenance/windowparts.h"
 #include "maintenance/ysgc.h"
 
-#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +12,7 @@
 namespace velmo::maintenance {
 
 // "数据恢复": puts a backup file in place of the live database.
-class TrestoreForm : public QDialog {
+class TrestoreForm : public PathDialog {
     Q_OBJECT
 public:
     // `frontDeskReset` runs after the database file was replaced (or the
@@ -21,17 +21,9 @@ public:
     TrestoreForm(access::Session& s, TysgcForm& progress, std::function<void()> frontDeskReset,
                  QWidget* parent = nullptr);
 
-    void run();
-
     void BitBtn1Click();  // 恢复
     void BitBtn2Click();  // 选择文件
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLineEdit* Edit1;
-    QPushButton* BitBtn2;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn3;
     QFileDialog* OpenDialog1;
 
 private:

@@ -1,11 +1,13 @@
 #include "maintenance/windowparts.h"
 
+#include "data/settings.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
-#include <QDialog>
+#include <QDir>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +17,10 @@
 
 namespace velmo::maintenance {
 
-PathDialog::PathDialog(QDialog* window, const QString& title, const QString& caption, const QString& choose,
-                       const QString& act) {
+PathDialog::PathDialog(QWidget* parent, const QString& title, const QString& caption, const QString& choose,
+                       const QString& act)
+    : QDialog(parent) {
+    QDialog* window = this;
     window->setWindowTitle(title);
     ui::setFixedDialogFlags(window);
     window->setFixedSize(420, 190);
@@ -53,6 +57,12 @@ PathDialog::PathDialog(QDialog* window, const QString& title, const QString& cap
     v->addStretch();
     v->addLayout(ui::centredButtons({BitBtn2, BitBtn1, BitBtn3}, 16));
     QObject::connect(BitBtn3, &QPushButton::clicked, window, &QDialog::reject);
+}
+
+void PathDialog::run() {
+    Edit1->setText(QDir::toNativeSeparators(data::AppPaths::programDir() + QStringLiteral("/backup")));
+    BitBtn1->setEnabled(true);
+    ui::execModal(*this);
 }
 
 void resetFrontDesk(access::Session& session, const std::function<void()>& reset) {
