@@ -114,10 +114,22 @@ bool Program::start() {
         const QString password = data::AppSettings::databasePassword();
         const bool onServer = data::AppSettings::databaseOnServer();
         const bool creating = !onServer && !QFileInfo::exists(path);
+        // A file of an earlier version gets its new indexes now, which on a large
+        // file takes a while: the progress window says so and stays painted.
+        std::unique_ptr<maintenance::TysgcForm> upgrade;
+        auto upgrading = [&upgrade](double done) {
+            if (!upgrade) {
+                upgrade = std::make_unique<maintenance::TysgcForm>();
+                upgrade->start(QStringLiteral("升级数据库"), QStringLiteral("正在升级数据库，请稍候......"));
+            }
+            upgrade->progress(done);
+        };
         try {
             dm_ = onServer ? data::TqelvoDMForm::openServer(data::AppSettings::serverParams())
-                           : data::TqelvoDMForm::open(path, password);
+                           : data::TqelvoDMForm::open(path, password, upgrading);
+            if (upgrade) upgrade->finish();
         } catch (const db::DbError& e) {
+            upgrade.reset();
             delete splash_.data();
             ui::Msg::error(databaseFailureText(e, creating, password.isEmpty()));
             return false;

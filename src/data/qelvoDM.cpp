@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace velmo::data {
 
@@ -41,11 +43,36 @@ const QString kMember = QStringLiteral("XXXYYYZZZ");
 
 // Files made by earlier versions get the tables and indexes added since and
 // the changes "if not exists" cannot make; a current file is left as it is.
-void bringUpToDate(db::Connection& c) {
-    db::Transaction t(c);
-    c.execScript(createScript());
-    upgradeOldFile(c);
-    t.commit();
+// True when the file lacks a table or index of the schema: creating an index
+// over a large table is the long part of bringing an old file up to date.
+bool lacksSomething(db::Connection& c) {
+    static const QRegularExpression named(QStringLiteral("CREATE (?:UNIQUE )?(?:TABLE|INDEX) IF NOT EXISTS \\[([^\\]]+)\\]"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> present;
+    db::Query q(c, QStringLiteral("select [name] from sqlite_master where type in ('table','index')"));
+    while (q.next()) present.insert(q.text("name"));
+    for (auto it = named.globalMatch(createScript()); it.hasNext();)
+        if (!present.contains(it.next().captured(1))) return true;
+    return false;
+}
+
+void bringUpToDate(db::Connection& c, const db::Progress& upgrading = {}) {
+    auto work = [&c] {
+        db::Transaction t(c);
+        c.execScript(createScript());
+        upgradeOldFile(c);
+        t.commit();
+    };
+    if (!upgrading || !lacksSomething(c)) {
+        work();
+        return;
+    }
+    const QString failed = db::runWithProgress([&](const db::Progress& report) {
+        report(-1);
+        work();
+        return QString();
+    }, upgrading);
+    if (!failed.isEmpty()) throw db::DbError(failed);
 }
 } // namespace
 
@@ -105,13 +132,14 @@ TqelvoDMForm::~TqelvoDMForm() = default;
 
 void TqelvoDMForm::prepareConnection() { conn_->execScript(workTablesScript(conn_->backend())); }
 
-std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QString& password) {
+std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QString& password,
+                                                const db::Progress& upgrading) {
     if (!QFileInfo::exists(path)) createDatabase(path, password);
     auto conn = db::Connection::open(path, password, db::Connection::Mode::MustExist);
     // A keyed file without our tables is someone else's database: refuse it.
     if (!conn->hasTable(QStringLiteral("会员信息")))
         throw db::DbError(QStringLiteral("数据库文件不是本系统的数据库：%1").arg(path));
-    bringUpToDate(*conn);
+    bringUpToDate(*conn, upgrading);
     return std::unique_ptr<TqelvoDMForm>(new TqelvoDMForm(std::move(conn), path));
 }
 

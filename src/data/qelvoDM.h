@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/dbcopy.h"
 #include "platform/db/query.h"
 
 #include <QObject>
@@ -24,8 +25,12 @@ class TqelvoDMForm : public QObject {
 
 public:
     // Opens `path` with `password`, creating the file (and its folder) only when
-    // it does not exist. Throws db::DbError with the engine's text.
-    static std::unique_ptr<TqelvoDMForm> open(const QString& path, const QString& password);
+    // it does not exist. Throws db::DbError with the engine's text. A file of
+    // an earlier version gets the tables and indexes added since, which on a
+    // large file takes a while: that work then runs beside the event loop and
+    // `upgrading` is called every moment until it ends (never for a current file).
+    static std::unique_ptr<TqelvoDMForm> open(const QString& path, const QString& password,
+                                              const db::Progress& upgrading = {});
     // Opens the club's database on the shared server; an empty database gets
     // the tables and the shipped rows, one made by an earlier version the
     // tables and indexes added since. Throws db::DbError (never with the password).

@@ -174,13 +174,20 @@ TEST(OpenStore, FileOfAnEarlierVersionGetsTheTablesAndIndexesAddedSince) {
         c.execScript("DROP INDEX [ix商品进退单_商品]; DROP TABLE [职务];");
         dm->closeConnection();
     }
-    auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
+    // The upgrade reports while it runs; a current file opens without a word.
+    int reports = 0;
+    auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword, [&](double) { ++reports; });
+    EXPECT_GT(reports, 0);
     auto& c = dm->mainADOC();
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from sqlite_master where name='ix商品进退单_商品'").toInt(), 1);
     EXPECT_EQ(columnsOf(c, "职务").size(), 2);
     // Rows already there are kept.
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from [费用项目] where [类型名称]='水电'").toInt(), 1);
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from [操作人员]").toInt(), 1);
+    dm->closeConnection();
+    reports = 0;
+    data::TqelvoDMForm::open(home.databaseFile(), kTestPassword, [&](double) { ++reports; });
+    EXPECT_EQ(reports, 0);
 }
 
 TEST(OpenStore, OperatorsWithoutTheirKeyColumnKeepOrderPasswordsAndRights) {
