@@ -4,7 +4,6 @@
 #include "billing/returns.h"
 #include "data/member.h"
 #include "data/settingrows.h"
-#include "frontdesk/memberpanel.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ui/msg.h"
@@ -34,26 +33,14 @@ bool ThythForm::prepare(const QString& card) {
 
 bool ThythForm::BitBtn4Click() {
     db::Connection& c = session_.dm().mainADOC();
-    SaleRequest req;
-    req.card = card_;
-    req.remark = Edit2->text();
-    req.payment.method = method();
+    const SaleRequest req = basketRequest();
     try {
         if (SaleBasket(c).lineCount() == 0) {
             ui::Msg::warning(return_text::kEmptyBasket);
             Edit1->setFocus();
             return false;
         }
-        const auto out = refund(c, req, session_.operatorName(), Clock::now());
-        if (!out) {
-            ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
-            if (out.refusal.memberGone) {
-                if (panel_ && panel_->card() == card_) panel_->clear();
-                reject();
-            }
-            return false;
-        }
-        last_ = *out.value;
+        if (!keepOutcome(refund(c, req, session_.operatorName(), Clock::now()))) return false;
     } catch (const db::DbError& e) {
         // Rolled back: the basket and the window stay as they were.
         ui::Msg::error(e.text());

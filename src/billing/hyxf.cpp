@@ -421,12 +421,30 @@ void ThyxfForm::BitBtn3Click() {
     }
 }
 
-bool ThyxfForm::BitBtn4Click() {
-    db::Connection& c = session_.dm().mainADOC();
+SaleRequest ThyxfForm::basketRequest() const {
     SaleRequest req;
     req.card = card_;
     req.remark = Edit2->text();
     req.payment.method = method();
+    return req;
+}
+
+bool ThyxfForm::keepOutcome(const SaleOutcome& out) {
+    if (!out) {
+        ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+        if (out.refusal.memberGone) {
+            if (panel_ && panel_->card() == card_) panel_->clear();
+            reject();
+        }
+        return false;
+    }
+    last_ = *out.value;
+    return true;
+}
+
+bool ThyxfForm::BitBtn4Click() {
+    db::Connection& c = session_.dm().mainADOC();
+    SaleRequest req = basketRequest();
     try {
         SaleBasket basket(c);
         if (basket.lineCount() == 0) {
@@ -447,16 +465,7 @@ bool ThyxfForm::BitBtn4Click() {
             if (!lhjzForm->ask(due, balance)) return false;
             req.payment = lhjzForm->payment();
         }
-        const auto out = checkout(c, req, session_.operatorName(), Clock::now());
-        if (!out) {
-            ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
-            if (out.refusal.memberGone) {
-                if (panel_ && panel_->card() == card_) panel_->clear();
-                reject();
-            }
-            return false;
-        }
-        last_ = *out.value;
+        if (!keepOutcome(checkout(c, req, session_.operatorName(), Clock::now()))) return false;
     } catch (const db::DbError& e) {
         // Rolled back: the basket and the window stay as they were.
         ui::Msg::error(e.text());

@@ -100,6 +100,13 @@ protected:
     TxgxfForm::Caller editCaller_ = TxgxfForm::Caller::Sale;
     void reloadBasket();
     void setTotal(Money t);
+    // The request for the basket on display: the member, the remark and the
+    // chosen payment method.
+    SaleRequest basketRequest() const;
+    // A written sale or return becomes the last one (true). A refusal is
+    // shown; when the member is gone meanwhile, the panel showing them is
+    // cleared and the window closes.
+    bool keepOutcome(const SaleOutcome& out);
     // After the commit: the panel's re-read, the bill when asked (marked with
     // `slipKind`, empty for a sale) and the SMS of `event`.
     void afterCommit(const SaleDone& d, const QString& slipKind = {},
