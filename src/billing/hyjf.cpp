@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -34,25 +35,6 @@ QLabel* value(const char* name, QWidget* parent) {
     l->setObjectName(name);
     l->setStyleSheet(QStringLiteral("QLabel{color:#c00000;font-weight:bold;}"));
     return l;
-}
-
-QLineEdit* edit(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-// Digits and "."; shown with two decimals when left.
-QLineEdit* money(const char* name, QWidget* parent) {
-    auto* e = new ui::MoneyEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QLineEdit* count(const char* name, QWidget* parent) {
-    auto* e = new ui::CountEdit(parent);
-    e->setObjectName(name);
-    return e;
 }
 
 QComboBox* methods(const char* name, QWidget* parent) {
@@ -86,7 +68,7 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     // --- 会员信息 ---
     GroupBox1 = new QGroupBox(QStringLiteral("会员信息"), this);
     GroupBox1->setObjectName("GroupBox1");
-    Edit1 = edit("Edit1", GroupBox1);
+    Edit1 = ui::named<QLineEdit>("Edit1", GroupBox1);
     Edit1->setEnabled(false);
     SpeedButton2 = new QToolButton(GroupBox1);
     SpeedButton2->setObjectName("SpeedButton2");
@@ -132,11 +114,11 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     TabSheet1->setObjectName("TabSheet1");
     ComboBox1 = new QComboBox(TabSheet1);
     ComboBox1->setObjectName("ComboBox1");
-    CurrencyEdit1 = money("CurrencyEdit1", TabSheet1);
+    CurrencyEdit1 = ui::named<ui::MoneyEdit>("CurrencyEdit1", TabSheet1);
     Label22 = value("Label22", TabSheet1);
     Label23 = value("Label23", TabSheet1);
     ComboBox2 = methods("ComboBox2", TabSheet1);
-    Edit2 = edit("Edit2", TabSheet1);
+    Edit2 = ui::named<QLineEdit>("Edit2", TabSheet1);
     CheckBox1 = new QCheckBox(QStringLiteral("补差价更换等级"), TabSheet1);
     CheckBox1->setObjectName("CheckBox1");
     SpeedButton1 = new QToolButton(TabSheet1);
@@ -199,13 +181,13 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     // --- 自定义续费 ---
     TabSheet2 = new QWidget();
     TabSheet2->setObjectName("TabSheet2");
-    Edit4 = count("Edit4", TabSheet2);
-    Edit5 = count("Edit5", TabSheet2);
-    CurrencyEdit4 = money("CurrencyEdit4", TabSheet2);
+    Edit4 = ui::named<ui::CountEdit>("Edit4", TabSheet2);
+    Edit5 = ui::named<ui::CountEdit>("Edit5", TabSheet2);
+    CurrencyEdit4 = ui::named<ui::MoneyEdit>("CurrencyEdit4", TabSheet2);
     Label36 = value("Label36", TabSheet2);
     Label37 = value("Label37", TabSheet2);
     ComboBox4 = methods("ComboBox4", TabSheet2);
-    Edit6 = edit("Edit6", TabSheet2);
+    Edit6 = ui::named<QLineEdit>("Edit6", TabSheet2);
     {
         auto* g = new QGridLayout(TabSheet2);
         g->setContentsMargins(12, 10, 12, 8);
@@ -232,9 +214,9 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     // --- 储值卡充值 ---
     TabSheet3 = new QWidget();
     TabSheet3->setObjectName("TabSheet3");
-    CurrencyEdit2 = money("CurrencyEdit2", TabSheet3);
-    CurrencyEdit3 = money("CurrencyEdit3", TabSheet3);
-    Edit3 = edit("Edit3", TabSheet3);
+    CurrencyEdit2 = ui::named<ui::MoneyEdit>("CurrencyEdit2", TabSheet3);
+    CurrencyEdit3 = ui::named<ui::MoneyEdit>("CurrencyEdit3", TabSheet3);
+    Edit3 = ui::named<QLineEdit>("Edit3", TabSheet3);
     ComboBox3 = methods("ComboBox3", TabSheet3);
     {
         auto* g = new QGridLayout(TabSheet3);

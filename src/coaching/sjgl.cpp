@@ -16,6 +16,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 #include "staff/staffpicks.h"
 
 #include <QCloseEvent>
@@ -30,18 +31,6 @@ namespace velmo::coaching {
 using namespace coaching_text;
 
 namespace {
-template <class W>
-W* named(const char* name, QWidget* parent) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-QPushButton* queryButton(const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("查询"), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 void addLabelled(QHBoxLayout* row, const QString& caption, QWidget* w, QWidget* parent) {
     row->addWidget(new QLabel(caption, parent));
     row->addWidget(w);
@@ -68,8 +57,8 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    TabSheet1 = named<QWidget>("TabSheet1", nullptr);
-    TabSheet2 = named<QWidget>("TabSheet2", nullptr);
+    TabSheet1 = ui::named<QWidget>("TabSheet1", nullptr);
+    TabSheet2 = ui::named<QWidget>("TabSheet2", nullptr);
     PageControl1->addTab(TabSheet1, QStringLiteral("私教购买"));
     PageControl1->addTab(TabSheet2, QStringLiteral("私教消费"));
 
@@ -100,15 +89,15 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     // The radio buttons choose the page: a hidden tab bar must not take Tab.
     PageControl2->setFocusPolicy(Qt::NoFocus);
     PageControl2->tabBar()->setFocusPolicy(Qt::NoFocus);
-    TabSheet3 = named<QWidget>("TabSheet3", nullptr);
-    TabSheet4 = named<QWidget>("TabSheet4", nullptr);
+    TabSheet3 = ui::named<QWidget>("TabSheet3", nullptr);
+    TabSheet4 = ui::named<QWidget>("TabSheet4", nullptr);
     PageControl2->addTab(TabSheet3, QStringLiteral("汇总记录"));
     PageControl2->addTab(TabSheet4, QStringLiteral("明细记录"));
 
-    Edit1 = named<QLineEdit>("Edit1", TabSheet3);
-    ComboBox1 = named<QComboBox>("ComboBox1", TabSheet3);
-    ComboBox4 = named<QComboBox>("ComboBox4", TabSheet3);
-    BitBtn1 = queryButton("BitBtn1", TabSheet3);
+    Edit1 = ui::named<QLineEdit>("Edit1", TabSheet3);
+    ComboBox1 = ui::named<QComboBox>("ComboBox1", TabSheet3);
+    ComboBox4 = ui::named<QComboBox>("ComboBox4", TabSheet3);
+    BitBtn1 = ui::queryButton(TabSheet3, "BitBtn1");
     auto* f1 = new QHBoxLayout();
     addLabelled(f1, QStringLiteral("会员卡号："), Edit1, TabSheet3);
     addLabelled(f1, QStringLiteral("教练姓名："), ComboBox1, TabSheet3);
@@ -130,12 +119,12 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     p3->addLayout(f1);
     p3->addLayout(lists1, 1);
 
-    Edit2 = named<QLineEdit>("Edit2", TabSheet4);
+    Edit2 = ui::named<QLineEdit>("Edit2", TabSheet4);
     DateEdit1 = ui::dateBox("DateEdit1", TabSheet4);
     DateEdit2 = ui::dateBox("DateEdit2", TabSheet4);
-    ComboBox2 = named<QComboBox>("ComboBox2", TabSheet4);
-    ComboBox5 = named<QComboBox>("ComboBox5", TabSheet4);
-    BitBtn2 = queryButton("BitBtn2", TabSheet4);
+    ComboBox2 = ui::named<QComboBox>("ComboBox2", TabSheet4);
+    ComboBox5 = ui::named<QComboBox>("ComboBox5", TabSheet4);
+    BitBtn2 = ui::queryButton(TabSheet4, "BitBtn2");
     auto* f2 = new QHBoxLayout();
     addLabelled(f2, QStringLiteral("会员卡号："), Edit2, TabSheet4);
     f2->addWidget(new QLabel(QStringLiteral("查询日期："), TabSheet4));
@@ -169,10 +158,10 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     strip2->addStretch();
     DateEdit3 = ui::dateBox("DateEdit3", TabSheet2);
     DateEdit4 = ui::dateBox("DateEdit4", TabSheet2);
-    Edit3 = named<QLineEdit>("Edit3", TabSheet2);
-    ComboBox3 = named<QComboBox>("ComboBox3", TabSheet2);
-    ComboBox6 = named<QComboBox>("ComboBox6", TabSheet2);
-    BitBtn3 = queryButton("BitBtn3", TabSheet2);
+    Edit3 = ui::named<QLineEdit>("Edit3", TabSheet2);
+    ComboBox3 = ui::named<QComboBox>("ComboBox3", TabSheet2);
+    ComboBox6 = ui::named<QComboBox>("ComboBox6", TabSheet2);
+    BitBtn3 = ui::queryButton(TabSheet2, "BitBtn3");
     auto* f3 = new QHBoxLayout();
     f3->addWidget(new QLabel(QStringLiteral("消费日期："), TabSheet2));
     f3->addWidget(DateEdit3);

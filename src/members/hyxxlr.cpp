@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -64,18 +65,6 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return l;
 }
 
-QLineEdit* edit(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QLineEdit* count(const char* name, QWidget* parent) {
-    auto* e = new ui::CountEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
 QComboBox* combo(const char* name, QWidget* parent, bool editable = false) {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
@@ -121,17 +110,17 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     // ---- 会员信息
     GroupBox1 = new QGroupBox(QStringLiteral("会员信息"), this);
     GroupBox1->setObjectName("GroupBox1");
-    Edit1 = edit("Edit1", GroupBox1);
-    Edit2 = edit("Edit2", GroupBox1);
+    Edit1 = ui::named<QLineEdit>("Edit1", GroupBox1);
+    Edit2 = ui::named<QLineEdit>("Edit2", GroupBox1);
     ComboBox1 = combo("ComboBox1", GroupBox1);
-    Edit3 = edit("Edit3", GroupBox1);
-    Edit4 = edit("Edit4", GroupBox1);
+    Edit3 = ui::named<QLineEdit>("Edit3", GroupBox1);
+    Edit4 = ui::named<QLineEdit>("Edit4", GroupBox1);
     DateEdit1 = new QDateEdit(GroupBox1);
     DateEdit1->setObjectName("DateEdit1");
     DateEdit1->setCalendarPopup(true);
     DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    Edit5 = count("Edit5", GroupBox1);
-    Edit6 = count("Edit6", GroupBox1);
+    Edit5 = ui::named<ui::CountEdit>("Edit5", GroupBox1);
+    Edit6 = ui::named<ui::CountEdit>("Edit6", GroupBox1);
     for (QLineEdit* e : {Edit5, Edit6}) {
         e->setStyleSheet("QLineEdit{color:red;font-weight:bold;}");
     }
@@ -141,22 +130,22 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     Label10->setObjectName("Label10");
     CurrencyEdit1 = new ui::MoneyEdit(GroupBox1);  // two decimals when left
     CurrencyEdit1->setObjectName("CurrencyEdit1");
-    Edit7 = edit("Edit7", GroupBox1);
-    Edit8 = edit("Edit8", GroupBox1);
+    Edit7 = ui::named<QLineEdit>("Edit7", GroupBox1);
+    Edit8 = ui::named<QLineEdit>("Edit8", GroupBox1);
     for (QLineEdit* e : {Edit7, Edit8}) access::maskWithStars(e);
-    Edit9 = edit("Edit9", GroupBox1);
-    Edit10 = edit("Edit10", GroupBox1);
-    Edit15 = count("Edit15", GroupBox1);
+    Edit9 = ui::named<QLineEdit>("Edit9", GroupBox1);
+    Edit10 = ui::named<QLineEdit>("Edit10", GroupBox1);
+    Edit15 = ui::named<ui::CountEdit>("Edit15", GroupBox1);
     // The birthday parts keep their typed form ("03"); only digits go in.
     for (QLineEdit* e : {Edit9, Edit10}) ui::countBox(e);
     Edit9->setFixedWidth(40);
     Edit10->setFixedWidth(40);
     ComboBox6 = combo("ComboBox6", GroupBox1);
     ComboBox6->addItems(kPayments);
-    Edit16 = edit("Edit16", GroupBox1);
+    Edit16 = ui::named<QLineEdit>("Edit16", GroupBox1);
     ComboBox7 = combo("ComboBox7", GroupBox1, true);
     ComboBox7->addItems(kDocuments);
-    Edit17 = edit("Edit17", GroupBox1);
+    Edit17 = ui::named<QLineEdit>("Edit17", GroupBox1);
 
     auto* g1 = new QGridLayout(GroupBox1);
     g1->setHorizontalSpacing(4);
@@ -240,13 +229,13 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     ComboBox2 = combo("ComboBox2", GroupBox2);
     ComboBox2->addItems(kGenders);
     ComboBox3 = combo("ComboBox3", GroupBox2);
-    Edit11 = edit("Edit11", GroupBox2);
+    Edit11 = ui::named<QLineEdit>("Edit11", GroupBox2);
     Edit11->setReadOnly(true);
     Edit11->setToolTip(kPickHint);
     SpeedButton1 = pickerButton("SpeedButton1", GroupBox2);
     ComboBox4 = combo("ComboBox4", GroupBox2);
-    Edit12 = edit("Edit12", GroupBox2);
-    Edit13 = edit("Edit13", GroupBox2);
+    Edit12 = ui::named<QLineEdit>("Edit12", GroupBox2);
+    Edit13 = ui::named<QLineEdit>("Edit13", GroupBox2);
     Edit13->setReadOnly(true);
     Edit13->setToolTip(kPickHint);
     SpeedButton2 = pickerButton("SpeedButton2", GroupBox2);

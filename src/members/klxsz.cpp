@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/db/error.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 
@@ -18,12 +19,6 @@ namespace velmo::members {
 
 namespace {
 QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
-
-QLineEdit* edit(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
 } // namespace
 
 TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(parent), session_(session) {
@@ -34,14 +29,14 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
 
     GroupBox1 = new QGroupBox(QStringLiteral("卡类型设置"), this);
     GroupBox1->setObjectName("GroupBox1");
-    Edit1 = edit("Edit1", GroupBox1);
-    Edit2 = edit("Edit2", GroupBox1);
-    Edit3 = edit("Edit3", GroupBox1);
-    Edit4 = edit("Edit4", GroupBox1);
-    CurrencyEdit1 = edit("CurrencyEdit1", GroupBox1);
+    Edit1 = ui::named<QLineEdit>("Edit1", GroupBox1);
+    Edit2 = ui::named<QLineEdit>("Edit2", GroupBox1);
+    Edit3 = ui::named<QLineEdit>("Edit3", GroupBox1);
+    Edit4 = ui::named<QLineEdit>("Edit4", GroupBox1);
+    CurrencyEdit1 = ui::named<QLineEdit>("CurrencyEdit1", GroupBox1);
     CurrencyEdit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Edit5 = edit("Edit5", GroupBox1);
-    Edit6 = edit("Edit6", GroupBox1);
+    Edit5 = ui::named<QLineEdit>("Edit5", GroupBox1);
+    Edit6 = ui::named<QLineEdit>("Edit6", GroupBox1);
     ui::countBox(Edit3);
     ui::countBox(Edit4);
     ui::countBox(Edit6);
@@ -87,8 +82,8 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
 
     DailyPanel = new QWidget(panel);
     DailyPanel->setObjectName("DailyPanel");
-    MaskEdit1 = edit("MaskEdit1", DailyPanel);
-    MaskEdit2 = edit("MaskEdit2", DailyPanel);
+    MaskEdit1 = ui::named<QLineEdit>("MaskEdit1", DailyPanel);
+    MaskEdit2 = ui::named<QLineEdit>("MaskEdit2", DailyPanel);
     for (QLineEdit* m : {MaskEdit1, MaskEdit2}) {
         // Two digits, a colon, two digits; untyped places show (and store) as 0.
         m->setInputMask("99:99;0");

@@ -43,11 +43,8 @@ TzjdhspForm::TzjdhspForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     lg->addWidget(new QLabel(QStringLiteral("备    注："), line), 1, 0);
     lg->addWidget(Edit3, 1, 1, 1, 3);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(product);
     v->addWidget(line);

@@ -2,6 +2,7 @@
 
 #include "data/settingrows.h"
 #include "platform/clock.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -66,11 +67,8 @@ TmrtxForm::TmrtxForm(access::Session& session, SendTo sendTo, QWidget* parent)
     }
     CheckBox1 = new QCheckBox(QStringLiteral("软件启动显示提醒窗口"), this);
     CheckBox1->setObjectName("CheckBox1");
-    BitBtn3 = new QPushButton(QStringLiteral("短信"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn1->setObjectName("BitBtn1");
-    for (QPushButton* b : {BitBtn3, BitBtn1}) b->setAutoDefault(false);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("短信"), this);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("关闭"), this);
     auto* left = new QVBoxLayout();
     left->addWidget(Image1);
     left->addStretch();

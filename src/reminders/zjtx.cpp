@@ -1,6 +1,7 @@
 #include "reminders/zjtx.h"
 
 #include "platform/clock.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -59,10 +60,7 @@ TzjtxForm::TzjtxForm(access::Session& session, QWidget* parent) : QDialog(parent
     ComboBox1 = new QComboBox(what);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->addItems({QStringLiteral("一次性"), QStringLiteral("每天"), QStringLiteral("每月"), QStringLiteral("每年")});
-    DateEdit1 = new QDateEdit(what);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
-    DateEdit1->setCalendarPopup(true);
+    DateEdit1 = ui::dateBox("DateEdit1", what);
     MaskEdit1 = timeBox("MaskEdit1", what);
     MaskEdit2 = timeBox("MaskEdit2", what);
     MaskEdit3 = timeBox("MaskEdit3", what);
@@ -89,11 +87,8 @@ TzjtxForm::TzjtxForm(access::Session& session, QWidget* parent) : QDialog(parent
     g->addWidget(new QLabel(QStringLiteral("提醒内容："), what), 2, 0, Qt::AlignTop);
     g->addWidget(Memo1, 2, 1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(who);
     v->addWidget(what);

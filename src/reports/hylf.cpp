@@ -5,10 +5,12 @@
 #include "platform/report/chart.h"
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 #include "reports/statreports.h"
 
 #include <QChartView>
@@ -19,19 +21,6 @@
 namespace velmo::reports {
 
 namespace {
-QDateEdit* dateBox(const char* name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-    return d;
-}
-QPushButton* queryButton(const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("查询"), parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 QTableView* grid(const char* name, db::Dataset& model) { return ui::makeGrid(name, &model); }
 QWidget* page(std::initializer_list<QWidget*> row, QWidget* body) {
     auto* p = new QWidget();
@@ -71,20 +60,20 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
     Edit4 = edit("Edit4");
     Edit3->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), Edit3));
     Edit3->setMaximumWidth(60);
-    DateTimePicker1 = dateBox("DateTimePicker1", this);
-    DateTimePicker2 = dateBox("DateTimePicker2", this);
-    DateTimePicker3 = dateBox("DateTimePicker3", this);
-    DateTimePicker4 = dateBox("DateTimePicker4", this);
-    DateTimePicker5 = dateBox("DateTimePicker5", this);
-    DateTimePicker6 = dateBox("DateTimePicker6", this);
+    DateTimePicker1 = ui::dateBox("DateTimePicker1", this);
+    DateTimePicker2 = ui::dateBox("DateTimePicker2", this);
+    DateTimePicker3 = ui::dateBox("DateTimePicker3", this);
+    DateTimePicker4 = ui::dateBox("DateTimePicker4", this);
+    DateTimePicker5 = ui::dateBox("DateTimePicker5", this);
+    DateTimePicker6 = ui::dateBox("DateTimePicker6", this);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     for (Traffic t : {Traffic::ByDay, Traffic::ByMonth, Traffic::ByType, Traffic::BySex})
         ComboBox1->addItem(trafficCaption(t), int(t));
-    BitBtn1 = queryButton("BitBtn1", this);
-    BitBtn2 = queryButton("BitBtn2", this);
-    BitBtn3 = queryButton("BitBtn3", this);
-    BitBtn4 = queryButton("BitBtn4", this);
+    BitBtn1 = ui::queryButton(this, "BitBtn1");
+    BitBtn2 = ui::queryButton(this, "BitBtn2");
+    BitBtn3 = ui::queryButton(this, "BitBtn3");
+    BitBtn4 = ui::queryButton(this, "BitBtn4");
     DBGrid1 = grid("DBGrid1", ADOQ_hylfmx);
     DBGrid2 = grid("DBGrid2", ADOQ_hylfhz);
     DBGrid3 = grid("DBGrid3", ADODS_hyzjlf);

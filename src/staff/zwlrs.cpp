@@ -2,6 +2,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -23,11 +24,8 @@ TzwlrsForm::TzwlrsForm(access::Session& session, QWidget* parent) : QDialog(pare
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
 
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(QStringLiteral("职务名称："), this));

@@ -22,6 +22,15 @@ void setFixedDialogFlags(QWidget* dialog);
 // Moves a window (already at its final size) to the middle of the primary screen.
 void centreOnScreen(QWidget* window);
 
+// A control of type W named `name`, the name the window's code and its tests
+// find it by.
+template <class W>
+W* named(const char* name, QWidget* parent) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
 // The red bold label that shows a value read from the database beside its caption.
 QLabel* valueLabel(const char* name, QWidget* parent);
 // The blue bold label naming what a dialog works on (the member, the product).

@@ -1,4 +1,5 @@
 #include "platform/ui/periodrow.h"
+#include "platform/ui/dateedit.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -7,13 +8,7 @@
 
 namespace velmo::ui {
 
-QDateEdit* periodDateEdit(const char* name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-    return d;
-}
+QDateEdit* periodDateEdit(const char* name, QWidget* parent) { return dateBox(name, parent); }
 
 QPushButton* queryButton(QWidget* parent, const char* name) {
     return dialogButton(name, QStringLiteral("查询"), parent);
