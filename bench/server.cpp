@@ -87,7 +87,13 @@ void copyClub(db::Connection& file, db::Connection& server) {
                      msSince(took) / 1000);
     }
     t.commit();
-    server.execScript(QStringLiteral("ANALYZE"));
+    // As the server's own autovacuum does soon after a load this size: the
+    // lookups then meet the tables as a club's server holds them, with the
+    // pages marked all-visible so reads can be answered from an index alone.
+    server.execScript(QStringLiteral("VACUUM (ANALYZE)"));
+    // The pages the load and the vacuum left dirty are written now, not by a
+    // checkpoint in the middle of the measurements.
+    server.execScript(QStringLiteral("CHECKPOINT"));
 }
 
 // The business report over the last year on both backends, which hold the
@@ -235,10 +241,19 @@ void benchServer(data::TqelvoDMForm& file, int members) {
         std::fprintf(stderr, "server: no database server (run the benchmark through scripts/pgtest)\n");
         return;
     }
+    // VELMO_SERVER_KEEP on a server that outlives the run: the copied club is
+    // kept as a template database and later runs start from a copy of it
+    // instead of copying every row again.
+    const bool keep = !qEnvironmentVariableIsEmpty("VELMO_SERVER_KEEP");
+    const QString kept = kDatabase + QStringLiteral("_kept");
+    bool copied = false;
     {
         auto admin = db::Connection::openServer(params(QString()));
         admin->execScript("DROP DATABASE IF EXISTS " + kDatabase);
-        admin->execScript("CREATE DATABASE " + kDatabase);
+        copied = keep && db::Query::scalar(*admin, "select count(*) from pg_database where datname = :d", {{"d", kept}})
+                             .toLongLong() > 0;
+        admin->execScript("CREATE DATABASE " + kDatabase +
+                          (copied ? " TEMPLATE " + kept + " STRATEGY FILE_COPY" : QString()));
     }
     // Lookups and check-ins on the same 2 000 members on both backends; the
     // load on every member of the club.
@@ -246,10 +261,21 @@ void benchServer(data::TqelvoDMForm& file, int members) {
     for (int i = 0; i < members; ++i) everyone << cardOf(i);
     for (int i = 0; i < std::min(members, 2000); ++i) cards << cardOf(i);
     auto server = data::TqelvoDMForm::openServer(params(kDatabase));
-    QElapsedTimer t;
-    t.start();
-    copyClub(file.mainADOC(), server->mainADOC());
-    std::fprintf(stderr, "server: the club copied in %.1f s\n", msSince(t) / 1000);
+    if (!copied) {
+        QElapsedTimer t;
+        t.start();
+        copyClub(file.mainADOC(), server->mainADOC());
+        std::fprintf(stderr, "server: the club copied in %.1f s\n", msSince(t) / 1000);
+        if (keep) {
+            // A template must have no connections while it is copied.
+            server.reset();
+            auto admin = db::Connection::openServer(params(QString()));
+            admin->execScript("CREATE DATABASE " + kept + " TEMPLATE " + kDatabase + " STRATEGY FILE_COPY");
+            server = data::TqelvoDMForm::openServer(params(kDatabase));
+        }
+    } else {
+        std::fprintf(stderr, "server: the club taken from %s\n", qPrintable(kept));
+    }
     lookups(file, *server, cards);
     checkIns(file, *server, cards);
     businessYear(file, *server);

@@ -223,6 +223,31 @@ CREATE INDEX IF NOT EXISTS [ix费用支出_日期] ON [费用支出]([日期]);
 CREATE UNIQUE INDEX IF NOT EXISTS [ix操作人员_名称] ON [操作人员]([操作人员]);
 CREATE INDEX IF NOT EXISTS [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);
 )SQL";
+
+// A member's rows of a history table were written day by day among everyone
+// else's, so they lie on as many pages as they have rows. On the server the
+// indexes the member panel reads them by also carry the columns it shows, and
+// the server answers from the index alone. An index entry has a size limit
+// (about 2.7 kB): free text is carried only where another index of the table
+// holds it already.
+const std::pair<const char*, const char*> kServerIncludes[] = {
+    {"ix会员登记_卡号", "[编号],[会员姓名],[会员类型],[教练姓名],[上课次数],[操作员]"},
+    {"ix会员消费_卡号", "[商品编号],[商品名称],[单位],[数量],[单价],[折扣率],[总金额],[操作员]"},
+    {"ix私教消费_卡号", "[消费数量],[教练],[项目名称],[备注],[操作员]"},
+    {"ix会员请假_卡号", "[编号],[请假日期],[开始日期],[结束日期],[请假天数],[备注],[操作员]"},
+    {"ix购买私教_卡号", "[教练姓名],[项目名称],[剩余数量],[有效日期],[状态]"},
+};
+
+QString serverIndexes() {
+    QString out;
+    for (QString line : QString::fromUtf8(kIndexes).split('\n', Qt::SkipEmptyParts)) {
+        for (const auto& [name, columns] : kServerIncludes)
+            if (line.contains(QStringLiteral("[%1]").arg(QString::fromUtf8(name))) && line.endsWith(QLatin1String(");")))
+                line.insert(line.size() - 1, QStringLiteral(" INCLUDE (%1)").arg(QString::fromUtf8(columns)));
+        out += line + '\n';
+    }
+    return out;
+}
 } // namespace
 
 const std::vector<Table>& tables() {
@@ -250,7 +275,7 @@ QString createScript(db::Backend backend) {
     QString s;
     for (const auto& t : tables())
         if (!t.work) s += createTable(t, false, backend);
-    s += QString::fromUtf8(kIndexes);
+    s += backend == db::Backend::Server ? serverIndexes() : QString::fromUtf8(kIndexes);
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "data/settingrows.h"
 #include "data/words.h"
 #include "platform/clock.h"
+#include "platform/db/dialect.h"
 #include "platform/db/transaction.h"
 #include "reminders/eventdue.h"
 
@@ -56,34 +57,30 @@ db::Ahead datasetRead(const db::Dataset& ds, const char* param, const QString& v
     return {ds.sql(), {{QString::fromLatin1(param), value}}};
 }
 
-// The server's visit list statements: rows in batches of up to kBatch per
-// statement (one statement text per batch size, each prepared once per
-// connection).
+// The server's visit list statement: every row in one statement, each column
+// as one array parameter, so the rows travel once whatever their number.
 std::vector<db::Ahead> visitListInserts(db::Dataset& visits, int nVisits) {
-    constexpr int kBatch = 16;
-    std::vector<db::Ahead> out;
-    for (int first = 0; first < nVisits; first += kBatch) {
-        const int rows = std::min(kBatch, nVisits - first);
-        QStringList tuples;
-        db::Ahead a;
-        for (int r = 0; r < rows; ++r) {
-            tuples << QStringLiteral("(:xh%1,:djsj%1,:czy%1,:bh%1)").arg(r);
-            const int i = first + r;
-            const QString n = QString::number(r);
-            a.params.insert("xh" + n, i + 1);
-            a.params.insert("djsj" + n, visits.value(i, "登记时间"));
-            a.params.insert("czy" + n, visits.value(i, "操作员"));
-            a.params.insert("bh" + n, visits.value(i, "编号"));
-        }
-        a.sql = "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) values" + tuples.join(',');
-        out.push_back(std::move(a));
+    if (nVisits == 0) return {};
+    QVariantList numbers, times, operators, keys;
+    const int time = visits.fieldIndex("登记时间"), op = visits.fieldIndex("操作员"), key = visits.fieldIndex("编号");
+    for (int i = 0; i < nVisits; ++i) {
+        numbers << i + 1;
+        const db::Dataset::Row row = visits.row(i);
+        times << row.value(time);
+        operators << row.value(op);
+        keys << row.value(key);
     }
-    return out;
+    return {{QStringLiteral("insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) select * from "
+                            "unnest(:xh::bigint array,:djsj::text array,:czy::text array,:bh::bigint array)"),
+             {{"xh", db::serverArray(numbers)},
+              {"djsj", db::serverArray(times)},
+              {"czy", db::serverArray(operators)},
+              {"bh", db::serverArray(keys)}}}};
 }
 
 // The visit list rows, numbered from 1. On the file a statement per row costs
 // a function call; on the server each statement is a round trip, so there the
-// rows go in batches (`inserts`, from visitListInserts).
+// rows go in one (`inserts`, from visitListInserts).
 void copyVisitList(db::Connection& c, db::Dataset& visits, int nVisits, const std::vector<db::Ahead>& inserts) {
     if (!c.isServer()) {
         db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) "

@@ -83,4 +83,66 @@ TEST_F(LookupExchanges, InsideATransactionTheWorkTablesGoWithIt) {
     EXPECT_EQ(count("临时会员登记"), 5);
 }
 
+// The visit list holds the member's visits as stored, in time order and
+// numbered from 1, whatever their texts hold (the server gets them as arrays);
+// a member without visits leaves it empty.
+TEST_F(LookupExchanges, TheVisitListHoldsTheVisitsAsStored) {
+    addCardType(conn(), "月卡");
+    addMember(conn(), "A1", {{"会员类型", "月卡"}});
+    addMember(conn(), "A2", {{"会员类型", "月卡"}});
+    const QStringList operators = {"引号\"", "斜杠\\", "{逗号,括号}", "NULL", "", "小王 '单'"};
+    for (int i = 0; i < 40; ++i)
+        insertRow(conn(), "会员登记", {{"会员卡号", "A1"}, {"操作员", operators[i % operators.size()]},
+                                     {"登记时间", QDate(2026, 10, 1).addDays(i).toString("yyyy-MM-dd 08:00:00")}});
+    insertRow(conn(), "会员登记", {{"会员卡号", "A1"}, {"登记时间", QVariant()}, {"操作员", QVariant()}});
+    const auto rows = [&](const QString& sql, bool numbered) {
+        QStringList out;
+        db::Query q(conn(), sql);
+        for (int n = 1; q.next(); ++n) {
+            QStringList cells;
+            if (numbered) cells << QString::number(n);
+            for (int i = 0; i < q.columns().size(); ++i) cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            out << cells.join('|');
+        }
+        return out;
+    };
+    MemberLookup lookup(*dm);
+    ASSERT_TRUE(lookup.lookup("A1").shown());
+    const QStringList stored = rows("select [登记时间],[操作员],[编号] from [会员登记] where [会员卡号]='A1' "
+                                    "order by [登记时间],[编号]", true);
+    ASSERT_EQ(stored.size(), 41);
+    EXPECT_EQ(rows("select [序号],[登记时间],[操作员],[编号] from [临时会员登记] order by [序号]", false), stored);
+    ASSERT_TRUE(lookup.lookup("A2").shown());
+    EXPECT_EQ(count("临时会员登记"), 0);
+}
+
+// A member's history rows lie on as many pages as they have rows: on the
+// server the panel's lists are answered from their card number indexes alone.
+// With only that index left to each table, vacuumed as the server does by
+// itself, the server reads the index alone exactly when it carries every
+// column the list reads (a column added to a list and not to its index fails here).
+TEST_F(LookupExchanges, HistoryListsAreReadFromTheirIndexesAloneOnTheServer) {
+    if (!onServer()) GTEST_SKIP() << "the file plans its reads itself";
+    addMemberWithEverything("A1", "G1", 30);
+    const QStringList tables = {"会员登记", "会员消费", "私教消费", "会员请假", "购买私教"};
+    QStringList others;
+    for (const QString& t : tables) {
+        db::Query q(conn(), "select indexname from pg_indexes where tablename = :t and indexname <> :keep "
+                            "and indexname not like '%pkey'");
+        q.bind("t", t).bind("keep", "ix" + t + "_卡号");
+        while (q.next()) others << q.text("indexname");
+    }
+    for (const QString& index : others) conn().execScript("DROP INDEX [" + index + "]");
+    conn().execScript("VACUUM ANALYZE [" + tables.join("], [") + "]");
+    conn().execScript("SET enable_seqscan = off; SET enable_bitmapscan = off;");
+    for (const db::Dataset* ds : {&dm->ADOQ_hydjxx, &dm->ADOQ_hyxf, &dm->ADOQ_xfsjjl, &dm->ADOQ_hyqjhykh,
+                                  &dm->ADOQ_sjhzjl}) {
+        db::Query q(conn(), "explain (costs off) " + ds->sql());
+        q.bind("hykh", "A1");
+        QString plan;
+        while (q.next()) plan += q.value(0).toString() + '\n';
+        EXPECT_TRUE(plan.contains("Index Only Scan")) << qPrintable(ds->sql()) << '\n' << qPrintable(plan);
+    }
+}
+
 } // namespace

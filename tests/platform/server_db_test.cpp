@@ -113,6 +113,35 @@ TEST_F(SendAhead, WritesRunOutOfTheirOrderAreNeverKept) {
     EXPECT_EQ(count("会员请假"), 0);
 }
 
+// A work table emptied and filled again at every lookup keeps its size on the
+// server, whose own cleanup never visits a connection's temporary tables; the
+// rows are what was written last, also when the emptying runs inside an outer
+// transaction (where nothing may be vacuumed).
+TEST_F(SendAhead, AWorkTableEmptiedAllDayKeepsItsSize) {
+    if (!onServer()) GTEST_SKIP() << "the file reuses its freed pages itself";
+    const QString fill = QStringLiteral("insert into [临时会员登记] ([序号],[操作员]) "
+                                        "select g, :op from generate_series(1,100) g");
+    for (int round = 0; round < 200; ++round) {
+        db::Transaction t(conn());
+        db::Query::run(conn(), "delete from [临时会员登记]");
+        db::Query::run(conn(), fill, {{"op", QString::number(round)}});
+        t.commit();
+        EXPECT_EQ(count("临时会员登记"), 100);
+    }
+    {
+        db::Transaction outer(conn());
+        for (int round = 0; round < 20; ++round) {
+            db::Query::run(conn(), "delete from [临时会员登记]");
+            db::Query::run(conn(), fill, {{"op", QStringLiteral("内")}});
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(scalar("select count(*) from [临时会员登记] where [操作员]='内'").toInt(), 100);
+    // 22 000 rows went through it: over a hundred pages untidied, about 20 tidied.
+    const qint64 pages = scalar("select pg_relation_size('pg_temp.临时会员登记') / 8192").toLongLong();
+    EXPECT_LT(pages, 60) << pages;
+}
+
 // Rows streamed in come back as they went, whatever their texts hold; a row
 // the database refuses leaves none of the stream.
 using CopyIn = DbTest;

@@ -171,8 +171,32 @@ ServerStatement translateForServer(const QString& sql) {
         if (words.size() >= 3 && words[0].compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0 &&
             words[1].compare(QLatin1String("into"), Qt::CaseInsensitive) == 0)
             out.insertTable = words[2];
+        if (words.size() >= 3 && is(words[0], "delete") && is(words[1], "from")) out.changedTable = words[2];
+        if (words.size() >= 2 && is(words[0], "update")) out.changedTable = words[1];
     }
     out.text = t.toUtf8();
+    return out;
+}
+
+QString serverArray(const QVariantList& values) {
+    QString out;
+    out.reserve(values.size() * 24 + 2);
+    out += '{';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        const QVariant& v = values[i];
+        if (!v.isValid() || v.isNull()) {
+            out += QLatin1String("NULL");
+            continue;
+        }
+        out += '"';
+        for (const QChar c : v.toString()) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    out += '}';
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace velmo::db {
 
@@ -14,6 +15,7 @@ struct ServerStatement {
     QStringList params;     // parameter names (no colon), $1 first; a name used twice is one parameter
     QHash<QString, qsizetype> paramIndex;   // name -> position in params, for binding by name
     QString insertTable;    // the table an INSERT writes to, empty for other statements
+    QString changedTable;   // the table a DELETE or UPDATE changes, empty for other statements
     bool select = false;    // a SELECT (the only kind a row lock can be added to)
 };
 
@@ -24,5 +26,12 @@ struct ServerStatement {
 // inside windows and aggregates, and the columns of CREATE INDEX) without their
 // own NULLS get the file's order: NULLS FIRST ascending, NULLS LAST descending.
 ServerStatement translateForServer(const QString& sql);
+
+// Values as one text parameter in the server's array form ({"a","b",NULL}):
+// a statement for the server only casts it (:p::text array, :p::bigint array;
+// brackets would be a name) and unnest()s it, so many rows travel as a few
+// parameters. Each value goes as its text, quotes and backslashes escaped; a
+// null value is NULL.
+QString serverArray(const QVariantList& values);
 
 } // namespace velmo::db

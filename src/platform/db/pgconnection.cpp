@@ -158,6 +158,7 @@ void ServerState::exec(const QString& sql) {
         }
         settle();
     }
+    tidyTemporary();
     const ScriptKind kind = scriptKind(st.text);
     if (spoiled && kind == ScriptKind::Commit) {
         // Writes sent ahead ran out of the caller's order: nothing of it is kept.
@@ -184,6 +185,7 @@ bool ServerState::inTransaction() const {
 void ServerState::sendAhead(const std::vector<Ahead>& statements) {
     if (statements.empty()) return;
     leavePipeline();
+    if (ahead.empty()) tidyTemporary();
     std::vector<AheadEntry> batch;
     std::vector<QVector<QVariant>> values;
     bool commands = false;
@@ -390,6 +392,49 @@ void ServerState::dropAhead() {
 void ServerState::forgetPlans() {
     plans.clear();
     identity.reset();
+    temporary.reset();
+}
+
+bool ServerState::isTemporary(const QString& table) {
+    if (!temporary) {
+        leavePipeline();
+        ++roundTrips;
+        Result r(PQexec(pg, "select relname from pg_catalog.pg_class "
+                            "where relnamespace = pg_catalog.pg_my_temp_schema() and relkind = 'r'"));
+        if (!ok(r.r)) throw serverError(r.r, pg, QString());
+        QSet<QString> names;
+        for (int i = 0; i < PQntuples(r.r); ++i) names.insert(QString::fromUtf8(PQgetvalue(r.r, i, 0)));
+        temporary = names;
+    }
+    return temporary->contains(table);
+}
+
+namespace {
+// About ten pages of a work table: scanning that many dead rows costs less
+// than the vacuum that removes them.
+constexpr qint64 kTidyAfterDeadRows = 1000;
+} // namespace
+
+void ServerState::noteChanges(const ServerPlan& p) {
+    if (p.changesTemporary && changes > 0) deadRows[p.st.changedTable] += changes;
+}
+
+void ServerState::tidyTemporary() {
+    if (pipeline || !ahead.empty() || deadRows.isEmpty()) return;
+    QStringList due;
+    for (auto it = deadRows.cbegin(); it != deadRows.cend(); ++it)
+        if (it.value() >= kTidyAfterDeadRows) due << it.key();
+    if (due.isEmpty() || inTransaction()) return;
+    QByteArray sql = "VACUUM ";
+    for (qsizetype i = 0; i < due.size(); ++i) {
+        QString name = due[i];
+        name.replace('"', QStringLiteral("\"\""));
+        sql += (i ? ", \"" : "\"") + name.toUtf8() + '"';
+        deadRows.remove(due[i]);
+    }
+    ++roundTrips;
+    // Housekeeping only: a table dropped meanwhile fails it, and nothing depends on it.
+    Result r(PQexec(pg, sql.constData()));
 }
 
 QString ServerState::identityColumn(const QString& table) {
@@ -425,6 +470,7 @@ std::shared_ptr<ServerPlan> ServerState::plan(const QString& sql, bool lock) {
             p->st.text += " RETURNING \"" + col.toUtf8() + '"';
         }
     }
+    if (!p->st.changedTable.isEmpty()) p->changesTemporary = isTemporary(p->st.changedTable);
     p->name = "v" + QByteArray::number(++prepareCount);
     plans.insert(key, p);
     return p;
@@ -483,10 +529,12 @@ pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, 
             if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);
             const char* tuples = PQcmdTuples(r.r);
             changes = tuples && *tuples ? atoi(tuples) : 0;
+            noteChanges(p);
             return r.release();
         }
         settle();
     }
+    tidyTemporary();
     if (!p.prepared) prepare(p, values, sqlForErrors);
     Wire w(values);
     ++roundTrips;
@@ -495,6 +543,7 @@ pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, 
     if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);
     const char* tuples = PQcmdTuples(r.r);
     changes = tuples && *tuples ? atoi(tuples) : 0;
+    noteChanges(p);
     return r.release();
 }
 

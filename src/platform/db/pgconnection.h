@@ -5,6 +5,7 @@
 
 #include <QByteArrayList>
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 #include <QVector>
 #include <deque>
@@ -28,6 +29,7 @@ struct ServerPlan {
     QString returning;            // the key column an INSERT hands back, empty when none
     QByteArray name;              // the prepared statement's name
     bool prepared = false;
+    bool changesTemporary = false; // a DELETE or UPDATE of one of the connection's temporary tables
     QStringList columns;          // result columns, known once prepared
     QVector<unsigned> columnTypes;
 };
@@ -51,6 +53,12 @@ struct ServerState {
     pg_conn* pg = nullptr;
     QHash<QString, std::shared_ptr<ServerPlan>> plans;   // by statement text; locked reads under a prefix
     std::optional<QHash<QString, QString>> identity;      // table -> its generated key column
+    std::optional<QSet<QString>> temporary;               // the connection's temporary tables
+    // Rows deleted or updated in a temporary table since it was last vacuumed.
+    // The server's autovacuum never visits temporary tables: without this a
+    // work table emptied at every member lookup grows all day, and each
+    // delete and read of it scans every page it ever had.
+    QHash<QString, qint64> deadRows;
     int prepareCount = 0;
     qint64 lastInsertId = 0;
     int changes = 0;
@@ -85,6 +93,12 @@ struct ServerState {
     void settle();
     void forgetPlans();   // after the schema changed
     QString identityColumn(const QString& table);
+    bool isTemporary(const QString& table);
+    // Counts the rows a statement left dead in a temporary table.
+    void noteChanges(const ServerPlan& p);
+    // Vacuums the temporary tables with many dead rows; only between
+    // statements outside a transaction, with no answers on their way.
+    void tidyTemporary();
 
 private:
     // The kept result of `plan` (or `script`) run with `key`, if it was sent
