@@ -104,7 +104,9 @@ QStringList indexStatements() {
 
 QString indexName(const QString& create) {
     const int a = create.indexOf(" INDEX ") + 7;
-    return create.mid(a, create.indexOf(" ON ") - a).trimmed();
+    QString name = create.mid(a, create.indexOf(" ON ") - a).trimmed();
+    if (name.startsWith(QLatin1String("IF NOT EXISTS "))) name = name.mid(14).trimmed();
+    return name;
 }
 
 // The goods side: a three-level category tree with the catalogue grown to

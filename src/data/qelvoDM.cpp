@@ -67,6 +67,9 @@ void bringUpToDate(db::Connection& c, const db::Progress& upgrading = {}) {
         work();
         return;
     }
+    // Said before the work starts: the progress loop reports only while the
+    // work is still running, and a small file is done before its first turn.
+    upgrading(-1);
     const QString failed = db::runWithProgress([&](const db::Progress& report) {
         report(-1);
         work();
