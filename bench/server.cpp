@@ -18,6 +18,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace velmo::bench {
 
@@ -94,6 +95,12 @@ void copyClub(db::Connection& file, db::Connection& server) {
     // The pages the load and the vacuum left dirty are written now, not by a
     // checkpoint in the middle of the measurements.
     server.execScript(QStringLiteral("CHECKPOINT"));
+    // The gigabytes the checkpoint handed to the kernel still have to reach the
+    // disk; measured while they do, a lookup takes twice its settled time.
+    QElapsedTimer flushed;
+    flushed.start();
+    ::sync();
+    std::fprintf(stderr, "server: the copy's pages reached the disk in %.1f s\n", msSince(flushed) / 1000);
 }
 
 // The business report over the last year on both backends, which hold the
