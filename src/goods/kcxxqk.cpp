@@ -1,4 +1,5 @@
 #include "goods/kcxxqk.h"
+#include "platform/ui/dateedit.h"
 
 #include "goods/goodsreports.h"
 #include "goods/stockqueries.h"
@@ -34,14 +35,8 @@ TkcxxqkForm::TkcxxqkForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
         g->addWidget(*values[i], i / 2, (i % 2) * 2 + 1);
     }
     auto* list = new QGroupBox(QStringLiteral("商品库存明细"), this);
-    DateTimePicker1 = new QDateEdit(list);
-    DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker2 = new QDateEdit(list);
-    DateTimePicker2->setObjectName("DateTimePicker2");
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker1 = ui::dateBox("DateTimePicker1", list);
+    DateTimePicker2 = ui::dateBox("DateTimePicker2", list);
     BitBtn1 = new QPushButton(QStringLiteral("查询"), list);
     BitBtn1->setObjectName("BitBtn1");
     DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_kcmx, list);

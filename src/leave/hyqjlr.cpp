@@ -1,4 +1,5 @@
 #include "leave/hyqjlr.h"
+#include "platform/ui/dateedit.h"
 
 #include "data/member.h"
 #include "frontdesk/xzjsr.h"
@@ -45,13 +46,9 @@ ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
 
     auto* what = new QGroupBox(QStringLiteral("登记内容"), this);
     what->setObjectName("GroupBox2");
-    DateEdit1 = new QDateEdit(what);
-    DateEdit2 = new QDateEdit(what);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit2->setObjectName("DateEdit2");
+    DateEdit1 = ui::dateBox("DateEdit1", what);
+    DateEdit2 = ui::dateBox("DateEdit2", what);
     for (QDateEdit* d : {DateEdit1, DateEdit2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
         connect(d, &QDateEdit::dateChanged, this, &ThyqjlrForm::DateEditChange);
     }
     Label16 = ui::valueLabel("Label16", what);

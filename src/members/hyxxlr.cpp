@@ -1,4 +1,5 @@
 #include "members/hyxxlr.h"
+#include "platform/ui/dateedit.h"
 
 #include "access/passwordedit.h"
 #include "frontdesk/memberpanel.h"
@@ -115,10 +116,7 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     ComboBox1 = combo("ComboBox1", GroupBox1);
     Edit3 = ui::named<QLineEdit>("Edit3", GroupBox1);
     Edit4 = ui::named<QLineEdit>("Edit4", GroupBox1);
-    DateEdit1 = new QDateEdit(GroupBox1);
-    DateEdit1->setObjectName("DateEdit1");
-    DateEdit1->setCalendarPopup(true);
-    DateEdit1->setDisplayFormat("yyyy-MM-dd");
+    DateEdit1 = ui::dateBox("DateEdit1", GroupBox1);
     Edit5 = ui::named<ui::CountEdit>("Edit5", GroupBox1);
     Edit6 = ui::named<ui::CountEdit>("Edit6", GroupBox1);
     for (QLineEdit* e : {Edit5, Edit6}) {

@@ -1,4 +1,5 @@
 #include "reminders/sjtx.h"
+#include "platform/ui/dateedit.h"
 
 #include "data/cardtype.h"
 #include "data/member.h"
@@ -45,13 +46,6 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> items) {
     return w;
 }
 QLabel* text(const char* t) { return new QLabel(QString::fromUtf8(t)); }
-QDateEdit* dateBox(const char* name) {
-    auto* d = new QDateEdit();
-    d->setObjectName(name);
-    d->setDisplayFormat("yyyy-MM-dd");
-    d->setCalendarPopup(true);
-    return d;
-}
 QLineEdit* timeBox(const char* name) {
     auto* e = new QLineEdit();
     e->setObjectName(name);
@@ -140,12 +134,12 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     ComboBox1 = new QComboBox(TabSheet2);
     ComboBox1->setObjectName("ComboBox1");
     for (int k = 0; k <= static_cast<int>(QueryKind::Yearly); ++k) ComboBox1->addItem(queryKindText(QueryKind(k)));
-    DateEdit1 = dateBox("DateEdit1");
-    DateEdit2 = dateBox("DateEdit2");
+    DateEdit1 = ui::dateBox("DateEdit1", nullptr);
+    DateEdit2 = ui::dateBox("DateEdit2", nullptr);
     DateEdit1->setEnabled(false);
     DateEdit2->setEnabled(false);
-    DateEdit3 = dateBox("DateEdit3");
-    DateEdit4 = dateBox("DateEdit4");
+    DateEdit3 = ui::dateBox("DateEdit3", nullptr);
+    DateEdit4 = ui::dateBox("DateEdit4", nullptr);
     Edit2 = new ui::CountEdit();
     Edit3 = new ui::CountEdit();
     Edit4 = new ui::CountEdit();

@@ -1,4 +1,5 @@
 #include "reports/yybb.h"
+#include "platform/ui/dateedit.h"
 
 #include "platform/clock.h"
 #include "platform/db/error.h"
@@ -110,14 +111,8 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, this);
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName("DateTimePicker2");
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
+    DateTimePicker1 = ui::dateBox("DateTimePicker1", this);
+    DateTimePicker2 = ui::dateBox("DateTimePicker2", this);
     RadioButton1 = new QRadioButton(QStringLiteral("当天营业"), this);
     RadioButton1->setObjectName("RadioButton1");
     RadioButton2 = new QRadioButton(QStringLiteral("当月营业"), this);

@@ -1,4 +1,5 @@
 #include "staff/hjgwyj.h"
+#include "platform/ui/dateedit.h"
 
 #include "platform/clock.h"
 #include "platform/db/error.h"
@@ -188,14 +189,8 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     p.print = tool("PrintButton", "打印", QStyle::SP_FileDialogContentsView);
     p.exportCsv = tool("ExportButton", "导出", QStyle::SP_DialogSaveButton);
     p.quit = tool("QuitButton", "退出", QStyle::SP_DialogCloseButton);
-    p.from = new QDateEdit(page);
-    p.from->setObjectName(named("DateTimePicker", 2 * t + 1));
-    p.to = new QDateEdit(page);
-    p.to->setObjectName(named("DateTimePicker", 2 * t + 2));
-    for (QDateEdit* d : {p.from, p.to}) {
-        d->setDisplayFormat("yyyy-MM-dd");
-        d->setCalendarPopup(true);
-    }
+    p.from = ui::dateBox(qPrintable(named("DateTimePicker", 2 * t + 1)), page);
+    p.to = ui::dateBox(qPrintable(named("DateTimePicker", 2 * t + 2)), page);
     static const int staffBox[] = {1, 2, 4, 6, 7};
     p.staff = new QComboBox(page);
     p.staff->setObjectName(named("ComboBox", staffBox[t]));
