@@ -1,6 +1,7 @@
 #include "billing/payment.h"
 
 #include "data/cardtype.h"
+#include "data/history.h"
 #include "data/member.h"
 #include "platform/checked.h"
 #include "platform/clock.h"
@@ -54,21 +55,8 @@ void writeExpiry(db::Connection& c, const QString& card, const QVariant& date) {
 
 void insertPayment(db::Connection& c, const PaymentDone& p, const QString& description, const QString& method,
                    const QString& remark) {
-    db::Query q(c,
-                "insert into [会员充值] ([充值日期],[会员卡号],[会员姓名],[充值金额],[优惠金额],[实际存入金额],"
-                "[充值说明],[结帐方式],[操作员],[备注]) "
-                "values(:czrq,:hykh,:hyxm,:czje,:yhje,:crje,:czsm,:jzfs,:czy,:bz)");
-    q.bind("czrq", Clock::dateTimeText(p.at))
-        .bind("hykh", p.card)
-        .bind("hyxm", p.name)
-        .bind("czje", p.amount)
-        .bind("yhje", p.bonus)
-        .bind("crje", p.paid)
-        .bind("czsm", description)
-        .bind("jzfs", method)
-        .bind("czy", p.operatorName)
-        .bind("bz", remark);
-    q.exec();
+    data::insertTopUp(c, {p.at, p.card, p.name, p.amount, p.bonus, p.paid, description, method, p.operatorName,
+                          remark});
 }
 
 PaymentDone started(const PayingMember& m, PaymentKind kind, const QString& operatorName) {

@@ -1,5 +1,6 @@
 #include "lockers/rental.h"
 
+#include "data/history.h"
 #include "data/member.h"
 #include "data/words.h"
 #include "platform/checked.h"
@@ -23,15 +24,6 @@ QString lockerRentedBy(db::Connection& c, const QString& card) {
     db::Query q(c, "select [衣柜编号] from [衣柜设置] where [会员卡号]=:hykh and [状态]=:zt order by [编号]");
     q.bind("hykh", card).bind("zt", data::words::kLockerRented);
     return q.next() ? q.text("衣柜编号") : QString();
-}
-
-qint64 insertLedgerRow(db::Connection& c, const QVariantMap& v) {
-    db::Query::run(c,
-                   "insert into [衣柜出租] ([会员卡号],[会员姓名],[会员类型],[衣柜编号],[登记日期],[出租状态],"
-                   "[起始日期],[截止日期],[租金],[押金],[备注]) "
-                   "values(:hykh,:hyxm,:hylx,:ygbh,:djrq,:czzt,:qsrq,:jzrq,:zj,:yj,:bz)",
-                   v);
-    return c.lastInsertId();
 }
 
 } // namespace
@@ -75,28 +67,13 @@ Outcome<Rental, RentField> rentLocker(db::Connection& c, const RentRequest& r) {
     out.locker = locker->number;
     out.lockerName = locker->name;
     out.deposit = locker->deposit;
-    out.rentalId = insertLedgerRow(c, {{"hykh", out.card},
-                                       {"hyxm", out.name},
-                                       {"hylx", out.type},
-                                       {"ygbh", out.locker},
-                                       {"djrq", Clock::dateTimeText(now)},
-                                       {"czzt", kRented},
-                                       {"qsrq", Clock::dateText(out.from)},
-                                       {"jzrq", Clock::dateText(out.until)},
-                                       {"zj", QVariant::fromValue(out.rent)},
-                                       {"yj", QVariant::fromValue(out.deposit)},
-                                       {"bz", r.remark.trimmed()}});
-    db::Query::run(c,
-                   "update [衣柜设置] set [状态]=:zt,[会员卡号]=:hykh,[会员姓名]=:hyxm,[会员类型]=:hylx,"
-                   "[到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [编号]=:bh",
-                   {{"zt", data::words::kLockerRented},
-                    {"hykh", out.card},
-                    {"hyxm", out.name},
-                    {"hylx", r.keepType ? out.type : QString("")},
-                    {"dqrq", Clock::dateText(out.until)},
-                    {"lscz", out.temporary},
-                    {"czbh", out.rentalId},
-                    {"bh", locker->id}});
+    data::LockerRental rental;
+    rental.ledger = {out.card, out.name, out.type, out.locker, now, {}, out.from, out.until, out.rent, out.deposit,
+                     r.remark.trimmed()};
+    rental.lockerId = locker->id;
+    rental.temporary = out.temporary;
+    rental.typeOnLocker = r.keepType;
+    out.rentalId = data::rentLockerRows(c, rental);
     data::updateMember(c, out.card, {{"衣柜编号", out.locker}});
     t.commit();
     return R::ok(out);
@@ -173,17 +150,9 @@ Outcome<Renewal, RentField> renewLocker(db::Connection& c, const RenewRequest& r
         // its own, so the rent taken is not lost.
         const auto member = data::readMember(c, locker->card);
         const QDate start = locker->until.isValid() ? locker->until : Clock::today();
-        out.rentalId = insertLedgerRow(c, {{"hykh", locker->card},
-                                           {"hyxm", member ? member->name : locker->renter},
-                                           {"hylx", member ? member->type : locker->renterType},
-                                           {"ygbh", locker->number},
-                                           {"djrq", Clock::nowText()},
-                                           {"czzt", kRented},
-                                           {"qsrq", Clock::dateText(start)},
-                                           {"jzrq", Clock::dateText(r.until)},
-                                           {"zj", QVariant::fromValue(r.amount)},
-                                           {"yj", QVariant::fromValue(Money())},
-                                           {"bz", r.remark.trimmed()}});
+        out.rentalId = data::insertLockerLedgerRow(
+            c, {locker->card, member ? member->name : locker->renter, member ? member->type : locker->renterType,
+                locker->number, Clock::now(), kRented, start, r.until, r.amount, Money(), r.remark.trimmed()});
         out.appended = true;
     }
     db::Query::run(c, "update [衣柜设置] set [到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [编号]=:bh",
@@ -205,26 +174,15 @@ Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& nu
     out.card = locker->card;
     out.renter = locker->renter;
     out.deposit = locker->deposit;
-    db::Query::run(c,
-                   "update [衣柜设置] set [状态]=:zt,[会员卡号]='',[会员姓名]='',[会员类型]='',[到期日期]=:dqrq,"
-                   "[临时出租]=:lscz,[出租编号]=0 where [编号]=:bh",
-                   {{"zt", data::words::kLockerFree}, {"dqrq", QVariant()}, {"lscz", false}, {"bh", locker->id}});
+    data::releaseLocker(c, locker->id);
     if (locker->hasRenter()) {
         // The member keeps a locker number that names another locker.
         db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [会员卡号]=:hykh and [衣柜编号]=:ygbh",
                        {{"hykh", locker->card}, {"ygbh", locker->number}});
         const auto member = data::readMember(c, locker->card);
-        insertLedgerRow(c, {{"hykh", locker->card},
-                            {"hyxm", member ? member->name : locker->renter},
-                            {"hylx", member ? member->type : QString("")},
-                            {"ygbh", locker->number},
-                            {"djrq", Clock::nowText()},
-                            {"czzt", kReturned},
-                            {"qsrq", QVariant()},
-                            {"jzrq", QVariant()},
-                            {"zj", QVariant::fromValue(Money())},
-                            {"yj", QVariant::fromValue(-locker->deposit)},
-                            {"bz", QString("")}});
+        data::insertLockerLedgerRow(c, {locker->card, member ? member->name : locker->renter,
+                                        member ? member->type : QString(""), locker->number, Clock::now(), kReturned,
+                                        {}, {}, Money(), -locker->deposit, QString("")});
         if (member) out.renter = member->name;
         out.ledgerRow = true;
     }

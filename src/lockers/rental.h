@@ -1,4 +1,5 @@
 #pragma once
+#include "data/history.h"
 #include "lockers/lockersetup.h"
 
 #include <QDate>
@@ -101,8 +102,8 @@ inline const QString kEndBeforeStart = QStringLiteral("结束日期不能小于�
 inline const QString kRentTooLarge = QStringLiteral("租金合计过大，不能保存！");
 // "该会员已经租用衣柜X！"
 QString alreadyRents(const QString& locker);
-inline const QString kRented = QStringLiteral("租用");
-inline const QString kReturned = QStringLiteral("退柜");
+inline const QString& kRented = data::kLockerLedgerRented;
+inline const QString& kReturned = data::kLockerLedgerReturned;
 } // namespace rent_text
 
 } // namespace velmo::lockers

@@ -1,6 +1,7 @@
 #include "members/enrolment.h"
 
 #include "data/cardtype.h"
+#include "data/history.h"
 #include "data/member.h"
 #include "data/settingrows.h"
 #include "data/words.h"
@@ -123,7 +124,8 @@ std::optional<MemberRefusal> runChecks(db::Connection& c, const MemberForm& f, M
 // The locker staged by the locker picker, when one is.
 struct StagedLocker {
     QString number;
-    QVariant registered, from, until;
+    QDateTime registered;
+    QDate from, until;
     Money rent, deposit;
     QString remark;
 };
@@ -133,9 +135,9 @@ std::optional<StagedLocker> stagedLocker(db::Connection& c) {
     if (!q.next()) return std::nullopt;
     StagedLocker s;
     s.number = q.text("衣柜编号");
-    s.registered = q.value("登记日期");
-    s.from = q.value("起始日期");
-    s.until = q.value("截止日期");
+    s.registered = Clock::parseDateTime(q.text("登记日期"));
+    s.from = Clock::parseDate(q.text("起始日期"));
+    s.until = Clock::parseDate(q.text("截止日期"));
     s.rent = q.money("租金");
     s.deposit = q.money("押金");
     s.remark = q.text("备注");
@@ -259,51 +261,17 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
     data::insertMember(c, m);
 
     if (!e.amount.isZero()) {
-        db::Query::run(c,
-                       "insert into [会员充值] ([充值日期],[会员卡号],[会员姓名],[充值金额],[优惠金额],[实际存入金额],"
-                       "[充值说明],[结帐方式],[操作员],[备注]) "
-                       "values(:czrq,:hykh,:hyxm,:czje,:yhje,:crje,:czsm,:jzfs,:czy,:bz)",
-                       {{"czrq", Clock::dateTimeText(e.at)},
-                        {"hykh", e.card},
-                        {"hyxm", e.name},
-                        {"czje", QVariant::fromValue(e.amount)},
-                        {"yhje", QVariant::fromValue(Money())},
-                        {"crje", QVariant::fromValue(e.amount)},
-                        {"czsm", kPaymentPrefix + e.type},
-                        {"jzfs", f.payment},
-                        {"czy", operatorName},
-                        {"bz", kPaymentNote}});
+        data::insertTopUp(c, {e.at, e.card, e.name, e.amount, Money(), e.amount, kPaymentPrefix + e.type, f.payment,
+                              operatorName, kPaymentNote});
         e.paid = true;
     }
 
     if (locker && !e.locker.isEmpty()) {
-        db::Query::run(c,
-                       "insert into [衣柜出租] ([会员卡号],[会员姓名],[会员类型],[衣柜编号],[登记日期],[出租状态],"
-                       "[起始日期],[截止日期],[租金],[押金],[备注]) "
-                       "values(:hykh,:hyxm,:hylx,:ygbh,:djrq,:czzt,:qsrq,:jzrq,:zj,:yj,:bz)",
-                       {{"hykh", e.card},
-                        {"hyxm", e.name},
-                        {"hylx", e.type},
-                        {"ygbh", locker->number},
-                        {"djrq", locker->registered},
-                        {"czzt", QStringLiteral("租用")},
-                        {"qsrq", locker->from},
-                        {"jzrq", locker->until},
-                        {"zj", QVariant::fromValue(locker->rent)},
-                        {"yj", QVariant::fromValue(locker->deposit)},
-                        {"bz", locker->remark}});
+        data::LockerRental rental;
+        rental.ledger = {e.card,          e.name,         e.type,         locker->number, locker->registered, {},
+                         locker->from,    locker->until,  locker->rent,   locker->deposit, locker->remark};
         // The row just written, whatever other rentals were added meanwhile.
-        e.rentalId = c.lastInsertId();
-        db::Query::run(c,
-                       "update [衣柜设置] set [状态]='已租',[会员卡号]=:hykh,[会员姓名]=:hyxm,[会员类型]=:hylx,"
-                       "[到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [衣柜编号]=:ygbh",
-                       {{"hykh", e.card},
-                        {"hyxm", e.name},
-                        {"hylx", e.type},
-                        {"dqrq", locker->until},
-                        {"lscz", false},
-                        {"czbh", e.rentalId},
-                        {"ygbh", locker->number}});
+        e.rentalId = data::rentLockerRows(c, rental);
         // The staged choice is used up.
         db::Query::run(c, "delete from [临时衣柜出租]");
     }

@@ -1,5 +1,6 @@
 #include "members/register.h"
 
+#include "data/history.h"
 #include "data/member.h"
 #include "data/schema.h"
 #include "data/words.h"
@@ -69,10 +70,7 @@ Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operator
     const QVariantMap p{{"hykh", card}};
     for (const QString& table : cardHistoryTables())
         db::Query::run(c, "delete from [" + table + "] where [会员卡号]=:hykh", p);
-    db::Query::run(c,
-                   "update [衣柜设置] set [状态]=:zt,[会员卡号]='',[会员姓名]='',[会员类型]='',"
-                   "[到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=0 where [会员卡号]=:hykh",
-                   {{"zt", data::words::kLockerFree}, {"dqrq", QVariant()}, {"lscz", false}, {"hykh", card}});
+    data::releaseLockersOf(c, card);
     data::deleteMember(c, card);
     tx.commit();
     return O::ok({});
@@ -121,12 +119,8 @@ Outcome<QString, CorrectionField> correctMember(db::Connection& c, const QString
         bz += "有效次数:由" + QString::number(m->remaining) + "修改为" + QString::number(*visits) + ".";
     if (!k.remark.trimmed().isEmpty()) bz += k.remark.trimmed() + ".";
     if (!bz.isEmpty()) {
-        db::Query::run(c,
-                       "insert into [会员充值] ([充值日期],[会员卡号],[会员姓名],[充值金额],[优惠金额],[实际存入金额],"
-                       "[充值说明],[结帐方式],[操作员],[备注]) values(:czrq,:hykh,:hyxm,:czje,:yhje,:crje,:czsm,:jzfs,:czy,:bz)",
-                       {{"czrq", Clock::now()}, {"hykh", card}, {"hyxm", m->name}, {"czje", 0}, {"yhje", 0},
-                        {"crje", 0}, {"czsm", QStringLiteral("自定义修改")}, {"jzfs", QString("")},
-                        {"czy", operatorName}, {"bz", bz}});
+        data::insertTopUp(c, {Clock::now(), card, m->name, Money(), Money(), Money(), QStringLiteral("自定义修改"),
+                              QString(""), operatorName, bz});
     }
     tx.commit();
     return O::ok(bz);
