@@ -184,7 +184,7 @@ void TjbdzForm::SpeedButton3Click() {
 
 void TjbdzForm::SpeedButton4Click() {
     if (!shown_) return;
-    ui::exportGridToCsv(DBGrid1, QStringLiteral("交班对账"), this);
+    ui::exportGridToCsv(DBGrid1, QStringLiteral("交班对账"), this, {}, TjbdzreportForm::csvHeading(*shown_));
 }
 
 } // namespace velmo::shift

@@ -42,6 +42,19 @@ QString TjbdzreportForm::periodText(const Statement& s) {
     return text;
 }
 
+std::vector<QStringList> TjbdzreportForm::csvHeading(const Statement& s) {
+    return {
+        {kTitle},
+        {QStringLiteral("操作员"), s.shift.operatorName},
+        {QStringLiteral("时间"), periodText(s)},
+        {QStringLiteral("时长"), lengthText(s.shift.lengthSeconds(s.shownEnd))},
+        {QStringLiteral("收入合计"), s.takings.income().toString()},
+        {QStringLiteral("储值优惠"), s.takings.bonus.toString()},
+        {QStringLiteral("日常支出"), s.takings.expenses().toString()},
+        {QStringLiteral("应有现金"), s.takings.drawerCash().toString()},
+    };
+}
+
 report::ReportDocument TjbdzreportForm::slip(const Statement& s, const QString& club, const QString& printedAt) {
     report::ReportDocument doc(report::PageSetup::roll(report::kSlipWidthMm, report::kSlipMinHeightMm,
                                                        QMarginsF(5, 5, 8, 5)));

@@ -26,6 +26,10 @@ public:
     // "2026-12-20 08:00:00 至 2026-12-20 20:00:00", "… 至 … (未交班)" while open.
     static QString periodText(const Statement& s);
 
+    // The lines above the table in the CSV file, as the page heads and sums
+    // it up: the title, the operator, the period and length, then the totals.
+    static std::vector<QStringList> csvHeading(const Statement& s);
+
     static report::ReportDocument slip(const Statement& s, const QString& club, const QString& printedAt);
     static report::ReportDocument page(const Statement& s, const QString& printedAt);
 };

@@ -61,19 +61,30 @@ TEST_F(CsvExport, BomQuotingFormulaPrefixAndNoPassword) {
     const QString expected = QStringLiteral(
         "会员卡号,会员姓名,卡内余额,次数有效\r\n"
         "001,张三,123.45,是\r\n"
-        "'=1+1,'@SUM(A1),'-5.00,是\r\n"
+        "'=1+1,'@SUM(A1),-5.00,是\r\n"
         "003,\"a,\"\"b\"\"\n c\",0.00,是\r\n");
     EXPECT_EQ(text, expected);
     EXPECT_FALSE(text.contains("secret"));  // the card password never leaves
     EXPECT_FALSE(text.contains("编号"));    // hidden in the grid
 }
 
-TEST(CsvCell, QuotesAndFormulaStartsAndPlainCellsAsTheyAre) {
+TEST(CsvCell, QuotesAndFormulaStartsAndPlainCellsAndNumbersAsTheyAre) {
     const struct { const char* in; const char* out; } cases[] = {
         {"", ""},
         {"张三 13912345678", "张三 13912345678"},
         {"a-b+c", "a-b+c"},            // only the first character starts a formula
-        {"-1", "'-1"},
+        // A plain number stays a number, so a spreadsheet sums it.
+        {"-1", "-1"},
+        {"-3.00", "-3.00"},
+        {"0.5", "0.5"},
+        // Text that only looks like one runs as a formula unless guarded.
+        {"-", "'-"},
+        {"-1-1", "'-1-1"},
+        {"-1.", "'-1."},
+        {"-.5", "'-.5"},
+        {"-1e5", "'-1e5"},
+        {"-3.00元", "'-3.00元"},
+        {"=1", "'=1"},
         {"+86", "'+86"},
         {"\tx", "'\tx"},
         {"\rx", "\"'\rx\""},            // a formula start and a line break at once

@@ -95,7 +95,8 @@ TEST_F(ShiftWindowTest, ShowsTheCurrentShiftUpToNowAndPrintsSlipAndPage) {
         report::exportPdf(previews[1]->pages(), dir + "/jbdz_page.pdf");
     }
 
-    // CSV: the rows as shown.
+    // CSV: the rows as shown, under the heading that says whose shift it is;
+    // a paid-out amount stays a number a spreadsheet sums.
     QTemporaryDir dir;
     const QString path = dir.filePath("jb.csv");
     modal->on("CsvFileDialog", [&](QDialog& d) {
@@ -108,7 +109,11 @@ TEST_F(ShiftWindowTest, ShowsTheCurrentShiftUpToNowAndPrintsSlipAndPage) {
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains("项目,笔数,金额,现金,储值卡,信用卡/银行卡,微信,支付宝")) << text.toStdString();
     EXPECT_TRUE(text.contains("商品消费,2,35.00,35.00")) << text.toStdString();
-    EXPECT_TRUE(text.contains("日常支出,1,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("日常支出,1,-5.00,-5.00")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF交班对账单\r\n操作员,超级用户\r\n"
+                                "时间,2026-12-20 08:00:00 至 2026-12-20 11:00:00 (未交班)\r\n时长,3小时00分\r\n"
+                                "收入合计,35.00\r\n储值优惠,0.00\r\n日常支出,5.00\r\n应有现金,30.00\r\n\r\n项目,"))
+        << text.toStdString();
 }
 
 TEST_F(ShiftWindowTest, EarlierShiftsNeedTheBusinessReportRight) {

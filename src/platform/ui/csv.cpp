@@ -18,11 +18,29 @@ const QStringList& neverExportedColumns() {
     return c;
 }
 
+namespace {
+
+// "-3.00", "12", "0.5": a spreadsheet reads it as the number it is and sums it.
+bool plainNumber(const QString& text) {
+    int i = text.startsWith('-') ? 1 : 0;
+    int digits = 0;
+    for (; i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i) ++digits;
+    if (digits == 0) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.') return false;
+    int fraction = 0;
+    for (++i; i < text.size() && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i) ++fraction;
+    return fraction > 0 && i == text.size();
+}
+
+} // namespace
+
 QString csvCell(const QString& text) {
     // A spreadsheet runs a cell starting with these as a formula (tab and CR
-    // too, after it trims them): make it plain text.
+    // too, after it trims them): make it plain text. A negative amount is no
+    // formula and must stay a number.
     bool formula = false;
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && !plainNumber(text)) {
         switch (text.front().unicode()) {
         case '=': case '+': case '-': case '@': case '\t': case '\r': formula = true; break;
         default: break;
@@ -61,38 +79,10 @@ QString cellText(const QAbstractItemModel& model, int row, int column) {
 
 } // namespace
 
-bool writeCsv(const QAbstractItemModel& model, const QString& path, const QStringList& excluded, QString* error,
-              const QTableView* visibleOf) {
-    if (const auto* list = qobject_cast<const db::Dataset*>(&model)) db::whole(*list);
-    std::vector<int> columns;
-    auto take = [&](int c) {
-        const QString title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        if (excluded.contains(title) || neverExportedColumns().contains(title)) return;
-        if (visibleOf && visibleOf->isColumnHidden(c)) return;
-        columns.push_back(c);
-    };
-    if (visibleOf) {
-        const QHeaderView* h = visibleOf->horizontalHeader();
-        for (int v = 0; v < h->count(); ++v) take(h->logicalIndex(v));
-    } else {
-        for (int c = 0; c < model.columnCount(); ++c) take(c);
-    }
+namespace {
 
-    // Line by line into UTF-8, so a long list never holds a second, wide copy of itself.
-    QByteArray bytes("\xEF\xBB\xBF");
-    QString line;
-    auto writeLine = [&](auto cell) {
-        line.resize(0);   // keeps its room for the next line
-        for (size_t k = 0; k < columns.size(); ++k) {
-            if (k) line += ',';
-            line += csvCell(cell(columns[k]));
-        }
-        line += QStringLiteral("\r\n");
-        bytes += line.toUtf8();
-    };
-    writeLine([&](int c) { return model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); });
-    for (int r = 0; r < model.rowCount(); ++r) writeLine([&](int c) { return cellText(model, r, c); });
-
+// The file whole or not at all: an earlier file of that name stays on failure.
+bool commitFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
@@ -110,32 +100,108 @@ bool writeCsv(const QAbstractItemModel& model, const QString& path, const QStrin
     return true;
 }
 
-bool writeCsv(const QTableView& grid, const QString& path, const QStringList& excluded, QString* error) {
-    if (!grid.model()) {
-        if (error) *error = QStringLiteral("没有可导出的列表");
-        return false;
+void appendLine(QByteArray& bytes, const QStringList& cells) {
+    QString line;
+    for (int k = 0; k < cells.size(); ++k) {
+        if (k) line += ',';
+        line += csvCell(cells[k]);
     }
-    return writeCsv(*grid.model(), path, excluded, error, &grid);
+    line += QStringLiteral("\r\n");
+    bytes += line.toUtf8();
 }
 
-bool exportGridToCsv(QTableView* grid, const QString& suggestedName, QWidget* parent, const QStringList& excluded) {
-    QFileDialog dlg(parent ? parent : grid->window(), QStringLiteral("导出"), suggestedName + QStringLiteral(".csv"),
+const QByteArray kBom("\xEF\xBB\xBF");
+
+// Asks for the file to write (the save dialog tests drive by name); "" when cancelled.
+QString chooseCsvFile(const QString& suggestedName, QWidget* parent) {
+    QFileDialog dlg(parent, QStringLiteral("导出"), suggestedName + QStringLiteral(".csv"),
                     QStringLiteral("CSV 文件 (*.csv)"));
     dlg.setObjectName(QStringLiteral("CsvFileDialog"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setDefaultSuffix(QStringLiteral("csv"));
-    if (execModal(dlg) != QDialog::Accepted) return false;
-    const QString path = dlg.selectedFiles().value(0);
-    if (path.isEmpty()) return false;
-    QString why;
-    if (!writeCsv(*grid, path, excluded, &why)) {
+    if (execModal(dlg) != QDialog::Accepted) return {};
+    return dlg.selectedFiles().value(0);
+}
+
+bool reportOutcome(bool written, const QString& path, const QString& why) {
+    if (!written) {
         Msg::error(QStringLiteral("导出失败：") + why);
         return false;
     }
     Msg::exclamation(QStringLiteral("导出成功！\n") + QDir::toNativeSeparators(path));
     return true;
+}
+
+} // namespace
+
+bool writeCsv(const QAbstractItemModel& model, const QString& path, const QStringList& excluded, QString* error,
+              const QTableView* visibleOf, const CsvLines& heading) {
+    if (const auto* list = qobject_cast<const db::Dataset*>(&model)) db::whole(*list);
+    std::vector<int> columns;
+    auto take = [&](int c) {
+        const QString title = model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (excluded.contains(title) || neverExportedColumns().contains(title)) return;
+        if (visibleOf && visibleOf->isColumnHidden(c)) return;
+        columns.push_back(c);
+    };
+    if (visibleOf) {
+        const QHeaderView* h = visibleOf->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) take(h->logicalIndex(v));
+    } else {
+        for (int c = 0; c < model.columnCount(); ++c) take(c);
+    }
+
+    QByteArray bytes(kBom);
+    if (!heading.empty()) {
+        for (const QStringList& l : heading) appendLine(bytes, l);
+        bytes += "\r\n";
+    }
+    // Line by line into UTF-8, so a long list never holds a second, wide copy of itself.
+    QString line;
+    auto writeLine = [&](auto cell) {
+        line.resize(0);   // keeps its room for the next line
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (k) line += ',';
+            line += csvCell(cell(columns[k]));
+        }
+        line += QStringLiteral("\r\n");
+        bytes += line.toUtf8();
+    };
+    writeLine([&](int c) { return model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); });
+    for (int r = 0; r < model.rowCount(); ++r) writeLine([&](int c) { return cellText(model, r, c); });
+    return commitFile(path, bytes, error);
+}
+
+bool writeCsv(const QTableView& grid, const QString& path, const QStringList& excluded, QString* error,
+              const CsvLines& heading) {
+    if (!grid.model()) {
+        if (error) *error = QStringLiteral("没有可导出的列表");
+        return false;
+    }
+    return writeCsv(*grid.model(), path, excluded, error, &grid, heading);
+}
+
+bool writeCsvLines(const CsvLines& lines, const QString& path, QString* error) {
+    QByteArray bytes(kBom);
+    for (const QStringList& l : lines) appendLine(bytes, l);
+    return commitFile(path, bytes, error);
+}
+
+bool exportGridToCsv(QTableView* grid, const QString& suggestedName, QWidget* parent, const QStringList& excluded,
+                     const CsvLines& heading) {
+    const QString path = chooseCsvFile(suggestedName, parent ? parent : grid->window());
+    if (path.isEmpty()) return false;
+    QString why;
+    return reportOutcome(writeCsv(*grid, path, excluded, &why, heading), path, why);
+}
+
+bool exportLinesToCsv(const CsvLines& lines, const QString& suggestedName, QWidget* parent) {
+    const QString path = chooseCsvFile(suggestedName, parent);
+    if (path.isEmpty()) return false;
+    QString why;
+    return reportOutcome(writeCsvLines(lines, path, &why), path, why);
 }
 
 } // namespace velmo::ui

@@ -1,10 +1,12 @@
 #pragma once
 // Exporting a list to a CSV file a spreadsheet program opens as it is:
 // UTF-8 with a byte-order mark (so the Chinese reads right), every cell
-// quoted where needed, a cell starting with = + - @ prefixed with ' (so no
-// formula runs), the file written whole or not at all (QSaveFile).
+// quoted where needed, a text cell starting with = + - @ (tab, CR) prefixed
+// with ' (so no formula runs) while a plain number such as -3.00 stays a
+// number, the file written whole or not at all (QSaveFile).
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QAbstractItemModel;
 class QTableView;
@@ -19,19 +21,26 @@ namespace velmo::ui {
 const QStringList& neverExportedColumns();
 
 // The cell as written: quoted when it holds a comma, quote, CR or LF;
-// prefixed with ' when it begins with = + - or @.
+// prefixed with ' when it begins with = + - @ tab or CR and is not a plain
+// number ("-3.00", "12", "0.5" go out as they are).
 QString csvCell(const QString& text);
 
-// Writes the header titles and the display texts of every row of `model`
+// Lines written above a list (each a row of cells), so a file read on its
+// own says what it holds: whose statement, which period, its totals.
+using CsvLines = std::vector<QStringList>;
+
+// Writes `heading` (then an empty line), the header titles and the display texts of every row of `model`
 // (money as shown, "0.00"), leaving out the columns whose header title is in
 // `excluded` or in neverExportedColumns(). `visibleOf` (when given) leaves out
 // the columns it hides. True once the file is committed; otherwise false with
 // the reason in `error`, and an earlier file of that name is left as it was.
 bool writeCsv(const QAbstractItemModel& model, const QString& path, const QStringList& excluded = {},
-              QString* error = nullptr, const QTableView* visibleOf = nullptr);
+              QString* error = nullptr, const QTableView* visibleOf = nullptr, const CsvLines& heading = {});
 // The rows a grid shows: its model's rows, its visible columns in the order shown.
 bool writeCsv(const QTableView& grid, const QString& path, const QStringList& excluded = {},
-              QString* error = nullptr);
+              QString* error = nullptr, const CsvLines& heading = {});
+// Rows of cells only (a sheet of figures rather than a grid).
+bool writeCsvLines(const CsvLines& lines, const QString& path, QString* error = nullptr);
 
 // The button handler: asks for a file name (a save dialog named
 // "CsvFileDialog", run through the modal seam; `suggestedName` + ".csv"),
@@ -39,6 +48,8 @@ bool writeCsv(const QTableView& grid, const QString& path, const QStringList& ex
 // the path after the commit, or the reason of the failure as an error. False
 // when cancelled or failed.
 bool exportGridToCsv(QTableView* grid, const QString& suggestedName, QWidget* parent = nullptr,
-                     const QStringList& excluded = {});
+                     const QStringList& excluded = {}, const CsvLines& heading = {});
+// The same for rows of cells.
+bool exportLinesToCsv(const CsvLines& lines, const QString& suggestedName, QWidget* parent);
 
 } // namespace velmo::ui
