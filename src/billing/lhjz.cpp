@@ -35,6 +35,7 @@ TlhjzForm::TlhjzForm(QWidget* parent) : QDialog(parent) {
         (*boxes[i])->setFont(big);
         *amounts[i] = new ui::MoneyEdit(group);
         (*amounts[i])->setObjectName(QStringLiteral("CurrencyEdit%1").arg(i + 2));
+        (*amounts[i])->setSigned(true);  // the parts of a negative total are negative
         (*amounts[i])->setFont(big);
         g->addWidget(*boxes[i], i, 0);
         g->addWidget(*amounts[i], i, 1);

@@ -26,6 +26,7 @@ TxjjzForm::TxjjzForm(QWidget* parent) : QDialog(parent) {
     CurrencyEdit1->setReadOnly(true);
     CurrencyEdit2 = new ui::MoneyEdit(this);
     CurrencyEdit2->setObjectName("CurrencyEdit2");
+    CurrencyEdit2->setSigned(true);  // a refund sale is paid with a negative amount
     CurrencyEdit3 = new QLineEdit(this);
     CurrencyEdit3->setObjectName("CurrencyEdit3");
     CurrencyEdit3->setReadOnly(true);

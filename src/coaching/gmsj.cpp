@@ -50,6 +50,7 @@ TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
     ComboBox2->setObjectName("ComboBox2");
     CurrencyEdit1 = new ui::MoneyEdit(buy);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
+    CurrencyEdit1->setSigned(true);  // an item may carry a negative price
     Edit2 = new ui::CountEdit(buy);
     Edit2->setObjectName("Edit2");
     CheckBox1 = new QCheckBox(QStringLiteral("赠送"), buy);
@@ -57,6 +58,7 @@ TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
     Label20 = ui::valueLabel("Label20", buy);
     CurrencyEdit2 = new ui::MoneyEdit(buy);
     CurrencyEdit2->setObjectName("CurrencyEdit2");
+    CurrencyEdit2->setSigned(true);  // preset to the total, negative with the price
     ComboBox3 = new QComboBox(buy);
     ComboBox3->setObjectName("ComboBox3");
     ComboBox3->addItems(paymentMethods());

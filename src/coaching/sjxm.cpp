@@ -21,6 +21,7 @@ TsjxmForm::TsjxmForm(access::Session& session, QWidget* parent) : QDialog(parent
     Edit2->setObjectName("Edit2");
     CurrencyEdit1 = new ui::MoneyEdit(this);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
+    CurrencyEdit1->setSigned(true);  // any price but zero is kept
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
     BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* form = new QFormLayout();

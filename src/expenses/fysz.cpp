@@ -20,6 +20,7 @@ TfyszForm::TfyszForm(access::Session& session, QWidget* parent) : QDialog(parent
     ComboBox1->setObjectName("ComboBox1");
     CurrencyEdit1 = new ui::MoneyEdit(this);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
+    CurrencyEdit1->setSigned(true);  // any amount but zero is kept (a refund of an expense)
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName("ComboBox2");
     ComboBox2->setEditable(true);

@@ -1,5 +1,7 @@
 #include "billing/hyxf.h"
 #include "billing/jzdreport.h"
+#include "billing/lhjz.h"
+#include "billing/xjjz.h"
 #include "billing/sale.h"
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/memberpresenter.h"
@@ -11,6 +13,7 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace velmo;
@@ -337,6 +340,74 @@ TEST_F(SaleWindowTest, PasswordThenBasketThenCashCheckoutUpdatesThePanelAndPrint
     for (const char* t : {"消费项目", "数量", "金额", "饮料", "30.60", "按摩", "小计:", "73.10", "卡内余额:100.00元",
                           "谢谢光临，欢迎再次惠顾！"})
         EXPECT_TRUE(pages[0].hasText(QString::fromUtf8(t))) << t;
+}
+
+// Typing into a box as the operator does: the focus arrives, the old text is
+// replaced key by key.
+void retype(QLineEdit* e, const QString& text) {
+    e->setFocus(Qt::TabFocusReason);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+void showActive(QDialog& d) {
+    d.show();
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+}
+
+TEST_F(SaleWindowTest, ANegativeTotalIsPaidInCashOrSplitWithNegativeAmounts) {
+    ASSERT_TRUE(form->prepare("001"));
+    addLine("D1", "-2.5");
+    ASSERT_EQ(form->CurrencyEdit1->text(), "-25.50");
+    form->RadioButton2->setChecked(true);
+    modal->on("xjjzForm", [&](QDialog& d) {
+        showActive(d);
+        TxjjzForm& x = *form->xjjzForm;
+        EXPECT_EQ(x.CurrencyEdit2->text(), "-25.50");
+        EXPECT_EQ(x.CurrencyEdit3->text(), "0.00");
+        retype(x.CurrencyEdit2, "-30");  // less than due: refused on Enter
+        EXPECT_EQ(x.CurrencyEdit3->text(), "-4.50");
+        QTest::keyClick(x.CurrencyEdit2, Qt::Key_Return);
+        EXPECT_EQ(d.result(), 0);
+        retype(x.CurrencyEdit2, "-20");
+        EXPECT_EQ(x.CurrencyEdit3->text(), "5.50");
+        QTest::keyClick(x.CurrencyEdit2, Qt::Key_Return);
+        return d.result();
+    });
+    ASSERT_TRUE(form->BitBtn4Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kCashShort});
+    EXPECT_EQ(scalar("select [现金] from [金额记录]").toLongLong(), -2550);
+
+    msgs->clear();
+    db::Query::run(conn(), "delete from [金额记录]");
+    ASSERT_TRUE(form->prepare("001"));
+    addLine("D1", "-2.5");
+    form->RadioButton4->setChecked(true);
+    modal->on("lhjzForm", [&](QDialog& d) {
+        showActive(d);
+        TlhjzForm& l = *form->lhjzForm;
+        QTest::mouseClick(l.CheckBox2, Qt::LeftButton);
+        EXPECT_EQ(l.CurrencyEdit3->text(), "-25.50");
+        QTest::mouseClick(l.CheckBox3, Qt::LeftButton);
+        EXPECT_EQ(l.CurrencyEdit4->text(), "0.00");
+        retype(l.CurrencyEdit4, "10");  // a part of the other sign
+        QTest::mouseClick(l.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), l.CurrencyEdit4);
+        retype(l.CurrencyEdit4, "-5.5");
+        retype(l.CurrencyEdit3, "-20");
+        QTest::mouseClick(l.BitBtn1, Qt::LeftButton);
+        return d.result();
+    });
+    ASSERT_TRUE(form->BitBtn4Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kSplitSign});
+    EXPECT_EQ(msgs->messages().front().icon, ui::Icon::Warning);
+    db::Query last(conn(), "select [现金],[信用卡],[储值卡] from [金额记录]");
+    ASSERT_TRUE(last.next());
+    EXPECT_EQ(last.integer("现金"), -2000);
+    EXPECT_EQ(last.integer("信用卡"), -550);
+    EXPECT_EQ(last.integer("储值卡"), 0);
 }
 
 TEST_F(SaleWindowTest, NoMemberOrNoBalanceAndAFaultKeepTheBasketAndTheWindowOpen) {

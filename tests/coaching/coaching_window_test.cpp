@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -127,11 +128,14 @@ TEST_F(CoachingWindows, ItemListAddsRefusesAndDeletes) {
             EXPECT_FALSE(f.Edit1->isEnabled());
             EXPECT_EQ(f.CurrencyEdit1->text(), "150.00");
             f.Edit2->setText("塑形");
+            f.CurrencyEdit1->clear();
+            QTest::keyClicks(f.CurrencyEdit1, "-120");  // any price but zero
             f.BitBtn1->click();
             return e.result();
         });
         w.DBGrid1DblClick();
         EXPECT_EQ(w.ADODS_sjxm.text(0, "项目名称"), "塑形");
+        EXPECT_EQ(w.ADODS_sjxm.money(0, "项目单价").cents(), -12000);
         msgs->answer(ui::Answer::Ok);
         w.SpeedButton3->click();
         EXPECT_EQ(msgs->last().caption, "删除");

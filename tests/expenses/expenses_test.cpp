@@ -9,6 +9,7 @@
 #include "support/fixtures.h"
 
 #include <QChartView>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -157,6 +158,27 @@ TEST_F(ExpenseTest, WindowAddsEditsFiltersPrintsAndChartsTheDefaultPeriod) {
     w.run();
     EXPECT_EQ(count("费用支出"), 2);
     EXPECT_FALSE(w.ADOQ_fyzc.isOpen());
+}
+
+TEST_F(ExpenseTest, ATypedNegativeAmountIsSavedAsARefund) {
+    ASSERT_TRUE(addItem(conn(), "房租", ""));
+    TrczcForm w(*session);
+    modal->on("rczcForm", [&](QDialog&) {
+        modal->on("fyszForm", [&](QDialog& d) {
+            d.show();
+            QLineEdit* amount = w.fyszForm->CurrencyEdit1;
+            amount->clear();
+            QTest::keyClicks(amount, "-20.5");
+            EXPECT_EQ(amount->text(), "-20.5");
+            w.fyszForm->BitBtn1Click();
+            return d.result();
+        });
+        w.SpeedButton1->click();
+        return int(QDialog::Rejected);
+    });
+    w.run();
+    EXPECT_TRUE(msgs->empty());
+    EXPECT_EQ(scalar("select [金额] from [费用支出]").toLongLong(), -2050);
 }
 
 TEST_F(ExpenseTest, ItemWindowRefusesEmptyAndDuplicateNamesAndDeletesAfterAsking) {

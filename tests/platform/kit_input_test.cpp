@@ -81,6 +81,36 @@ TEST(NumberEdit, MoneyBoxCases) {
     }
 }
 
+TEST(NumberEdit, SignedMoneyBoxTakesALeadingMinusOnly) {
+    const Case cases[] = {
+        {"-25.5", true, "-25.50", -2550}, {"-0", true, "0.00", 0}, {"-.5", true, "-0.50", -50},
+        {"12", true, "12.00", 1200},      {"-", false, "", 0},     {"-.", false, "", 0},
+    };
+    Host h;
+    auto* e = h.add<MoneyEdit>();
+    e->setSigned(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        MsgRecorder msgs;
+        EXPECT_EQ(typeInto(e, QString::fromUtf8(c.typed)), QString::fromUtf8(c.typed));
+        leave(e);
+        EXPECT_EQ(msgs.empty(), c.valid);
+        if (c.valid) {
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        }
+        EXPECT_EQ(e->value().cents(), c.value);
+    }
+    // A "-" anywhere but first, or a second one, never arrives.
+    EXPECT_EQ(typeInto(e, "1-2--3"), "123");
+    EXPECT_EQ(typeInto(e, "--4"), "-4");
+    // An amount set in code reads back with its sign; unsigned, it is no amount.
+    e->setValue(Money::fromCents(-2550));
+    EXPECT_EQ(e->value().cents(), -2550);
+    e->setSigned(false);
+    EXPECT_FALSE(e->isValid());
+    EXPECT_EQ(e->value().cents(), 0);
+}
+
 TEST(NumberEdit, KeysOutsideTheRulesNeverArrive) {
     Host h;
     EXPECT_EQ(typeInto(h.add<CountEdit>(), "1a2.3-4 5"), "12345");
@@ -103,7 +133,9 @@ TEST(NumberEdit, CountBoxCases) {
         typeInto(e, QString::fromUtf8(c.typed));
         leave(e);
         EXPECT_EQ(msgs.empty(), c.valid);
-        if (c.valid) EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        if (c.valid) {
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        }
         EXPECT_EQ(e->value(), c.value);
     }
 }
@@ -128,7 +160,9 @@ TEST(NumberEdit, QuantityBoxCases) {
         typeInto(e, QString::fromUtf8(c.typed));
         leave(e);
         EXPECT_EQ(msgs.empty(), c.valid);
-        if (c.valid) EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        if (c.valid) {
+            EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+        }
         EXPECT_EQ(e->micros(), c.value);
     }
     EXPECT_EQ(QuantityEdit::microsText(std::numeric_limits<qint64>::min()), "-9223372036854.775808");

@@ -15,8 +15,13 @@ QString notANumberText(const QString& text) { return QStringLiteral("“%1”不
 NumberEdit::NumberEdit(const QString& allowedPattern, QWidget* parent) : QLineEdit(parent) {
     // The validator only limits the characters; whether the whole text is a
     // number is decided when the box is left, as the operator may still be typing.
-    setValidator(new QRegularExpressionValidator(QRegularExpression(allowedPattern), this));
+    keys_ = new QRegularExpressionValidator(QRegularExpression(allowedPattern), this);
+    setValidator(keys_);
     setText(QStringLiteral("0"));
+}
+
+void NumberEdit::setAllowedPattern(const QString& allowedPattern) {
+    keys_->setRegularExpression(QRegularExpression(allowedPattern));
 }
 
 bool NumberEdit::isValid() const { return shownForm(text()).has_value(); }
@@ -69,16 +74,25 @@ MoneyEdit::MoneyEdit(QWidget* parent) : NumberEdit(QStringLiteral("[0-9.]*"), pa
     setText(QStringLiteral("0.00"));
 }
 
+std::optional<Money> MoneyEdit::parsed(const QString& text) const {
+    if (text.trimmed().isEmpty()) return Money();
+    // A sign the box does not take (a "-" pasted into an unsigned box, any
+    // "+") makes the text malformed rather than silently dropped.
+    if (text.contains('+') || (!signed_ && text.contains('-'))) return std::nullopt;
+    return Money::parse(text);
+}
+
 std::optional<QString> MoneyEdit::shownForm(const QString& text) const {
-    if (text.trimmed().isEmpty()) return Money().toString();
-    const auto m = Money::parse(text);
-    if (!m || text.contains('-') || text.contains('+')) return std::nullopt;
+    const auto m = parsed(text);
+    if (!m) return std::nullopt;
     return m->toString();
 }
 
-Money MoneyEdit::value() const {
-    if (text().trimmed().isEmpty() || text().contains('-') || text().contains('+')) return Money();
-    return Money::parseOrZero(text());
+Money MoneyEdit::value() const { return parsed(text()).value_or(Money()); }
+
+void MoneyEdit::setSigned(bool on) {
+    signed_ = on;
+    setAllowedPattern(on ? QStringLiteral("-?[0-9.]*") : QStringLiteral("[0-9.]*"));
 }
 
 void MoneyEdit::setValue(Money m) { setText(m.toString()); }

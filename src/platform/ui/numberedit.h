@@ -5,6 +5,7 @@
 #include "platform/money.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <optional>
 
 namespace velmo::ui {
@@ -35,6 +36,8 @@ public:
 
 protected:
     explicit NumberEdit(const QString& allowedPattern, QWidget* parent);
+    // Changes which characters may be typed.
+    void setAllowedPattern(const QString& allowedPattern);
     // The value's text when valid (empty counts as 0), nullopt when malformed.
     virtual std::optional<QString> shownForm(const QString& text) const = 0;
     void focusOutEvent(QFocusEvent* e) override;
@@ -42,10 +45,14 @@ protected:
 
 private:
     bool refusing_ = false;
+    QRegularExpressionValidator* keys_ = nullptr;
 };
 
 // A money box: digits and "."; shown with two decimals ("12.5" → "12.50")
 // when left. More than two decimals are rounded half-even to the cent.
+// A box where a negative amount means something (paying a refund, a split
+// part of one, a price or an expense that may be negative) also takes a
+// leading "-" once setSigned(true) is called.
 class MoneyEdit : public NumberEdit {
     Q_OBJECT
 public:
@@ -53,9 +60,16 @@ public:
     // The amount typed; 0 when empty or malformed (see isValid()).
     Money value() const;
     void setValue(Money m);
+    // Whether a leading "-" may be typed and counts; off by default.
+    void setSigned(bool on);
+    bool isSigned() const { return signed_; }
 
 protected:
     std::optional<QString> shownForm(const QString& text) const override;
+
+private:
+    std::optional<Money> parsed(const QString& text) const;
+    bool signed_ = false;
 };
 
 // A count box: digits only; "0" when empty. A count beyond 64 bits is
