@@ -167,7 +167,8 @@ void TrczcForm::SpeedButton8Click() { fyxmForm->run(); }
 
 void TrczcForm::BitBtn2Click() {
     // All items of the period in the boxes, whatever the list is filtered to.
-    rczctjForm->run(totalsByItem(session_.dm().mainADOC(), DayRange(DateEdit1->date(), DateEdit2->date())));
+    const DayRange period(DateEdit1->date(), DateEdit2->date());
+    rczctjForm->run(totalsByItem(session_.dm().mainADOC(), period), period);
 }
 
 } // namespace velmo::expenses

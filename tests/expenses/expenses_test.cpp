@@ -7,6 +7,7 @@
 #include "platform/report/render.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
+#include "support/previews.h"
 
 #include <QChartView>
 #include <QTest>
@@ -84,9 +85,37 @@ TEST_F(ExpenseTest, ThePieCoversEveryItemOfThePeriodAndANothingTotalGivesAnEmpty
     for (const auto& p : pie.points) labels << p.label;
     EXPECT_TRUE(labels.contains("房租 75.0%")) << labels.join(',').toStdString();
     EXPECT_TRUE(labels.contains("水电 25.0%"));
+    EXPECT_TRUE(pie.notes.isEmpty());
     EXPECT_TRUE(TrczctjForm::pie({{"房租", Money()}}).points.empty());
-    EXPECT_TRUE(TrczctjForm::pie({{"退款", Money::fromCents(-100)}, {"房租", Money::fromCents(50)}}).points.empty());
     EXPECT_TRUE(TrczctjForm::pie({}).points.empty());
+}
+
+TEST_F(ExpenseTest, ThePieSharesWhatWasSpentAndNamesNegativeItemsBesideIt) {
+    const struct {
+        const char* name;
+        std::vector<ItemTotal> totals;
+        QStringList labels;
+        QString note;
+    } cases[] = {
+        // The shares of the costs, not of the net (which put each at 50.2 %).
+        {"net above 0",
+         {{"房租", Money::fromYuan(250)}, {"退款", Money::fromYuan(-2)}, {"水电", Money::fromYuan(250)}},
+         {"房租 50.0%", "水电 50.0%"},
+         "负数金额不计入饼图：退款 -2.00"},
+        {"net below 0", {{"退款", Money::fromCents(-100)}, {"房租", Money::fromCents(50)}}, {"房租 100.0%"},
+         "负数金额不计入饼图：退款 -1.00"},
+        {"only refunds", {{"退款", Money::fromCents(-100)}, {"退货", Money::fromCents(-5)}}, {},
+         "负数金额不计入饼图：退款 -1.00，退货 -0.05"},
+    };
+    for (const auto& c : cases) {
+        const report::ChartData pie = TrczctjForm::pie(c.totals);
+        QStringList labels;
+        for (const auto& p : pie.points) labels << p.label;
+        EXPECT_EQ(labels, c.labels) << c.name;
+        EXPECT_EQ(pie.notes, QStringList{c.note}) << c.name;
+        if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
+            report::renderChart(pie, {160, 110}, 4).save(dir + "/rczctj_" + QString::fromUtf8(c.name) + ".png");
+    }
 }
 
 TEST_F(ExpenseTest, WindowAddsEditsFiltersPrintsAndChartsTheDefaultPeriod) {
@@ -140,6 +169,22 @@ TEST_F(ExpenseTest, WindowAddsEditsFiltersPrintsAndChartsTheDefaultPeriod) {
         });
         w.BitBtn2->click();
         EXPECT_EQ(w.rczctjForm->shown().points.size(), 2u);
+        // 打印 inside the chart window: the chart's page in the preview, under its period.
+        modal->on("rczctjForm", [&](QDialog&) {
+            w.rczctjForm->SpeedButton1->click();
+            return int(QDialog::Rejected);
+        });
+        w.BitBtn2->click();
+        const auto previews = openPreviews();
+        EXPECT_EQ(previews.size(), 1u);
+        if (!previews.empty()) {
+            const report::PreparedPage& page = previews.back()->pages().at(0);
+            EXPECT_TRUE(page.hasText("日常支出统计"));
+            EXPECT_TRUE(page.hasText("统计日期：2026-11-20 至 2026-12-20"));
+            if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
+                report::exportPdf(previews.back()->pages(), dir + "/rczctj.pdf");
+        }
+        closePreviews();
         // Deleting asks first.
         msgs->answer(ui::Answer::Ok);
         w.SpeedButton2->click();

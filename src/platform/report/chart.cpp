@@ -16,6 +16,7 @@
 #include <QPieSlice>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace velmo::report {
@@ -73,6 +74,22 @@ void addBarMarks(QChart* chart, QAbstractBarSeries* series, const ChartData& dat
     place();
 }
 
+// The notes under the plot, the chart's bottom margin grown to hold them.
+void addNotes(QChart* chart, const ChartData& data) {
+    if (data.notes.isEmpty()) return;
+    auto* t = new QGraphicsSimpleTextItem(data.notes.join('\n'), chart);
+    QFont f = t->font();
+    f.setPointSizeF(9);
+    t->setFont(f);
+    t->setZValue(10);
+    QMargins m = chart->margins();
+    m.setBottom(m.bottom() + int(std::ceil(t->boundingRect().height())) + 6);
+    chart->setMargins(m);
+    auto place = [chart, t] { t->setPos(12, chart->size().height() - t->boundingRect().height() - 6); };
+    QObject::connect(chart, &QGraphicsWidget::geometryChanged, chart, place);
+    place();
+}
+
 } // namespace
 
 QChart* makeChart(const ChartData& data) {
@@ -104,6 +121,7 @@ QChart* makeChart(const ChartData& data) {
         chart->addSeries(series);
         chart->legend()->setAlignment(Qt::AlignRight);
         chart->legend()->setVisible(!data.valueMarks);
+        addNotes(chart, data);
         return chart;
     }
 
@@ -157,6 +175,7 @@ QChart* makeChart(const ChartData& data) {
     // Bars of many colours name themselves on the category axis.
     chart->legend()->setVisible(!data.seriesName.isEmpty() && !data.colourEachBar);
     if (data.valueMarks) addBarMarks(chart, series, data);
+    addNotes(chart, data);
     return chart;
 }
 

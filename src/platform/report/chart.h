@@ -39,6 +39,9 @@ struct ChartData {
     // dozen bars the colours repeat); otherwise every bar in one colour.
     bool colourEachBar = false;
     std::vector<ChartPoint> points;
+    // Lines written under the chart, in the window and on the page: what the
+    // chart leaves out and why (a pie cannot show a negative share).
+    QStringList notes;
 
     // The value as shown ("1234.50" for money, "17" for a count).
     QString valueText(qint64 value) const;
