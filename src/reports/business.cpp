@@ -26,18 +26,21 @@ BusinessFigures businessFigures(db::Connection& c, const DayRange& range) {
     BusinessFigures f;
     if (!range.isValid()) return f;
     {
-        db::Query q(c, "select " + income::kTopUpKindKey + " as k,sum([实际存入金额]) as paid,"
+        db::Query q(c, "select " + income::kTopUpKindKey + " as k,[结帐方式] as m,sum([实际存入金额]) as paid,"
                        "sum([优惠金额]) as bonus from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 "
-                       "group by " + income::kTopUpKindKey);
+                       "group by " + income::kTopUpKindKey + ",[结帐方式]");
         range.bind(q);
         while (q.next()) {
             const Money paid = q.money("paid");
-            switch (income::topUpKind(q.text("k"))) {
+            const income::TopUpKind kind = income::topUpKind(q.text("k"));
+            switch (kind) {
             case income::TopUpKind::Opening: f.opening += paid; break;
             case income::TopUpKind::Renewal: f.renewal += paid; break;
             case income::TopUpKind::StoredValue: f.storedTopUp += paid; break;
             case income::TopUpKind::None: break;
             }
+            if (kind != income::TopUpKind::None && income::channelOf(q.text("m")) == income::Channel::Card)
+                f.cardTaken += paid;
             f.bonus += q.money("bonus");
         }
     }
@@ -51,20 +54,22 @@ BusinessFigures businessFigures(db::Connection& c, const DayRange& range) {
             f.creditSpent = q.money("d");
             f.wechatSpent = q.money("e");
             f.alipaySpent = q.money("g");
+            f.cardTaken += f.creditSpent;
         }
     }
     {
-        db::Query q(c, "select sum(" + income::kCoachingBoughtCount + ") as bought,sum(" +
+        db::Query q(c, "select [付款方式] as m,sum(" + income::kCoachingBoughtCount + ") as bought,sum(" +
                            income::kCoachingGivenCount + ") as given,sum(" + income::kCoachingReceived +
-                           ") as paid,"
-                           "sum(case when [状态]='购买' and [付款方式]='银行卡' then [实收金额] else 0 end) as card "
-                           "from [购买私教] where [购买日期]>=:rq1 and [购买日期]<:rq2");
+                           ") as paid from [购买私教] where [购买日期]>=:rq1 and [购买日期]<:rq2 group by [付款方式]");
         range.bind(q);
-        if (q.next()) {
-            f.coachingBought = q.integer("bought");
-            f.coachingGiven = q.integer("given");
-            f.coachingTotal = q.money("paid");
-            f.coachingCredit = q.money("card");
+        while (q.next()) {
+            const Money paid = q.money("paid");
+            f.coachingBought += q.integer("bought");
+            f.coachingGiven += q.integer("given");
+            f.coachingTotal += paid;
+            // "信用卡交费：" names the bank card only; the card total takes every card.
+            if (q.text("m") == QStringLiteral("银行卡")) f.coachingCredit += paid;
+            if (income::channelOf(q.text("m")) == income::Channel::Card) f.cardTaken += paid;
         }
     }
     {

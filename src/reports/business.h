@@ -31,6 +31,10 @@ struct BusinessFigures {
     Money coachingCredit;  // 信用卡交费: packages paid by bank card
     Money coachingTotal;   // 金额合计 of bought packages
     Money rent, deposit;
+    // Every payment of the period taken by card, as the card terminal's
+    // slips add up: fees and top-ups by their 结帐方式, sales, packages by
+    // their 付款方式 (locker rent and deposits are taken in cash).
+    Money cardTaken;
 
     Money spentTotal() const { return cardSpent + cashSpent + creditSpent + wechatSpent + alipaySpent; }
     Money lockerTotal() const { return rent + deposit; }
@@ -39,7 +43,8 @@ struct BusinessFigures {
         return opening + renewal + storedTopUp + cashSpent + creditSpent + wechatSpent + alipaySpent + coachingTotal +
                rent + deposit;
     }
-    Money creditTotal() const { return creditSpent + coachingCredit; }
+    // "信用卡金额：".
+    Money creditTotal() const { return cardTaken; }
 };
 
 BusinessFigures businessFigures(db::Connection& c, const DayRange& range);

@@ -252,30 +252,58 @@ void TyybbForm::BitBtn1Click() {
     showFigures();
 }
 
+namespace {
+// The figures of the tab as plain numbers ("300.00", "15"), by caption key;
+// the tab adds "元" or "次".
+struct Figure {
+    const char* caption;
+    QString number;
+    bool count;
+};
+std::vector<Figure> figureList(const BusinessFigures& f) {
+    auto money = [](const char* c, Money m) { return Figure{c, m.toString(), false}; };
+    return {
+        money("开户收费：", f.opening),
+        money("续会籍收费：", f.renewal),
+        money("储值卡交费：", f.storedTopUp),
+        money("储值优惠：", f.bonus),
+        money("储值卡消费：", f.cardSpent),
+        money("现金消费：", f.cashSpent),
+        money("信用卡消费：", f.creditSpent),
+        money("微信消费：", f.wechatSpent),
+        money("支付宝消费：", f.alipaySpent),
+        money("消费合计：", f.spentTotal()),
+        {"购买数量：", QString::number(f.coachingBought), true},
+        {"赠送数量：", QString::number(f.coachingGiven), true},
+        money("信用卡交费：", f.coachingCredit),
+        money("金额合计：", f.coachingTotal),
+        money("租金合计：", f.rent),
+        money("押金合计：", f.deposit),
+        money("衣柜金额合计：", f.lockerTotal()),
+        money("总收入：", f.income()),
+        money("信用卡金额：", f.creditTotal()),
+    };
+}
+} // namespace
+
 void TyybbForm::showFigures() {
-    const BusinessFigures& f = figures_;
-    auto set = [this](const char* caption, const QString& text) { values_.value(QString::fromUtf8(caption))->setText(text); };
-    auto money = [&](const char* caption, Money m) { set(caption, m.toYuanText()); };
-    money("开户收费：", f.opening);
-    money("续会籍收费：", f.renewal);
-    money("储值卡交费：", f.storedTopUp);
-    money("储值优惠：", f.bonus);
-    money("储值卡消费：", f.cardSpent);
-    money("现金消费：", f.cashSpent);
-    money("信用卡消费：", f.creditSpent);
-    money("微信消费：", f.wechatSpent);
-    money("支付宝消费：", f.alipaySpent);
-    money("消费合计：", f.spentTotal());
-    set("购买数量：", QString::number(f.coachingBought) + QStringLiteral("次"));
-    set("赠送数量：", QString::number(f.coachingGiven) + QStringLiteral("次"));
-    money("信用卡交费：", f.coachingCredit);
-    money("金额合计：", f.coachingTotal);
-    money("租金合计：", f.rent);
-    money("押金合计：", f.deposit);
-    money("衣柜金额合计：", f.lockerTotal());
-    money("总收入：", f.income());
-    money("信用卡金额：", f.creditTotal());
+    for (const Figure& g : figureList(figures_))
+        values_.value(QString::fromUtf8(g.caption))
+            ->setText(g.number + (g.count ? QStringLiteral("次") : QStringLiteral("元")));
     periodLabel->setText(periodText_);
+}
+
+std::vector<QStringList> TyybbForm::figureLines() const {
+    std::vector<QStringList> out = {{QStringLiteral("营业综合情况")},
+                                    {QStringLiteral("查询日期"), periodText_},
+                                    {}};
+    QMap<QString, QString> numbers;
+    for (const Figure& f : figureList(figures_)) numbers.insert(QString::fromUtf8(f.caption), f.number);
+    for (const Group& g : groups())
+        for (const char* c : g.captions)
+            // Money in yuan and counts as numbers, so a spreadsheet adds them.
+            out.push_back({QString::fromUtf8(g.title), shown(c).chopped(1), numbers.value(QString::fromUtf8(c))});
+    return out;
 }
 
 QString TyybbForm::value(const QString& caption) const {
@@ -311,8 +339,9 @@ void TyybbForm::SpeedButton1Click() {
 void TyybbForm::SpeedButton2Click() {
     const int tab = PageControl1->currentIndex();
     QTableView* g = tab == 0 ? DBGrid1 : tab == 1 ? DBGrid2 : tab == 2 ? DBGrid3 : nullptr;
+    // The figures as a sheet; their page as PDF goes out through 打印's preview.
     if (g) ui::exportGridToCsv(g, PageControl1->tabText(tab), this);
-    else SpeedButton1Click();   // the figures go out through the preview (PDF, printer)
+    else ui::exportLinesToCsv(figureLines(), QStringLiteral("营业综合情况"), this);
 }
 
 } // namespace velmo::reports

@@ -66,6 +66,9 @@ public:
     const BusinessFigures& figures() const { return figures_; }
     const QString& periodText() const { return periodText_; }
     std::optional<report::ReportDocument> report() const;
+    // What 导出 writes from the 综合情况 tab: the title, the period, then one
+    // line per figure (group, caption, plain number).
+    std::vector<QStringList> figureLines() const;
 
 protected:
     void done(int r) override;

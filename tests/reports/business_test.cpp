@@ -4,6 +4,10 @@
 #include "support/fixtures.h"
 #include "support/previews.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace velmo::reports;
@@ -133,6 +137,29 @@ TEST_F(BusinessTest, WindowShowsTheFiguresOfTheChoiceAndPrintsThePeriodItCounted
     form.PageControl1->setCurrentIndex(0);
     form.report();
     EXPECT_EQ(asked, "统计日期：2027-01-21 至 2027-01-211");
+
+    // 导出 on 综合情况 writes the figures counted, as numbers a spreadsheet adds.
+    form.PageControl1->setCurrentIndex(3);
+    form.BitBtn1Click();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zh.csv");
+    modal->on("CsvFileDialog", [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    form.SpeedButton2->click();
+    EXPECT_TRUE(openPreviews().empty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll().mid(3)).split("\r\n");
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"营业综合情况", "查询日期,2027-01-21 至 2027-01-31", "",
+                                            "会员交费情况,开户收费,0.00"}));
+    EXPECT_TRUE(lines.contains("会员交费情况,储值卡交费,999.00"));
+    EXPECT_TRUE(lines.contains("购买私教情况,购买数量,0"));
+    EXPECT_TRUE(lines.contains("衣柜出租情况,金额合计,0.00"));
+    EXPECT_TRUE(lines.contains("综合财务情况,信用卡金额,0.00"));
+    EXPECT_EQ(lines.size(), 3 + 19 + 1);   // heading, one line per figure, the last line's end
+
     if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
         form.PageControl1->setCurrentIndex(3);
         form.grab().save("/tmp/h13-yybb.png");

@@ -101,6 +101,7 @@ TEST_F(ShiftTest, ShiftFiguresMatchTheBusinessReportOfTheSameRows) {
     EXPECT_EQ(t[Kind::LockerRent].amount, f.rent);
     EXPECT_EQ(t[Kind::Deposits].amount + t[Kind::DepositsBack].amount, f.deposit);
     EXPECT_EQ(t.income(), f.income());
+    EXPECT_EQ(t.channelTotal(Channel::Card), f.creditTotal());
 
     // The counts and methods the business report does not split, by hand.
     struct Want { Kind kind; qint64 count; qint64 amount; };
@@ -124,6 +125,35 @@ TEST_F(ShiftTest, ShiftFiguresMatchTheBusinessReportOfTheSameRows) {
     EXPECT_EQ(scalar("select [应有现金] from [交班记录] where [编号]=1").toLongLong(), yuan(985).cents());
     EXPECT_EQ(scalar("select [交班收入] from [交班记录] where [编号]=1").toLongLong(), f.income().cents());
     EXPECT_EQ(scalar("select [交班支出] from [交班记录] where [编号]=1").toLongLong(), yuan(30).cents());
+}
+
+TEST_F(ShiftTest, TheBusinessReportsCardTotalIsTheSumOfTheDaysShiftStatementsCardLines) {
+    // Two shifts of one day; card money of every kind in each.
+    fixNow("2026-12-20 08:00:00");
+    beginShift(conn(), op);
+    topUp("2026-12-20 08:30:00", "续费等级:金卡", 300, 0, "银行卡", op);
+    topUp("2026-12-20 09:00:00", "会员交费", 500, 50, "信用卡", op);
+    ledger("2026-12-20 09:30:00", {0, 10, 20, 0, 0}, op);
+    package("2026-12-20", "购买", 400, "银行卡", op);
+    fixNow("2026-12-20 14:00:00");
+    beginShift(conn(), "小李");
+    topUp("2026-12-20 15:00:00", "交费等级:金卡", 200, 0, "银行卡", "小李");
+    topUp("2026-12-20 15:30:00", "自定义续费30天", 100, 0, "现金", "小李");
+    topUp("2026-12-20 15:40:00", "更换卡号", 0, 0, "银行卡", "小李");   // no money taken
+    ledger("2026-12-20 16:00:00", {0, 0, -5, 0, 0}, "小李");          // a return to the card
+    package("2026-12-20", "购买", 250, "信用卡", "小李");
+    package("2026-12-20", "赠送", 0, "银行卡", "小李");
+    locker("2026-12-20 17:00:00", "租用", 100, 50);
+    fixNow("2026-12-20 20:00:00");
+    endOpenShifts(conn());
+
+    Money shifts;
+    for (const Shift& s : recentShifts(conn())) shifts += shiftTakings(conn(), s).channelTotal(Channel::Card);
+    const reports::BusinessFigures f = reports::businessFigures(conn(), DayRange::day(QDate(2026, 12, 20)));
+    // 300 + 450 + 20 + 400 + 200 − 5 + 250.
+    EXPECT_EQ(shifts, yuan(1615));
+    EXPECT_EQ(f.creditTotal(), shifts);
+    EXPECT_EQ(f.coachingCredit, yuan(400));   // "信用卡交费：" stays the packages paid by 银行卡
 }
 
 TEST_F(ShiftTest, RowsOfOthersAndOutsideTheShiftAreLeftOut) {
