@@ -2,12 +2,15 @@
 
 #include "data/words.h"
 #include "platform/db/query.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace velmo::members {
 
@@ -61,6 +64,7 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
         auto* e = new ui::CountEdit(this);
         e->setObjectName(name);
         e->setMaxLength(digits);
+        e->setEmptyStaysEmpty(true);  // an empty box is a criterion not given
         return e;
     };
     auto date = [&](const char* name) {
@@ -125,10 +129,9 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     grid->addWidget(ComboBox5, 12, 1); grid->addWidget(ComboBox6, 13, 1);
     grid->addWidget(Edit9, 14, 1); grid->addWidget(Edit10, 15, 1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    // No default button: Enter moves on to the next box, as in every window.
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -163,6 +166,24 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     for (QLineEdit* e : {Edit5, Edit6, Edit7, Edit8}) connect(e, &QLineEdit::textChanged, this, bday);
     onCombo(ComboBox3, 10); onCombo(ComboBox4, 11); onCombo(ComboBox5, 12); onCombo(ComboBox6, 13);
     onText(Edit9, 14); onText(Edit10, 15);
+
+    // Tab and Enter go row by row: a criterion's box, then its inputs.
+    const std::vector<QWidget*> rows[16] = {
+        {Edit1}, {Edit2}, {ComboBox1}, {ComboBox2}, {Edit3}, {Edit4},
+        {DateEdit1, DateEdit2}, {DateEdit3, DateEdit4}, {DateEdit5, DateEdit6},
+        {Edit5, Edit6, Edit7, Edit8}, {ComboBox3}, {ComboBox4}, {ComboBox5}, {ComboBox6}, {Edit9}, {Edit10}};
+    QWidget* previous = nullptr;
+    auto chain = [&previous](QWidget* w) {
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    };
+    for (int i = 0; i < 16; ++i) {
+        chain(CheckBox[i]);
+        for (QWidget* w : rows[i]) chain(w);
+    }
+    chain(BitBtn1);
+    chain(BitBtn2);
+    ui::enterAsTab(this);
 }
 
 void TgjcxForm::clearAll() {
@@ -204,6 +225,7 @@ AdvancedCriteria TgjcxForm::criteria() const {
 bool TgjcxForm::run(db::Dataset& members) {
     members_ = &members;
     clearAll();
+    Edit1->setFocus();
     const int r = ui::execModal(*this);
     members_ = nullptr;
     return r == QDialog::Accepted;

@@ -218,6 +218,50 @@ TEST_F(RegisterWindow, AdvancedQueryFromTheRegisterCoversEveryState) {
     });
 }
 
+TEST_F(RegisterWindow, AdvancedQueryKeysLeaveEmptyCountsEmptyAndEnterMovesOn) {
+    db::Query::run(conn(), "update [会员信息] set [有效次数]=2,[次数有效]=1 where [会员卡号]='B%'");
+    db::Query::run(conn(), "update [会员信息] set [有效次数]=0,[次数有效]=1 where [会员卡号]='A2'");
+    openRegister([&](members::ThyxxForm& f) {
+        modal->on("gjcxForm", [&](QDialog& d) {
+            auto& q = static_cast<members::TgjcxForm&>(d);
+            d.show();
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            EXPECT_EQ(QApplication::focusWidget(), q.Edit1);
+            // Enter moves on from a text box; nothing is confirmed.
+            QTest::keyClick(q.Edit1, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), q.CheckBox[1]);
+            EXPECT_TRUE(d.isVisible());
+            // Clicking into the empty count box and out again, typing a digit
+            // and taking it back, tabbing through the birthday: all stay empty
+            // and unticked.
+            QTest::mouseClick(q.Edit10, Qt::LeftButton);
+            QTest::mouseClick(q.Edit9, Qt::LeftButton);
+            QTest::mouseClick(q.Edit10, Qt::LeftButton);
+            QTest::keyClicks(q.Edit10, "5");
+            EXPECT_TRUE(q.CheckBox[15]->isChecked());
+            QTest::keyClick(q.Edit10, Qt::Key_Backspace);
+            QTest::keyClick(q.Edit10, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), q.BitBtn1);
+            q.Edit5->setFocus(Qt::MouseFocusReason);
+            for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), q.CheckBox[10]);
+            for (QLineEdit* e : {q.Edit5, q.Edit6, q.Edit7, q.Edit8, q.Edit10}) EXPECT_EQ(e->text(), "");
+            for (QCheckBox* b : q.CheckBox) EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+            EXPECT_TRUE(d.isVisible());
+            // A typed limit applies, at most the number, count cards only.
+            q.Edit10->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(q.Edit10, "2");
+            QTest::keyClick(q.Edit10, Qt::Key_Return);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on 确定
+            return d.result();
+        });
+        f.BitBtn2->click();
+        EXPECT_EQ(shown(), QStringList({"A2", "B%"}));
+        EXPECT_TRUE(msgs->empty());
+    });
+}
+
 TEST_F(RegisterWindow, ListReportCountsAndSumsTheRowsShown) {
     db::Query::run(conn(), "update [会员信息] set [卡内余额]=1250");
     db::Query::run(conn(), "update [会员信息] set [加入时间]='2025-03-04 08:09:10' where [会员卡号]='A1'");

@@ -181,6 +181,15 @@ TEST(NumberEdit, EmptyBoxLeftUntouchedBecomesZero) {
     EXPECT_EQ(count->text(), "0");
     EXPECT_EQ(money->text(), "0.00");
     EXPECT_TRUE(msgs.empty());
+    // Unless empty means "not given": it stays empty, a number still formats.
+    count->setEmptyStaysEmpty(true);
+    count->setText(QString());
+    leave(count);
+    EXPECT_EQ(count->text(), "");
+    EXPECT_EQ(count->value(), 0);
+    QTest::keyClicks(count, "007");
+    leave(count);
+    EXPECT_EQ(count->text(), "7");
 }
 
 TEST(NumberEdit, EnterOnMalformedTextStaysAndDefaultButtonDoesNotAct) {

@@ -27,6 +27,10 @@ void NumberEdit::setAllowedPattern(const QString& allowedPattern) {
 bool NumberEdit::isValid() const { return shownForm(text()).has_value(); }
 
 bool NumberEdit::normalise() {
+    if (emptyStays_ && text().trimmed().isEmpty()) {
+        if (!text().isEmpty()) clear();
+        return true;
+    }
     const auto shown = shownForm(text());
     if (!shown) return false;
     if (*shown != text()) setText(*shown);

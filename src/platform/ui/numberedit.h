@@ -33,6 +33,9 @@ public:
     // The leave rule without a message: formats a valid text, leaves a
     // malformed one as it is. Returns isValid().
     bool normalise();
+    // A box whose emptiness means "not given" (a search criterion) stays
+    // empty when left instead of becoming "0"; its value is still 0.
+    void setEmptyStaysEmpty(bool on) { emptyStays_ = on; }
 
 protected:
     explicit NumberEdit(const QString& allowedPattern, QWidget* parent);
@@ -45,6 +48,7 @@ protected:
 
 private:
     bool refusing_ = false;
+    bool emptyStays_ = false;
     QRegularExpressionValidator* keys_ = nullptr;
 };
 
