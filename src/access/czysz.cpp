@@ -1,5 +1,6 @@
 #include "access/czysz.h"
 
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/msg.h"
 #include "access/operators.h"
@@ -162,7 +163,7 @@ bool TczszForm::writeHeldRights() {
     try {
         writeRights(session_.dm().mainADOC(), rightsOperator_, edits);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return false;
     }
     changed_.clear();

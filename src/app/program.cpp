@@ -51,6 +51,7 @@
 #include "members/gjcx.h"
 #include "members/hyhk.h"
 #include "billing/srmm.h"
+#include "platform/cause.h"
 #include "reminders/fsdx.h"
 #include "reminders/mrtx.h"
 #include "reminders/sjtx.h"
@@ -91,6 +92,7 @@ bool Program::start() {
     QApplication::setQuitOnLastWindowClosed(false);
     chooseProgramFont();
     installQtTranslations();
+    useChineseLocale();
     // Enter presses a focused button in every window, also in those whose
     // buttons were built not to take it.
     ui::enterPressesEveryButton();
@@ -153,7 +155,7 @@ bool Program::start() {
         delete splash_.data();
         const auto* dbe = dynamic_cast<const db::DbError*>(&e);
         ui::Msg::error(startFailureText(QStringLiteral("无法创建程序窗口"),
-                                        dbe ? dbe->text() : QString::fromLocal8Bit(e.what())));
+                                        dbe ? cause::explain(*dbe) : cause::ofText(QString::fromLocal8Bit(e.what()))));
         return false;
     }
 
@@ -420,12 +422,12 @@ void Program::afterLogin() {
     try {
         shift::beginShift(dm_->mainADOC(), session_->operatorName());
     } catch (const db::DbError& e) {
-        ui::Msg::error(QStringLiteral("无法记录交班：") + e.text());
+        ui::Msg::error(QStringLiteral("无法记录交班：") + cause::explain(e));
     }
     try {
         main_->afterLogin();
     } catch (const db::DbError& e) {
-        ui::Msg::error(startFailureText(QStringLiteral("无法显示主窗口"), e.text()));
+        ui::Msg::error(startFailureText(QStringLiteral("无法显示主窗口"), cause::explain(e)));
     }
 }
 
@@ -435,7 +437,7 @@ void Program::exitWithBackup() {
     try {
         shift::endOpenShifts(dm_->mainADOC());
     } catch (const db::DbError& e) {
-        ui::Msg::error(QStringLiteral("无法记录交班：") + e.text());
+        ui::Msg::error(QStringLiteral("无法记录交班：") + cause::explain(e));
     }
     // A database on the server is backed up by its administrator, not by each desk leaving.
     const bool onServer = dm_->onServer();

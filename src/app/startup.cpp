@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "data/settings.h"
+#include "platform/cause.h"
 #include "platform/db/error.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace velmo::app {
@@ -72,9 +74,13 @@ void installQtTranslations() {
     delete t;
 }
 
+void useChineseLocale() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+}
+
 QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassword) {
     QString text = (creating ? QStringLiteral("无法创建数据库文件 %1：%2") : QStringLiteral("无法打开数据库文件 %1：%2"))
-                       .arg(databaseName(), sentence(e.text()));
+                       .arg(databaseName(), sentence(cause::explain(e)));
     // A wrong key reads as "not a database"; an empty one is refused before the engine sees it.
     if (emptyPassword || e.code() == kNotADatabase)
         text += QStringLiteral("请检查 %1 中的数据库密码 DbPassword。").arg(iniName());

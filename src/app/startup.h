@@ -16,6 +16,10 @@ void chooseProgramFont();
 // Chinese. Loaded once; a missing translation leaves them in English.
 void installQtTranslations();
 
+// Dates, month names and sizes in Qt's own dialogs in Chinese (China),
+// whatever the machine's locale.
+void useChineseLocale();
+
 // What the operator reads when start-up fails: a Chinese sentence saying what
 // failed, then the engine's own text, then what to check. Never the password.
 QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassword);

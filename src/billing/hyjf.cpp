@@ -5,6 +5,7 @@
 #include "frontdesk/xzjsr.h"
 #include "data/cardtype.h"
 #include "members/cardtypes.h"
+#include "platform/cause.h"
 #include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
@@ -548,7 +549,7 @@ void ThyjfForm::afterCommit(const PaymentDone& p) {
         // The panel re-reads the member, its payment list included.
         dm.notifyMemberChanged(p.card);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
     // The payment stands whatever the gateway answers.
     sms_.notify(reminders::SmsEvent::TopUp, p.name, p.card, p.mobile, p.amount);
@@ -558,7 +559,7 @@ void ThyjfForm::afterCommit(const PaymentDone& p) {
         slip.QuickRep1Preview();
         if (reopenList_) reopenList_();
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 

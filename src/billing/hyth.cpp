@@ -4,6 +4,7 @@
 #include "billing/returns.h"
 #include "data/member.h"
 #include "data/settingrows.h"
+#include "platform/cause.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ui/msg.h"
@@ -43,7 +44,7 @@ bool ThythForm::BitBtn4Click() {
         if (!keepOutcome(refund(c, req, session_.operatorName(), Clock::now()))) return false;
     } catch (const db::DbError& e) {
         // Rolled back: the basket and the window stay as they were.
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return false;
     }
     afterCommit(*last_, QStringLiteral("(退费单)"), reminders::SmsEvent::Return);

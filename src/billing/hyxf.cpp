@@ -6,6 +6,7 @@
 #include "data/settingrows.h"
 #include "frontdesk/memberpanel.h"
 #include "goods/goodsreports.h"
+#include "platform/cause.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
@@ -219,7 +220,7 @@ void ThyxfForm::runFromMainWindow() {
     try {
         m = data::readMember(session_.dm().mainADOC(), panel_->card());
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     if (!m) {
@@ -256,7 +257,7 @@ bool ThyxfForm::prepare(const QString& card) {
         SaleBasket(c).clear();
         reloadBasket();
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return false;
     }
     Edit1->clear();
@@ -358,7 +359,7 @@ void ThyxfForm::BitBtn6Click() {
             GroupBox4->raise();
         }
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 
@@ -369,7 +370,7 @@ void ThyxfForm::SpeedButton1Click() {
             SaleBasket(session_.dm().mainADOC()).setStaff(serviceLine_, ADODS_fwyg.text(r, "员工姓名"));
             reloadBasket();
         } catch (const db::DbError& e) {
-            ui::Msg::error(e.text());
+            ui::Msg::error(cause::explain(e));
         }
     }
     GroupBox4->hide();
@@ -404,7 +405,7 @@ void ThyxfForm::BitBtn2Click() {
         setTotal(changed->amount + (total_ - xgxfForm->oldAmount()));
         DBGrid1->setCurrentIndex(ADODS_tmphyxf.index(r, 1));
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 
@@ -417,7 +418,7 @@ void ThyxfForm::BitBtn3Click() {
         reloadBasket();
         setTotal(total_ - amount);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 
@@ -468,7 +469,7 @@ bool ThyxfForm::BitBtn4Click() {
         if (!keepOutcome(checkout(c, req, session_.operatorName(), Clock::now()))) return false;
     } catch (const db::DbError& e) {
         // Rolled back: the basket and the window stay as they were.
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return false;
     }
     afterCommit(*last_);
@@ -497,7 +498,7 @@ void ThyxfForm::afterCommit(const SaleDone& d, const QString& slipKind, reminder
             TjzdreportForm::QuickRep1Preview(f);
         }
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
     // The sale or return stands whatever the gateway answers.
     sms_.notify(event, d.name, d.card, d.mobile, d.total);

@@ -1,5 +1,6 @@
 #include "data/settings.h"
 
+#include "platform/cause.h"
 #include "platform/net/gbk.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ QByteArray toGb18030(const QString& text) {
 }
 
 QString writeError(const QString& path, const QString& reason) {
-    return QStringLiteral("无法写入设置文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("无法写入设置文件 %1：%2").arg(QDir::toNativeSeparators(path), cause::ofText(reason));
 }
 
 // Replaces `path` with `bytes` in one rename. On Unix the new copy is created
@@ -147,7 +148,7 @@ IniFile::IniFile(const QString& path) : path_(path) {
     exists_ = f.exists();
     if (!exists_) return;
     if (!f.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(QDir::toNativeSeparators(path), f.errorString());
+        error_ = QStringLiteral("无法读取设置文件 %1：%2").arg(QDir::toNativeSeparators(path), cause::ofText(f.errorString()));
         return;
     }
     QByteArray all = f.readAll();

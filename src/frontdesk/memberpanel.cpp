@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "frontdesk/lookup.h"
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/grid.h"
@@ -142,7 +143,7 @@ MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(pare
             clear();
         } catch (const db::DbError& e) {
             // The labels go anyway: no member is shown over lists that may still be someone's.
-            ui::Msg::error(e.text());
+            ui::Msg::error(cause::explain(e));
             clearLabels();
         }
         emit cleared();

@@ -1,5 +1,6 @@
 #include "frontdesk/memberpresenter.h"
 
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/msg.h"
 
@@ -29,7 +30,7 @@ void MemberPresenter::show(const QString& card, From from) {
     try {
         r = lookup_.lookup(card);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         // Part of the lists may already follow the new card: show no member
         // rather than one member's labels over another's lists.
         try {

@@ -2,6 +2,7 @@
 
 #include "goods/goodsreports.h"
 #include "goods/thsplr.h"
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
@@ -124,7 +125,7 @@ void StockLineForm::BitBtn1Click() {
             return;
         }
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     accept();

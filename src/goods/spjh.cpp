@@ -5,6 +5,7 @@
 #include "goods/goodsreports.h"
 #include "goods/spth.h"
 #include "goods/thsplr.h"
+#include "platform/cause.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
@@ -184,7 +185,7 @@ void StockBasketForm::BitBtn2Click() {
             p.remark = stored->remark;
         }
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     StockBasket basket(c);
@@ -200,7 +201,7 @@ void StockBasketForm::BitBtn3Click() {
     try {
         StockBasket(session_.dm().mainADOC()).remove(int(ADODS_xzsp.integer(r, "序号")));
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
     reloadBasket();
 }
@@ -210,7 +211,7 @@ bool StockBasketForm::BitBtn4Click() {
         StockBasket(session_.dm().mainADOC()).confirm(kind_, session_.operatorName(), Clock::today());
     } catch (const db::DbError& e) {
         // Rolled back: the basket and the window stay.
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return false;
     }
     accept();

@@ -2,6 +2,7 @@
 
 #include "goods/categorytree.h"
 #include "goods/goodsreports.h"
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/confirm.h"
@@ -185,7 +186,7 @@ void TspxxForm::BitBtn2Click() {
         parent->setExpanded(true);
         TreeView1->scrollToItem(n);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 
@@ -205,7 +206,7 @@ void TspxxForm::BitBtn3Click() {
         d.name = name;
         setNodeData(n, d);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 
@@ -224,7 +225,7 @@ void TspxxForm::BitBtn4Click() {
             return;
         }
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     delete n;
@@ -252,7 +253,7 @@ void TspxxForm::SpeedButton2Click() {
         }
         spxxlrForm->prepareForEditing(*p);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     ui::execModal(*spxxlrForm);
@@ -271,7 +272,7 @@ void TspxxForm::SpeedButton3Click() {
         if (!out) ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
         reloadList(QString());
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 

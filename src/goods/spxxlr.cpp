@@ -1,6 +1,7 @@
 #include "goods/spxxlr.h"
 
 #include "goods/categorytree.h"
+#include "platform/cause.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
@@ -194,7 +195,7 @@ void TspxxlrForm::SpeedButton2Click() {
     try {
         buildCategoryTree(TreeView1, categories(session_.dm().mainADOC()))->setExpanded(true);
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     Panel1->show();
@@ -250,7 +251,7 @@ bool TspxxlrForm::BitBtn1Click() {
         emit saved(out->code);
     } catch (const db::DbError& e) {
         // Rolled back; the dialog stays open.
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return false;
     }
     accept();

@@ -1,6 +1,7 @@
 #include "maintenance/dbmaintenance.h"
 
 #include "data/schema.h"
+#include "platform/cause.h"
 #include "platform/db/transaction.h"
 
 #include <QDir>
@@ -44,7 +45,7 @@ QString reopen(data::TqelvoDMForm& dm, const QString& password) {
         dm.reconnect(password);
         return {};
     } catch (const db::DbError& e) {
-        return e.text();
+        return cause::explain(e);
     }
 }
 
@@ -264,7 +265,7 @@ Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, cons
             // The file keeps the new key: the settings must say so, or it cannot be opened.
             const bool kept = store(typed);
             return O::refused(QStringLiteral("更改数据库密码时出错：%1\n%2").arg(why, kept
-                ? QStringLiteral("数据库已改用新密码（原密码无法恢复：%1）。").arg(e.text())
+                ? QStringLiteral("数据库已改用新密码（原密码无法恢复：%1）。").arg(cause::explain(e))
                 : QStringLiteral("数据库已改用新密码，但无法写入设置文件，请把新密码填入设置文件的 DbPassword。")),
                 Icon::Error);
         }

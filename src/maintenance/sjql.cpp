@@ -1,6 +1,7 @@
 #include "maintenance/sjql.h"
 
 #include "maintenance/dbmaintenance.h"
+#include "platform/cause.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -55,7 +56,7 @@ void TsjqlForm::BitBtn1Click() {
         try {
             reset_();
         } catch (const db::DbError& e) {
-            error = e.text();
+            error = cause::explain(e);
         }
     }
     progress_.finish();

@@ -1,6 +1,7 @@
 #include "maintenance/windowparts.h"
 
 #include "data/settings.h"
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
@@ -70,7 +71,7 @@ void resetFrontDesk(access::Session& session, const std::function<void()>& reset
     try {
         reset();
     } catch (const db::DbError& e) {
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
     }
 }
 

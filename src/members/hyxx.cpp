@@ -10,6 +10,7 @@
 #include "members/register.h"
 #include "members/memberimport.h"
 #include "members/tzdqrq.h"
+#include "platform/cause.h"
 #include "platform/db/query.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
@@ -319,7 +320,7 @@ void ThyxxForm::SpeedButton9Click() {
     if (ui::execModal(files) != QDialog::Accepted || files.selectedFiles().isEmpty()) return;
     QFile file(files.selectedFiles().first());
     if (!file.open(QIODevice::ReadOnly)) {
-        ui::Msg::error(QStringLiteral("无法打开文件：") + file.errorString());
+        ui::Msg::error(QStringLiteral("无法打开文件：") + cause::ofText(file.errorString()));
         return;
     }
     const ImportPlan plan = planImport(session_.dm().mainADOC(), QString::fromUtf8(file.readAll()));

@@ -1,4 +1,5 @@
 #include "members/hyxxlr.h"
+#include "platform/cause.h"
 #include "platform/ui/dateedit.h"
 
 #include "access/passwordedit.h"
@@ -640,7 +641,7 @@ void ThyxxlrForm::saveNew() {
             receipt.fill(e);
             receipt.QuickRep1Preview();
         } catch (const db::DbError& err) {
-            ui::Msg::error(err.text());
+            ui::Msg::error(cause::explain(err));
         }
     }
     if (e.paid && !e.mobile.isEmpty())

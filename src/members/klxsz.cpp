@@ -1,4 +1,5 @@
 #include "members/klxsz.h"
+#include "platform/cause.h"
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
@@ -281,7 +282,7 @@ void TklxszForm::BitBtn1Click() {
         r = saveCardType(session_.dm().mainADOC(), f, mode_, id_);
     } catch (const db::DbError& e) {
         // The editor stays open with what was typed.
-        ui::Msg::error(e.text());
+        ui::Msg::error(cause::explain(e));
         return;
     }
     if (!r) {

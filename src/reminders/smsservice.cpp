@@ -1,6 +1,7 @@
 #include "reminders/smsservice.h"
 
 #include "data/settings.h"
+#include "platform/cause.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -117,7 +118,7 @@ SmsOutcome SmsService::saveSwitches(const SmsSwitches& s) {
     try {
         data::saveSmsSwitches(dm_.mainADOC(), s);
     } catch (const db::DbError& e) {
-        return failed(e.text());
+        return failed(cause::explain(e));
     }
     switches_ = s;
     return outcome(SmsOutcome::Kind::Ok, QStringLiteral("短信设置保存成功！"));

@@ -80,7 +80,7 @@ TEST_F(Startup, FailuresSayWhatFailedInChineseThenTheEngineText) {
         {"empty password, first start", false, "[qelvo]\nDbPassword=  \n",
          QStringLiteral("无法创建数据库文件 data/qlv.xqd：数据库密码为空。") + hint, false},
         {"wrong password", true, "[qelvo]\nDbPassword=wrong,pw\n",
-         QStringLiteral("无法打开数据库文件 data/qlv.xqd：file is encrypted or is not a database。") + hint, false},
+         QStringLiteral("无法打开数据库文件 data/qlv.xqd：不是本系统的数据库文件，或数据库密码不对。") + hint, false},
         {"data folder is a file", false, QString(),
          QStringLiteral("无法创建数据库文件 data/qlv.xqd：无法创建数据目录："), true},
         {"settings file unreadable", true, QString(), QStringLiteral("无法读取设置文件 "), true},
@@ -110,7 +110,9 @@ TEST_F(Startup, FailuresSayWhatFailedInChineseThenTheEngineText) {
         EXPECT_EQ(p.login(), nullptr);
         EXPECT_FALSE(anyWindowVisible());
         // Nothing was created with an empty key.
-        if (!c.database && c.ini.contains("DbPassword")) EXPECT_FALSE(QFile::exists(h.databaseFile()));
+        if (!c.database && c.ini.contains("DbPassword")) {
+            EXPECT_FALSE(QFile::exists(h.databaseFile()));
+        }
     }
 }
 

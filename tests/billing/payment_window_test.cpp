@@ -406,10 +406,10 @@ TEST_F(PaymentWindowTest, DatabaseErrorShowsTheEngineTextAndWritesNothing) {
     conn().setFaultHook([](const QString& sql) {
         if (sql.contains("insert into [会员充值]")) throw db::DbError("database or disk is full");
     });
-    // Clicked: through the application's guard, which shows the engine's text.
+    // Clicked: through the application's guard, which says the engine's cause in Chinese.
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     conn().setFaultHook({});
-    EXPECT_EQ(msgs->lastText(), "database or disk is full");
+    EXPECT_EQ(msgs->lastText(), "磁盘空间不足，请清理磁盘后再试。");
     EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
     EXPECT_EQ(count("会员充值"), 0);
     EXPECT_EQ(member("001", "会员类型").toString(), "月卡");

@@ -428,7 +428,7 @@ TEST_F(SaleWindowTest, NoMemberOrNoBalanceAndAFaultKeepTheBasketAndTheWindowOpen
     {
         FailingWrites fail(conn(), "会员消费");
         EXPECT_FALSE(form->BitBtn4Click());
-        EXPECT_EQ(msgs->lastText(), fail.text());
+        EXPECT_EQ(msgs->lastText(), "操作未能完成，系统提示：" + fail.text());
     }
     EXPECT_EQ(form->ADODS_tmphyxf.recordCount(), 1);
     EXPECT_EQ(count("金额记录"), 0);

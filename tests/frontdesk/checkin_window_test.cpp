@@ -245,7 +245,7 @@ TEST_F(CheckInWindowTest, DatabaseErrorShowsTheEngineTextAndLeavesNoVisit) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(recorded);   // the handler never returned
     conn().setFaultHook({});
-    EXPECT_EQ(msgs->texts(), QStringList{"disk I/O error"});
+    EXPECT_EQ(msgs->texts(), QStringList{"读写磁盘时出错，请检查磁盘。"});
     EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
     EXPECT_EQ(visits(), 0);
     EXPECT_TRUE(member("开卡日期").isNull());

@@ -171,7 +171,7 @@ TEST_F(LookupPresenter, DatabaseErrorIsShownAndLeavesNoMixedPanel) {
     conn().setFaultHook({});
     ASSERT_FALSE(msgs->empty());
     EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
-    EXPECT_EQ(msgs->last().text, "database disk image is malformed");
+    EXPECT_EQ(msgs->last().text, "数据库文件已损坏。");
     EXPECT_EQ(panel->valueText(25), "");
     EXPECT_EQ(panel->valueText(26), "");
 }

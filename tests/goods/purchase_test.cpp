@@ -128,7 +128,7 @@ TEST_F(PurchaseTest, TheWindowListsTrackedGoodsAndConfirmsItsBasket) {
     {
         FailingWrites fail(conn(), "商品信息", FailingWrites::Update);
         EXPECT_FALSE(form.BitBtn4Click());
-        EXPECT_EQ(msgs->lastText(), fail.text());
+        EXPECT_EQ(msgs->lastText(), "操作未能完成，系统提示：" + fail.text());
     }
     EXPECT_EQ(count("商品进退单"), 0);
     EXPECT_EQ(count("选择商品"), 1);

@@ -276,7 +276,7 @@ TEST_F(Maintenance, FailedPasswordChangeKeepsTheOldKeyAndSetting) {
     r = maintenance::changeDatabasePassword(*dm, kTestPassword, "neu", "neu", store.reader(), store.writer());
     conn().setFaultHook({});
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.refusal.text.contains("database is locked"));
+    EXPECT_TRUE(r.refusal.text.contains("数据库正被另一个程序使用")) << r.refusal.text.toStdString();
     EXPECT_EQ(store.value, kTestPassword);
     EXPECT_EQ(markerOf(live()), "live");
     EXPECT_FALSE(r.refusal.text.contains("neu"));

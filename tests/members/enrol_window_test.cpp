@@ -290,7 +290,7 @@ TEST_F(EnrolWindow, ADatabaseErrorShowsTheEngineTextAndWritesNothing) {
         });
         f.BitBtn1->click();
         conn().setFaultHook({});
-        EXPECT_EQ(msgs->texts(), QStringList{"database is locked"});
+        EXPECT_EQ(msgs->texts(), QStringList{"数据库正被另一个程序使用（已锁定），请稍后再试。"});
         EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
         EXPECT_EQ(f.result(), 0);
         f.BitBtn2->click();

@@ -39,7 +39,7 @@ TEST(DbErrorGuard, ErrorEscapingAClickedSlotIsShownAndTheProgramGoesOn) {
     ASSERT_EQ(msgs.messages().size(), 1u);
     EXPECT_EQ(msgs.last().icon, ui::Icon::Error);
     EXPECT_EQ(msgs.last().caption, ui::kCaption);
-    EXPECT_EQ(msgs.last().text, "disk I/O error");  // the engine's text, not the statement
+    EXPECT_EQ(msgs.last().text, "读写磁盘时出错，请检查磁盘。");  // the cause in Chinese, not the statement
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(h.done, 1);
     EXPECT_EQ(msgs.messages().size(), 1u);
@@ -50,7 +50,7 @@ TEST(DbErrorGuard, ErrorInAQueuedCallIsShown) {
     FlakyHandler h{1};
     QTimer::singleShot(0, [&] { h(); });
     QTest::qWait(20);
-    EXPECT_EQ(msgs.texts(), QStringList{"disk I/O error"});
+    EXPECT_EQ(msgs.texts(), QStringList{"读写磁盘时出错，请检查磁盘。"});
 }
 
 TEST(DbErrorGuard, ErrorInADialogDrivenThroughTheModalSeamIsShownAndTheDialogEnds) {
@@ -65,7 +65,7 @@ TEST(DbErrorGuard, ErrorInADialogDrivenThroughTheModalSeamIsShownAndTheDialogEnd
     modal.on("Tprobe", [&](QDialog&) { ok->click(); after = true; return int(QDialog::Accepted); });
     EXPECT_EQ(ui::execModal(d), QDialog::Rejected);
     EXPECT_FALSE(after);
-    EXPECT_EQ(msgs.texts(), QStringList{"disk I/O error"});
+    EXPECT_EQ(msgs.texts(), QStringList{"读写磁盘时出错，请检查磁盘。"});
     EXPECT_FALSE(d.isVisible());
 }
 

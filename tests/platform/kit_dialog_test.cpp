@@ -61,7 +61,7 @@ TEST(ExecPrepared, AFailedPreparationShowsTheEngineTextAndNeverOpens) {
 
     EXPECT_EQ(ui::execPrepared(d, [] { throw db::DbError(QStringLiteral("no such table: x")); }), QDialog::Rejected);
     EXPECT_TRUE(modal.opened().empty());
-    EXPECT_EQ(msgs.texts(), QStringList{"no such table: x"});
+    EXPECT_EQ(msgs.texts(), QStringList{"操作未能完成，系统提示：no such table: x"});
 
     bool prepared = false;
     EXPECT_EQ(ui::execPrepared(d, [&] { prepared = true; }), QDialog::Accepted);

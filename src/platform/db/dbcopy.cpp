@@ -1,5 +1,6 @@
 #include "platform/db/dbcopy.h"
 
+#include "platform/cause.h"
 #include "platform/db/query.h"
 
 #include <QDir>
@@ -38,41 +39,20 @@ std::filesystem::path toPath(const QString& p) {
 QString native(const QString& p) { return QDir::toNativeSeparators(p); }
 
 QString cannotWrite(const QString& path, const QString& why) {
-    return QStringLiteral("无法写入文件 %1：%2").arg(native(path), why);
+    return QStringLiteral("无法写入文件 %1：%2").arg(native(path), cause::ofText(why));
 }
 
-// A Chinese reason for the common failures, the system's own text after it.
-QString errnoText(int err) {
-    const QString sys = QString::fromLocal8Bit(strerror(err));
-    switch (err) {
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-    case EFBIG:
-        return QStringLiteral("磁盘空间不足（%1）").arg(sys);
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有访问权限（%1）").arg(sys);
-    case EROFS:
-        return QStringLiteral("磁盘只读（%1）").arg(sys);
-    case ENOENT:
-        return QStringLiteral("文件夹不存在（%1）").arg(sys);
-    case ENOTDIR:
-        return QStringLiteral("路径中有一项不是文件夹（%1）").arg(sys);
-    case EISDIR:
-        return QStringLiteral("同名的文件夹已存在（%1）").arg(sys);
-    default:
-        return sys;
-    }
-}
+// The system's failure in Chinese; its own text goes to the log.
+QString errnoText(int err) { return cause::ofErrno(err); }
 
-// The engine's result code in words: a full disk said plainly.
-QString engineText(int rc, const QString& text) {
-    // A failure inside the export comes back as a plain error carrying the full-disk text.
-    if ((rc & 0xff) == SQLITE_FULL || text.contains(QString::fromUtf8(sqlite3_errstr(SQLITE_FULL))))
-        return QStringLiteral("磁盘空间不足（%1）").arg(text);
-    return text;
+// The engine's failure in Chinese (a full disk, a lock, ...); its own text goes to the log.
+QString engineText(int rc, const QString& text) { return cause::explain(cause::Failure{text, rc, 0, {}}); }
+
+// A check that could not read the file: damage, unless the engine names another cause.
+QString damaged(const QString& text, int rc = SQLITE_CORRUPT) {
+    const cause::Failure f{text, rc, 0, {}};
+    const QString said = cause::explain(f);
+    return cause::classify(f) == cause::Kind::Unknown ? cause::sentence(cause::Kind::Damaged) : said;
 }
 
 // A new empty file readable by its owner only from the start.
@@ -122,7 +102,7 @@ void flushFolder(const QString& dir) {
 QString engineFailure(sqlite3* db, int rc, const QString& text, int lastErrno = 0) {
     int sys = db ? sqlite3_system_errno(db) : 0;
     if (sys == 0) sys = lastErrno;
-    if ((rc & 0xff) == SQLITE_IOERR && sys != 0) return errnoText(sys) + QStringLiteral("（%1）").arg(text);
+    if ((rc & 0xff) == SQLITE_IOERR && sys != 0) return cause::explain(cause::Failure{text, rc, sys, {}});
     return engineText(rc, text);
 }
 
@@ -136,8 +116,11 @@ QString checkDatabase(const QString& path, const QString& password, const QStrin
     try {
         c = Connection::open(path, password, Connection::Mode::ReadOnly);
     } catch (const DbError& e) {
-        if ((e.code() & 0xff) == SQLITE_CORRUPT) return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
-        return QStringLiteral("无法用数据库密码打开（密码不同，或不是数据库文件）：%1").arg(e.text());
+        const cause::Failure f{e.text(), e.code(), 0, {}};
+        const QString said = cause::explain(f);
+        if (cause::classify(f) == cause::Kind::NotADatabase)
+            return QStringLiteral("无法用数据库密码打开（密码不同，或不是数据库文件）。");
+        return said;
     }
     try {
         QStringList missing;
@@ -154,10 +137,10 @@ QString checkDatabase(const QString& path, const QString& password, const QStrin
         QStringList rows;
         while (q.next() && rows.size() < 5) rows << q.value(0).toString();
         if (rows != QStringList{QStringLiteral("ok")})
-            return QStringLiteral("数据库文件已损坏：%1").arg(rows.join(QStringLiteral("；")));
+            return damaged(rows.join(QStringLiteral("; ")));
         return {};
     } catch (const DbError& e) {
-        return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
+        return damaged(e.text(), e.code());
     }
 }
 
@@ -183,7 +166,7 @@ QString copyOpenFile(QFile& in, const QString& source, const QString& dest, cons
     QByteArray buf(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buf.data(), buf.size());
-        if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+        if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
         if (n == 0) break;
         errno = 0;
         if (out.write(buf.constData(), n) != n || !out.flush())
@@ -213,7 +196,7 @@ QString copyBytes(const QString& source, const QString& tmp, const QString& pass
         {
             QFile in(source);
             if (!in.open(QIODevice::ReadOnly))
-                err = QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+                err = QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
             if (err.isEmpty()) err = copyOpenFile(in, source, tmp, report);
             const QString check = checked.get();
             if (err.isEmpty() && !check.isEmpty()) err = QStringLiteral("数据库文件检查未通过：%1").arg(check);
@@ -228,7 +211,7 @@ QString copyBytes(const QString& source, const QString& tmp, const QString& pass
         }
         return err;
     } catch (const DbError& e) {
-        return QStringLiteral("无法读取数据库文件 %1：%2").arg(native(source), e.text());
+        return QStringLiteral("无法读取数据库文件 %1：%2").arg(native(source), cause::explain(e));
     }
 }
 
@@ -262,7 +245,7 @@ QString copyCompacted(const QString& source, const QString& tmp, const QString& 
             // A page of the source that cannot be read is the source's fault, not the copy's.
             for (int rc : {SQLITE_CORRUPT, SQLITE_NOTADB})
                 if ((e.code() & 0xff) == rc || e.text().contains(QString::fromUtf8(sqlite3_errstr(rc))))
-                    return QStringLiteral("数据库文件已损坏：%1").arg(e.text());
+                    return damaged(e.text(), e.code());
             return cannotWrite(tmp, engineFailure(src->handle(), e.code(), e.text(), exportErrno));
         }
         sqlite3_progress_handler(src->handle(), 0, nullptr, nullptr);
@@ -335,7 +318,7 @@ QString writeVerifiedCopy(const QString& source, const QString& dest, const QStr
 QString copyFileFlushed(const QString& source, const QString& dest, const Progress& progress) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取文件 %1：%2").arg(native(source), in.errorString());
+        return QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
     QString err = createOwnerOnly(dest);
     if (!err.isEmpty()) return err;
     err = runWithProgress([&](const std::function<void(double)>& report) {
@@ -385,9 +368,9 @@ QString runWithProgress(const std::function<QString(const std::function<void(dou
         try {
             return work(report);
         } catch (const DbError& e) {
-            return e.text();
+            return cause::explain(e);
         } catch (const std::exception& e) {
-            return QString::fromLocal8Bit(e.what());
+            return cause::ofText(QString::fromLocal8Bit(e.what()));
         }
     };
     if (!progress) return guarded([](double) {});

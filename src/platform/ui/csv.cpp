@@ -1,5 +1,6 @@
 #include "platform/ui/csv.h"
 
+#include "platform/cause.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -85,16 +86,16 @@ namespace {
 bool commitFile(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = cause::ofText(f.errorString());
         return false;
     }
     if (f.write(bytes) != bytes.size()) {
-        if (error) *error = f.errorString();
+        if (error) *error = cause::ofText(f.errorString());
         f.cancelWriting();
         return false;
     }
     if (!f.commit()) {
-        if (error) *error = f.errorString();
+        if (error) *error = cause::ofText(f.errorString());
         return false;
     }
     return true;

@@ -1,3 +1,4 @@
+#include "platform/cause.h"
 #include "platform/ui/guard.h"
 
 #include "platform/db/error.h"
@@ -11,7 +12,7 @@ void showEscapedDbError(const db::DbError& e) {
     // The statement text has its :name placeholders only, no typed value.
     if (!e.statement().isEmpty())
         qWarning().noquote() << "database error" << e.code() << "in:" << e.statement();
-    Msg::error(e.text());
+    Msg::error(cause::explain(e));
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}

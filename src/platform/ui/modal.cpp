@@ -1,3 +1,4 @@
+#include "platform/cause.h"
 #include "platform/ui/modal.h"
 
 #include "platform/db/error.h"
@@ -21,7 +22,7 @@ int execPrepared(QDialog& dialog, const std::function<void()>& prepare) {
     try {
         prepare();
     } catch (const db::DbError& e) {
-        Msg::error(e.text());
+        Msg::error(cause::explain(e));
         return QDialog::Rejected;
     }
     return execModal(dialog);
