@@ -30,17 +30,10 @@ void pruneOldBackups(const QString& dir, const QDate& today,
     }
 }
 
-void removeStrayCopies(const QString& dir) {
-    const QFileInfoList entries = QDir(dir).entryInfoList(
-        {QStringLiteral("*.xqb.tmp"), QStringLiteral("*.xqb.tmp-journal")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : entries)
-        if (!f.isSymLink()) QFile::remove(f.absoluteFilePath());
-}
-
 bool runExitBackup(const QString& databaseFile, const QString& dir, const QString& password,
                    const QDate& today) {
     if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
-    removeStrayCopies(dir);
+    maintenance::removeStrayBackupCopies(dir);
     const QString dest = QDir(dir).filePath(backupFileName(today));
     // Keyed, verified, then renamed over the day's earlier copy in one step.
     const bool copied = db::writeVerifiedCopy(databaseFile, dest, password, maintenance::permanentTables(),

@@ -15,10 +15,6 @@ QDate backupFileDate(const QFileInfo& file);
 void pruneOldBackups(const QString& dir, const QDate& today,
                      const std::function<QDate(const QFileInfo&)>& fileDate = backupFileDate);
 
-// Removes the temporary files ("*.xqb.tmp" and their journals) an
-// interrupted exit backup left in `dir`.
-void removeStrayCopies(const QString& dir);
-
 // The day's copy "qlv" + yymmdd + ".xqb" of the closed database file in
 // `dir` (created when absent): keyed with `password`, verified, and renamed
 // over an earlier copy of the same day in one step, so the day always has a

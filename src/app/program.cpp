@@ -28,6 +28,7 @@
 #include "data/settingrows.h"
 #include "maintenance/databackup.h"
 #include "maintenance/datarestore.h"
+#include "maintenance/dbmaintenance.h"
 #include "maintenance/sjkmm.h"
 #include "maintenance/sjql.h"
 #include "maintenance/servermoveform.h"
@@ -111,6 +112,12 @@ bool Program::start() {
         ui::Msg::error(startFailureText(err, QString()));
         return false;
     }
+    // What a killed backup, restore or compaction left on disk goes first.
+    maintenance::removeStaleTemporaries(data::AppPaths::databaseFile(), data::AppPaths::iniFile(),
+                                        {maintenance::offeredBackupFolder(), data::AppSettings::backupDir()});
+    // A change of the database password that did not finish is completed or undone.
+    if (!data::AppSettings::databaseOnServer())
+        maintenance::settlePasswordChange(data::AppPaths::databaseFile(), maintenance::settingsFilePasswords());
     {
         const QString path = data::AppPaths::databaseFile();
         const QString password = data::AppSettings::databasePassword();

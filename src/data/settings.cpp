@@ -328,6 +328,15 @@ QString IniFile::setValue(const QString& section, const QString& key, const QStr
     return err;
 }
 
+QString IniFile::removeValue(const QString& section, const QString& key) {
+    if (!error_.isEmpty()) return error_;
+    const int s = findSection(section);
+    const int k = s < 0 ? -1 : findKey(s, key);
+    if (k < 0) return {};
+    lines_.erase(lines_.begin() + k);
+    return replaceFile(path_, bytes());
+}
+
 // ------------------------------------------------------------- AppSettings
 
 QString AppSettings::defaultSmsUrl() { return QStringLiteral("http://sms.velmo-gateway.cn/smsgbk.aspx"); }
@@ -355,7 +364,7 @@ QString AppSettings::prepareAtStart() {
     if (!ini.errorText().isEmpty()) return ini.errorText();
 #ifdef Q_OS_UNIX
     // The database password is nobody else's to read.
-    if (ini.contains(kSection, QStringLiteral("DbPassword"))) {
+    if (ini.contains(kSection, QStringLiteral("DbPassword")) || ini.contains(kSection, QStringLiteral("DbPasswordNew"))) {
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         const QFile::Permissions p = QFile::permissions(ini.path());
@@ -375,6 +384,11 @@ bool AppSettings::hasDatabasePassword() {
     return IniFile(AppPaths::iniFile()).contains(kSection, QStringLiteral("DbPassword"));
 }
 QString AppSettings::setDatabasePassword(const QString& pw) { return write("DbPassword", pw); }
+QString AppSettings::pendingDatabasePassword() { return read("DbPasswordNew", QString()); }
+QString AppSettings::setPendingDatabasePassword(const QString& pw) {
+    if (pw.isEmpty()) return IniFile(AppPaths::iniFile()).removeValue(kSection, QStringLiteral("DbPasswordNew"));
+    return write("DbPasswordNew", pw);
+}
 QString AppSettings::backupDir() { return read("BackupDir", defaultBackupDir()); }
 QString AppSettings::setBackupDir(const QString& dir) { return write("BackupDir", dir); }
 

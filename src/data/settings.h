@@ -52,6 +52,8 @@ public:
     // Sets `key` and writes the file at once. Returns an error text, empty on
     // success. A value holding a line break is refused: it would become two lines.
     QString setValue(const QString& section, const QString& key, const QString& value);
+    // Drops the key's line and writes the file at once (nothing to write when absent).
+    QString removeValue(const QString& section, const QString& key);
 
     // The file's bytes as they would be written now.
     QByteArray bytes() const;
@@ -95,6 +97,11 @@ public:
     static QString databasePassword();
     static bool hasDatabasePassword();            // the key is in the file
     static QString setDatabasePassword(const QString& pw);
+    // "DbPasswordNew": the new password while a change of it is under way
+    // (written before the file is re-keyed); empty when none. Setting it empty
+    // removes the key.
+    static QString pendingDatabasePassword();
+    static QString setPendingDatabasePassword(const QString& pw);
     static QString backupDir();                   // "BackupDir"
     static QString setBackupDir(const QString& dir);
 

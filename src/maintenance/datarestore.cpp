@@ -29,7 +29,7 @@ TrestoreForm::TrestoreForm(access::Session& s, TysgcForm& progress, std::functio
 }
 
 void TrestoreForm::BitBtn2Click() {
-    OpenDialog1->setDirectory(data::AppPaths::programDir() + QStringLiteral("/backup"));
+    OpenDialog1->setDirectory(offeredBackupFolder());
     OpenDialog1->selectFile(QString());
     if (ui::execModal(*OpenDialog1) != QDialog::Accepted) return;
     const QStringList files = OpenDialog1->selectedFiles();

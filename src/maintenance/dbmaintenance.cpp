@@ -1,6 +1,7 @@
 #include "maintenance/dbmaintenance.h"
 
 #include "data/schema.h"
+#include "data/settings.h"
 #include "platform/cause.h"
 #include "platform/db/transaction.h"
 
@@ -49,6 +50,16 @@ QString reopen(data::TqelvoDMForm& dm, const QString& password) {
     }
 }
 
+// The offered backup folder, made owner-only when it is the one typed and
+// missing; an error text when it cannot be made.
+QString makeOfferedFolder(const QString& folder, const QString& offered) {
+    if (offered.isEmpty() || QFileInfo::exists(folder)) return {};
+    const auto clean = [](const QString& p) { return QDir::cleanPath(QDir::fromNativeSeparators(p.trimmed())); };
+    if (clean(folder) != clean(offered)) return {};
+    if (QDir().mkdir(clean(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return {};
+    return QStringLiteral("无法创建备份文件夹：%1").arg(native(folder));
+}
+
 QString noConnection(const QString& why) {
     return QStringLiteral("无法重新打开数据库：%1\n程序现在没有打开的数据库，请检查后重新启动程序。").arg(why);
 }
@@ -62,10 +73,17 @@ QStringList permanentTables() {
     return out;
 }
 
+QString offeredBackupFolder() {
+    return QDir::toNativeSeparators(data::AppPaths::programDir() + QStringLiteral("/backup"));
+}
+
 Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QString& folder,
-                                             const QString& password, const db::Progress& progress) {
+                                             const QString& password, const db::Progress& progress,
+                                             const QString& offered) {
     using O = Outcome<QString, BackupField>;
     if (folder.trimmed().isEmpty()) return O::refused(QStringLiteral("备份路径不能为空！"), Icon::Error, BackupField::Folder);
+    if (const QString err = makeOfferedFolder(folder, offered); !err.isEmpty())
+        return O::refused(err, Icon::Warning, BackupField::Folder);
     const QFileInfo dir(folder);
     if (!dir.exists())
         return O::refused(QStringLiteral("备份路径不存在：%1").arg(native(folder)), Icon::Warning, BackupField::Folder);
@@ -83,9 +101,29 @@ Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QStr
     return O::ok(target);
 }
 
-Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder) {
+void removeStrayBackupCopies(const QString& folder) {
+    if (folder.trimmed().isEmpty()) return;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        {QStringLiteral("*.xqb.tmp"), QStringLiteral("*.xqb.tmp-journal")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : entries)
+        if (!f.isSymLink()) QFile::remove(f.absoluteFilePath());
+}
+
+void removeStaleTemporaries(const QString& liveFile, const QString& settingsFile, const QStringList& backupFolders) {
+    const QString dir = QFileInfo(liveFile).absolutePath();
+    for (const QString& f : {liveFile + QStringLiteral(".restore.tmp"), liveFile + QStringLiteral(".back.tmp"),
+                             liveFile + QStringLiteral(".new"), QDir(dir).filePath(kCompactFileName)})
+        db::removeStaleFile(f);
+    if (!settingsFile.isEmpty()) db::removeStaleFile(settingsFile + QStringLiteral(".tmp"));
+    for (const QString& folder : backupFolders) removeStrayBackupCopies(folder);
+}
+
+Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder,
+                                                   const QString& offered) {
     using O = Outcome<QString, BackupField>;
     if (folder.trimmed().isEmpty()) return O::refused(QStringLiteral("备份路径不能为空！"), Icon::Error, BackupField::Folder);
+    if (const QString err = makeOfferedFolder(folder, offered); !err.isEmpty())
+        return O::refused(err, Icon::Warning, BackupField::Folder);
     if (!QFileInfo(folder).isDir())
         return O::refused(QStringLiteral("备份路径不存在：%1").arg(native(folder)), Icon::Warning, BackupField::Folder);
     QString dump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
@@ -233,12 +271,24 @@ void cleanupDatabase(db::Connection& c) {
     t.commit();
 }
 
+PasswordSettings settingsFilePasswords() {
+    using S = data::AppSettings;
+    PasswordSettings s;
+    s.read = [] { return S::databasePassword(); };
+    s.store = [](const QString& pw) { return S::setDatabasePassword(pw).isEmpty() && S::databasePassword() == pw; };
+    s.readPending = [] { return S::pendingDatabasePassword(); };
+    s.storePending = [](const QString& pw) {
+        return S::setPendingDatabasePassword(pw).isEmpty() && S::pendingDatabasePassword() == pw;
+    };
+    return s;
+}
+
 Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, const QString& current,
                                                     const QString& typed, const QString& confirm,
-                                                    const ReadPassword& read, const StorePassword& store,
+                                                    const PasswordSettings& settings,
                                                     const db::Progress& progress) {
     using O = Outcome<Done, PasswordField>;
-    const QString stored = read();
+    const QString stored = settings.read();
     if (current != stored) return O::refused(QStringLiteral("当前数据库密码不正确！"), Icon::Error, PasswordField::Current);
     if (typed.isEmpty()) return O::refused(QStringLiteral("新密码不能为空！"), Icon::Error, PasswordField::New);
     if (typed != confirm) return O::refused(QStringLiteral("两次输入的新密码不一致！"), Icon::Warning, PasswordField::New);
@@ -247,8 +297,16 @@ Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, cons
     if (typed == stored) return O::refused(QStringLiteral("新密码与当前密码相同！"), Icon::Warning, PasswordField::New);
 
     const QString failed = QStringLiteral("更改数据库密码失败：%1\n数据库仍使用原密码。");
+    if (dm.onServer())
+        return O::refused(failed.arg(QStringLiteral("数据库在服务器上，它的密码是服务器的登录密码，请由服务器管理员更改")),
+                          Icon::Warning);
     db::Connection& c = dm.mainADOC();
     if (!c.isOpen()) return O::refused(failed.arg(QStringLiteral("数据库没有打开")), Icon::Error);
+    // Kept first: a stop during the re-key leaves a file that one of the two opens.
+    if (!settings.storePending(typed)) {
+        settings.storePending(QString());
+        return O::refused(failed.arg(QStringLiteral("无法写入设置文件")), Icon::Error);
+    }
     // Every page is rewritten: on a large file that takes a while, so it runs
     // beside the windows (the connection is safe to use from one thread at a time).
     const QString rekeyed = db::runWithProgress([&](const std::function<void(double)>& report) {
@@ -256,26 +314,62 @@ Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, cons
         db::rekey(c, typed);
         return QString();
     }, progress);
-    if (!rekeyed.isEmpty()) return O::refused(failed.arg(rekeyed), Icon::Error);
+    if (!rekeyed.isEmpty()) {
+        settings.storePending(QString());
+        return O::refused(failed.arg(rekeyed), Icon::Error);
+    }
     // From here on a failure puts the old key back.
     auto undo = [&](const QString& why) {
         try {
             db::rekey(c, stored);
         } catch (const db::DbError& e) {
             // The file keeps the new key: the settings must say so, or it cannot be opened.
-            const bool kept = store(typed);
+            // The pending value stays, so the next start finds the key either way.
+            const bool kept = settings.store(typed);
             return O::refused(QStringLiteral("更改数据库密码时出错：%1\n%2").arg(why, kept
                 ? QStringLiteral("数据库已改用新密码（原密码无法恢复：%1）。").arg(cause::explain(e))
                 : QStringLiteral("数据库已改用新密码，但无法写入设置文件，请把新密码填入设置文件的 DbPassword。")),
                 Icon::Error);
         }
-        if (read() != stored) store(stored);
+        if (settings.read() != stored) settings.store(stored);
+        settings.storePending(QString());
         return O::refused(failed.arg(why), Icon::Error);
     };
     const QString check = db::verifyDatabaseFile(dm.databasePath(), typed, permanentTables(), db::Check::Quick, progress);
     if (!check.isEmpty()) return undo(check);
-    if (!store(typed) || read() != typed) return undo(QStringLiteral("无法写入设置文件"));
+    if (!settings.store(typed)) return undo(QStringLiteral("无法写入设置文件"));
+    // A pending value left behind is harmless: the next start sees the file opens with the stored one.
+    settings.storePending(QString());
     return O::ok(Done{});
+}
+
+void settlePasswordChange(const QString& liveFile, const PasswordSettings& settings) {
+    const QString pending = settings.readPending();
+    if (pending.isEmpty()) return;
+    auto opens = [&liveFile](const QString& pw, bool& notThisKey) {
+        notThisKey = false;
+        try {
+            // Read-write: a journal the stopped re-key left is rolled back first.
+            db::Connection::open(liveFile, pw, db::Connection::Mode::MustExist).reset();
+            return true;
+        } catch (const db::DbError& e) {
+            notThisKey = e.isWrongKey();
+            return false;
+        }
+    };
+    if (!QFileInfo::exists(liveFile)) {
+        settings.storePending(QString());
+        return;
+    }
+    bool wrongKey = false;
+    if (opens(settings.read(), wrongKey)) {
+        settings.storePending(QString());
+        return;
+    }
+    // Only a file that refuses the stored key is tried with the new one; any
+    // other failure (locked, unreadable) is for the normal open to report.
+    if (!wrongKey) return;
+    if (opens(pending, wrongKey) && settings.store(pending)) settings.storePending(QString());
 }
 
 } // namespace velmo::maintenance

@@ -22,19 +22,27 @@ inline const QString kBackupFileName = QStringLiteral("qlv.xqb");
 // The compaction target beside the live file.
 inline const QString kCompactFileName = QStringLiteral("qlv1.xqd");
 
+// The folder the backup window offers: "backup" beside the program.
+QString offeredBackupFolder();
+
 enum class BackupField { None, Folder };
 // A keyed, verified copy of the live file (the connection stays open) as
 // `folder` + "/qlv.xqb", replacing an earlier one in one step. Refusals: an
 // empty folder box "备份路径不能为空！", a missing folder, a file in place of
-// the folder, no access, a full disk. Yields the file written.
+// the folder, no access, a full disk. `offered` is the folder the window
+// offered: when `folder` is that one and does not exist yet (a new install),
+// it is made, readable by its owner only; any other missing folder is refused.
+// Yields the file written.
 Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QString& folder,
-                                             const QString& password, const db::Progress& progress = {});
+                                             const QString& password, const db::Progress& progress = {},
+                                             const QString& offered = {});
 
 // The database on the server: a pg_dump archive "qlv.dump" of it in `folder`,
 // written under a temporary name and renamed over an earlier one. Refused
 // plainly when pg_dump is not installed on this desk.
 inline const QString kServerBackupFileName = QStringLiteral("qlv.dump");
-Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder);
+Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder,
+                                                   const QString& offered = {});
 
 enum class RestoreField { None, File };
 struct Restored {
@@ -57,6 +65,15 @@ Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QS
 Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password,
                               const db::Progress& progress = {});
 
+// Copies a killed backup left in `folder` ("*.xqb.tmp" and their journals).
+void removeStrayBackupCopies(const QString& folder);
+// At start-up, before the database opens: what a killed restore, compaction,
+// database creation or settings write left beside the live file and the
+// settings file (a restore's staging copy is as large as the database), and
+// the stray backup copies in `backupFolders`. The live file, kept files and
+// finished backups are never touched.
+void removeStaleTemporaries(const QString& liveFile, const QString& settingsFile, const QStringList& backupFolders);
+
 // The tables a cleanup empties, in order.
 const QStringList& cleanupTables();
 // Empties them in one transaction: a failing statement empties none of them.
@@ -64,20 +81,35 @@ const QStringList& cleanupTables();
 void cleanupDatabase(db::Connection& c);
 
 enum class PasswordField { None, Current, New, Confirm };
-// Writes the new password where the program reads it and says whether a
-// re-read gives exactly that value.
-using StorePassword = std::function<bool(const QString& password)>;
-// The stored password read back (what the next start will use).
-using ReadPassword = std::function<QString()>;
+// Where the database password is kept: the one the file opens with, and the
+// new one while a change is under way. The new one is kept before the file is
+// re-keyed, so whenever the program stops one of the two opens the file.
+struct PasswordSettings {
+    std::function<QString()> read;                      // the password in use
+    std::function<bool(const QString&)> store;          // writes it; true when a re-read gives it
+    std::function<QString()> readPending;               // empty: no change under way
+    std::function<bool(const QString&)> storePending;   // an empty value clears it
+};
+// The program's settings file (DbPassword, DbPasswordNew).
+PasswordSettings settingsFilePasswords();
+
 // The super user's change of the database password: `current` must equal the
 // stored one, the new one typed twice alike, not empty, without blanks at
 // either end or line breaks (the settings file could not give it back). The
-// open file is re-keyed in place, the new value stored and read back, and the
-// file checked to open with it. On any failure the file gets its old key back
-// and the stored value is the old one.
+// new value is kept as pending, the open file re-keyed in place and checked to
+// open with it, then the new value stored and the pending one cleared. On a
+// failure the file gets its old key back and the stored value is the old one.
+// A database on the server is refused: its password is the server's login.
 Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, const QString& current,
                                                     const QString& typed, const QString& confirm,
-                                                    const ReadPassword& read, const StorePassword& store,
+                                                    const PasswordSettings& settings,
                                                     const db::Progress& progress = {});
+
+// At start-up, before the database opens: a password change the program did
+// not finish (a crash, a kill, a power cut) is completed when the file opens
+// with the pending password (it becomes the one in use) or undone when it
+// opens with the one in use. When neither opens nothing changes and the
+// normal open reports it. Opening settles a journal the re-key left.
+void settlePasswordChange(const QString& liveFile, const PasswordSettings& settings);
 
 } // namespace velmo::maintenance

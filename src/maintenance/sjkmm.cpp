@@ -1,18 +1,14 @@
 #include "maintenance/sjkmm.h"
 
 #include "access/passwordedit.h"
-#include "data/settings.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
 namespace velmo::maintenance {
 
-TsjkmmForm::TsjkmmForm(access::Session& s, TysgcForm& progress, QWidget* parent, ReadPassword read,
-                       StorePassword store)
-    : QDialog(parent), session_(s), progress_(progress), read_(std::move(read)), store_(std::move(store)) {
-    if (!read_) read_ = [] { return data::AppSettings::databasePassword(); };
-    if (!store_) store_ = [](const QString& pw) { return data::AppSettings::setDatabasePassword(pw).isEmpty(); };
+TsjkmmForm::TsjkmmForm(access::Session& s, TysgcForm& progress, QWidget* parent, PasswordSettings settings)
+    : QDialog(parent), session_(s), progress_(progress), settings_(std::move(settings)) {
     setObjectName("TsjkmmForm");
     setWindowTitle(QStringLiteral("更改数据库密码"));
     ui::setFixedDialogFlags(this);
@@ -55,8 +51,8 @@ void TsjkmmForm::run() {
 void TsjkmmForm::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     progress_.start(QStringLiteral("更改数据库密码"), QStringLiteral("正在更改密码，请稍候......"));
-    const auto done = changeDatabasePassword(session_.dm(), Edit1->text(), Edit2->text(), Edit3->text(), read_,
-                                             store_, progress_.reporter());
+    const auto done = changeDatabasePassword(session_.dm(), Edit1->text(), Edit2->text(), Edit3->text(), settings_,
+                                             progress_.reporter());
     progress_.finish();
     BitBtn1->setEnabled(true);
     if (!done) {

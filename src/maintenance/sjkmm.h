@@ -15,9 +15,9 @@ namespace velmo::maintenance {
 class TsjkmmForm : public QDialog {
     Q_OBJECT
 public:
-    // `read` and `store` reach the settings file; empty ones use the program's.
+    // `settings` reach where the password is kept; by default the program's settings file.
     TsjkmmForm(access::Session& s, TysgcForm& progress, QWidget* parent = nullptr,
-               ReadPassword read = {}, StorePassword store = {});
+               PasswordSettings settings = settingsFilePasswords());
 
     // Super user only; others get the refusal and nothing opens.
     void run();
@@ -38,8 +38,7 @@ private:
     void clearBoxes();
     access::Session& session_;
     TysgcForm& progress_;
-    ReadPassword read_;
-    StorePassword store_;
+    PasswordSettings settings_;
 };
 
 } // namespace velmo::maintenance

@@ -1,6 +1,6 @@
 #include "maintenance/windowparts.h"
 
-#include "data/settings.h"
+#include "maintenance/dbmaintenance.h"
 #include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
@@ -61,7 +61,7 @@ PathDialog::PathDialog(QWidget* parent, const QString& title, const QString& cap
 }
 
 void PathDialog::run() {
-    Edit1->setText(QDir::toNativeSeparators(data::AppPaths::programDir() + QStringLiteral("/backup")));
+    Edit1->setText(offeredBackupFolder());
     BitBtn1->setEnabled(true);
     ui::execModal(*this);
 }

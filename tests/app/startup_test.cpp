@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "data/qelvoDM.h"
 #include "data/settings.h"
+#include "platform/db/dbcopy.h"
 #include "platform/ui/grid.h"
 #include "support/fixtures.h"
 #include "support/frontdesk.h"
@@ -121,6 +122,26 @@ TEST_F(Startup, PasswordFileOthersCouldReadIsMadeOwnerOnly) {
     ::chmod(QFile::encodeName(data::AppPaths::iniFile()).constData(), 0644);
     app::Program p;
     ASSERT_TRUE(p.start()) << msgs.lastText().toStdString();
+    struct stat st {};
+    ::stat(QFile::encodeName(data::AppPaths::iniFile()).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A change of the database password stopped after the re-key: the file
+// refuses DbPassword, the pending new password opens it and becomes the one in use.
+TEST_F(Startup, APasswordChangeStoppedAfterTheRekeyIsFinished) {
+    copyFreshDatabase(home.databaseFile(), "old");
+    {
+        auto c = db::Connection::open(home.databaseFile(), "old");
+        db::rekey(*c, "new");
+    }
+    writeIni("[qelvo]\nDbPassword=old\nDbPasswordNew=new\n");
+    ::chmod(QFile::encodeName(data::AppPaths::iniFile()).constData(), 0644);
+    app::Program p;
+    ASSERT_TRUE(p.start()) << msgs.lastText().toStdString();
+    EXPECT_TRUE(msgs.empty());
+    EXPECT_EQ(data::AppSettings::databasePassword(), "new");
+    EXPECT_EQ(data::AppSettings::pendingDatabasePassword(), QString());
     struct stat st {};
     ::stat(QFile::encodeName(data::AppPaths::iniFile()).constData(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

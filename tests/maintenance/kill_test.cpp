@@ -1,12 +1,15 @@
-// The program killed (SIGKILL) at random moments of backup, restore and
-// compaction: afterwards the live file opens with the key, passes
+// The program killed (SIGKILL) at random moments of backup, restore,
+// compaction and a change of the database password: afterwards the next start
+// opens the live file with the key the settings give, it passes
 // integrity_check and holds all the old rows or all the new ones.
 #include "files.h"
 
+#include "data/settings.h"
 #include "platform/db/dbcopy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 #include <random>
@@ -18,7 +21,7 @@ using namespace velmo::test;
 
 namespace {
 
-enum class Work { Backup, Restore, Compact };
+enum class Work { Backup, Restore, Compact, Password };
 constexpr int kOldMembers = 4000;
 constexpr int kNewMembers = kOldMembers + 7;
 
@@ -45,6 +48,9 @@ struct Folder {
     QString candidate() const { return dir.filePath("cand/qlv.xqb"); }
     QString backupDir() const { return dir.filePath("bak"); }
     explicit Folder(const Templates& t) {
+        // The program folder: the settings file with the database password lives here.
+        qputenv("VELMO_HOME", QFile::encodeName(dir.path()));
+        if (!data::AppSettings::setDatabasePassword(kTestPassword).isEmpty()) throw std::runtime_error("settings");
         QDir(dir.path()).mkpath("data");
         QDir(dir.path()).mkpath("cand");
         QDir(dir.path()).mkpath("bak");
@@ -53,29 +59,40 @@ struct Folder {
     }
 };
 
-bool doWork(Work w, const Folder& f, data::TqelvoDMForm& dm) {
+// The password in use, as the next start takes it: an unfinished change settled first.
+QString startPassword(const Folder& f) {
+    maintenance::settlePasswordChange(f.live(), maintenance::settingsFilePasswords());
+    return data::AppSettings::databasePassword();
+}
+
+bool doWork(Work w, const Folder& f, data::TqelvoDMForm& dm, const QString& password) {
     switch (w) {
-    case Work::Backup: return bool(maintenance::backupDatabase(f.live(), f.backupDir(), kTestPassword));
-    case Work::Restore: return bool(maintenance::restoreDatabase(dm, f.candidate(), kTestPassword, Clock::now()));
-    case Work::Compact: return bool(maintenance::compactDatabase(dm, kTestPassword));
+    case Work::Backup: return bool(maintenance::backupDatabase(f.live(), f.backupDir(), password));
+    case Work::Restore: return bool(maintenance::restoreDatabase(dm, f.candidate(), password, Clock::now()));
+    case Work::Compact: return bool(maintenance::compactDatabase(dm, password));
+    case Work::Password: {
+        const QString next = password + QStringLiteral("+新");
+        return bool(maintenance::changeDatabasePassword(dm, password, next, next, maintenance::settingsFilePasswords()));
+    }
     }
     return false;
 }
 
 bool run(Work w, const Folder& f) {
-    auto dm = data::TqelvoDMForm::open(f.live(), kTestPassword);
-    return doWork(w, f, *dm);
+    const QString password = startPassword(f);
+    auto dm = data::TqelvoDMForm::open(f.live(), password);
+    return doWork(w, f, *dm, password);
 }
 
 // Rows of a file that must be one whole state: "old" with its members or "new" with its own.
-::testing::AssertionResult wholeState(const QString& path, bool newAllowed) {
+::testing::AssertionResult wholeState(const QString& path, bool newAllowed, const QString& password = kTestPassword) {
     try {
         // As the next start would: a read-write open first (it settles a journal).
-        db::Connection::open(path, kTestPassword).reset();
-        const QString why = db::verifyDatabaseFile(path, kTestPassword, maintenance::permanentTables(), db::Check::Full);
+        db::Connection::open(path, password).reset();
+        const QString why = db::verifyDatabaseFile(path, password, maintenance::permanentTables(), db::Check::Full);
         if (!why.isEmpty()) return ::testing::AssertionFailure() << why.toStdString();
-        const QString m = markerOf(path);
-        auto c = db::Connection::open(path, kTestPassword, db::Connection::Mode::ReadOnly);
+        const QString m = markerOf(path, password);
+        auto c = db::Connection::open(path, password, db::Connection::Mode::ReadOnly);
         const int members = db::Query::scalar(*c, "select count(*) from [会员信息]").toInt();
         if (m == "old" && members == kOldMembers) return ::testing::AssertionSuccess();
         if (newAllowed && m == "new" && members == kNewMembers) return ::testing::AssertionSuccess();
@@ -88,10 +105,12 @@ bool run(Work w, const Folder& f) {
 } // namespace
 
 TEST(KillDuringFileWork, LiveFileIsAlwaysWholeAndTheNextRunSucceeds) {
+    const QByteArray home = qgetenv("VELMO_HOME");
+    const auto restoreHome = qScopeGuard([&home] { qputenv("VELMO_HOME", home); });
     Templates t;
     std::mt19937 rnd(20261220);
     int survived = 0, kills = 0;
-    for (Work w : {Work::Backup, Work::Restore, Work::Compact}) {
+    for (Work w : {Work::Backup, Work::Restore, Work::Compact, Work::Password}) {
         // How long the work takes once the file is open.
         qint64 workUs;
         {
@@ -99,7 +118,7 @@ TEST(KillDuringFileWork, LiveFileIsAlwaysWholeAndTheNextRunSucceeds) {
             auto dm = data::TqelvoDMForm::open(f.live(), kTestPassword);
             QElapsedTimer timer;
             timer.start();
-            ASSERT_TRUE(doWork(w, f, *dm));
+            ASSERT_TRUE(doWork(w, f, *dm, kTestPassword));
             workUs = timer.nsecsElapsed() / 1000;
         }
         for (int i = 0; i < 15; ++i) {
@@ -114,7 +133,7 @@ TEST(KillDuringFileWork, LiveFileIsAlwaysWholeAndTheNextRunSucceeds) {
                     auto dm = data::TqelvoDMForm::open(f.live(), kTestPassword);
                     char c = 'r';
                     if (write(ready[1], &c, 1) != 1) _exit(3);
-                    _exit(doWork(w, f, *dm) ? 0 : 1);
+                    _exit(doWork(w, f, *dm, kTestPassword) ? 0 : 1);
                 } catch (...) {
                     _exit(2);
                 }
@@ -135,9 +154,12 @@ TEST(KillDuringFileWork, LiveFileIsAlwaysWholeAndTheNextRunSucceeds) {
             }
             ++kills;
 
-            ASSERT_TRUE(wholeState(f.live(), w == Work::Restore)) << "work " << int(w) << " kill " << i;
-            if (w == Work::Compact) {
-                ASSERT_EQ(markerOf(f.live()), "old");
+            // The next start: whichever password the settings now give opens the file.
+            const QString password = startPassword(f);
+            ASSERT_TRUE(wholeState(f.live(), w == Work::Restore, password)) << "work " << int(w) << " kill " << i;
+            EXPECT_EQ(data::AppSettings::pendingDatabasePassword(), QString());
+            if (w == Work::Compact || w == Work::Password) {
+                ASSERT_EQ(markerOf(f.live(), password), "old");
             }
             const QString backup = QDir(f.backupDir()).filePath("qlv.xqb");
             if (QFileInfo::exists(backup)) {
@@ -145,7 +167,7 @@ TEST(KillDuringFileWork, LiveFileIsAlwaysWholeAndTheNextRunSucceeds) {
             }
             // What the killed run left does not stand in the next one's way.
             ASSERT_TRUE(run(w, f)) << "work " << int(w) << " after kill " << i;
-            ASSERT_TRUE(wholeState(f.live(), w == Work::Restore));
+            ASSERT_TRUE(wholeState(f.live(), w == Work::Restore, startPassword(f)));
             if (killed) ++survived;
         }
     }

@@ -2,6 +2,7 @@
 // live data module.
 #include "files.h"
 
+#include "data/settings.h"
 #include "platform/db/dbcopy.h"
 
 #include <QDir>
@@ -201,19 +202,43 @@ TEST_F(Maintenance, CleanupEmptiesTheHistoriesInOneTransactionAndKeepsTheRest) {
     EXPECT_EQ(count("会员登记"), 0);
 }
 
+TEST_F(Maintenance, StartUpRemovesWhatKilledFileWorkLeftAndNothingElse) {
+    QDir(home->path()).mkpath("bak");
+    const QString ini = at("velmo.INI");
+    const QStringList stale = {live() + ".restore.tmp", live() + ".restore.tmp-journal", live() + ".back.tmp",
+                               live() + ".new", at("data/qlv1.xqd"), ini + ".tmp", at("bak/qlv.xqb.tmp"),
+                               at("bak/qlv261220.xqb.tmp-journal"), at("backup/qlv.xqb.tmp")};
+    const QStringList kept = {at("bak/qlv.xqb"), at("bak/qlv261219.xqb"), at("data/qlv20261220-100000.xqb"),
+                              at("data/notes.tmp"), ini};
+    QDir(home->path()).mkpath("backup");
+    for (const QString& f : stale + kept) writeBytes(f, "x");
+    maintenance::removeStaleTemporaries(live(), ini, {at("bak"), at("backup"), at("missing")});
+    for (const QString& f : stale) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_EQ(marker(), "live");
+}
+
 namespace {
 struct PasswordStore {
     QString value = kTestPassword;
+    QString pending;
     bool failWrite = false;
     QStringList written;
-    maintenance::ReadPassword reader() { return [this] { return value; }; }
-    maintenance::StorePassword writer() {
-        return [this](const QString& pw) {
+    maintenance::PasswordSettings settings() {
+        maintenance::PasswordSettings s;
+        s.read = [this] { return value; };
+        s.store = [this](const QString& pw) {
             written << pw;
             if (failWrite) return false;
             value = pw;
             return true;
         };
+        s.readPending = [this] { return pending; };
+        s.storePending = [this](const QString& pw) {
+            pending = pw;
+            return true;
+        };
+        return s;
     }
 };
 } // namespace
@@ -233,7 +258,7 @@ TEST_F(Maintenance, PasswordChangeRefusals) {
     };
     const QByteArray before = fileHash(live());
     for (const Case& k : cases) {
-        const auto r = maintenance::changeDatabasePassword(*dm, k.current, k.typed, k.confirm, store.reader(), store.writer());
+        const auto r = maintenance::changeDatabasePassword(*dm, k.current, k.typed, k.confirm, store.settings());
         ASSERT_FALSE(r);
         EXPECT_TRUE(r.refusal.text.contains(QString::fromUtf8(k.says))) << r.refusal.text.toStdString();
         EXPECT_EQ(r.refusal.field, k.field);
@@ -245,8 +270,16 @@ TEST_F(Maintenance, PasswordChangeRefusals) {
 TEST_F(Maintenance, PasswordChangeRekeysStoresAndVerifies) {
     PasswordStore store;
     const QString next = QStringLiteral("新;密'码\"=1");
-    const auto r = maintenance::changeDatabasePassword(*dm, kTestPassword, next, next, store.reader(), store.writer());
+    // The new key is kept before the file is re-keyed: a stop during the re-key leaves it findable.
+    QString pendingAtRekey;
+    conn().setFaultHook([&](const QString& sql) {
+        if (sql == "-- rekey" && pendingAtRekey.isEmpty()) pendingAtRekey = store.pending;
+    });
+    const auto r = maintenance::changeDatabasePassword(*dm, kTestPassword, next, next, store.settings());
+    conn().setFaultHook({});
     ASSERT_TRUE(r) << r.refusal.text.toStdString();
+    EXPECT_EQ(pendingAtRekey, next);
+    EXPECT_EQ(store.pending, QString());
     EXPECT_EQ(store.value, next);
     EXPECT_EQ(marker(), "live");  // the live connection goes on
     db::Query::run(conn(), "update [职务] set [职务名称]='after'");
@@ -261,10 +294,11 @@ TEST_F(Maintenance, PasswordChangeRekeysStoresAndVerifies) {
 TEST_F(Maintenance, FailedPasswordChangeKeepsTheOldKeyAndSetting) {
     PasswordStore store;
     store.failWrite = true;
-    auto r = maintenance::changeDatabasePassword(*dm, kTestPassword, "neu", "neu", store.reader(), store.writer());
+    auto r = maintenance::changeDatabasePassword(*dm, kTestPassword, "neu", "neu", store.settings());
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.refusal.text.contains("数据库仍使用原密码")) << r.refusal.text.toStdString();
     EXPECT_EQ(store.value, kTestPassword);
+    EXPECT_EQ(store.pending, QString());
     EXPECT_EQ(markerOf(live()), "live");
     EXPECT_THROW(db::Connection::open(live(), "neu", db::Connection::Mode::ReadOnly), db::DbError);
 
@@ -273,11 +307,43 @@ TEST_F(Maintenance, FailedPasswordChangeKeepsTheOldKeyAndSetting) {
     conn().setFaultHook([](const QString& sql) {
         if (sql == "-- rekey") throw db::DbError("database is locked");
     });
-    r = maintenance::changeDatabasePassword(*dm, kTestPassword, "neu", "neu", store.reader(), store.writer());
+    r = maintenance::changeDatabasePassword(*dm, kTestPassword, "neu", "neu", store.settings());
     conn().setFaultHook({});
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.refusal.text.contains("数据库正被另一个程序使用")) << r.refusal.text.toStdString();
     EXPECT_EQ(store.value, kTestPassword);
+    EXPECT_EQ(store.pending, QString());
     EXPECT_EQ(markerOf(live()), "live");
     EXPECT_FALSE(r.refusal.text.contains("neu"));
+}
+
+TEST_F(Maintenance, StartFinishesOrUndoesAnUnfinishedPasswordChange) {
+    // The file's key, then the settings file's DbPassword and DbPasswordNew as a stop left them.
+    struct Case { const char* name; QString fileKey, stored, pending, storedAfter, pendingAfter; };
+    const QString old = kTestPassword, fresh = QStringLiteral("新 密码;2"), other = QStringLiteral("other");
+    const Case cases[] = {
+        {"stopped before or during the re-key", old, old, fresh, old, ""},
+        {"stopped after the re-key", fresh, old, fresh, fresh, ""},
+        {"stopped before the pending value was cleared", fresh, fresh, fresh, fresh, ""},
+        {"neither fits: left for the open to report", other, old, fresh, old, fresh},
+        {"no change under way", old, old, "", old, ""},
+    };
+    const QString file = at("club/qlv.xqd");
+    QDir(home->path()).mkpath("club");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(file);
+        makeClubFile(file, "kept", old);
+        if (k.fileKey != old) {
+            auto c = db::Connection::open(file, old);
+            db::rekey(*c, k.fileKey);
+        }
+        ASSERT_EQ(data::AppSettings::setDatabasePassword(k.stored), QString());
+        ASSERT_EQ(data::AppSettings::setPendingDatabasePassword(k.pending), QString());
+        maintenance::settlePasswordChange(file, maintenance::settingsFilePasswords());
+        EXPECT_EQ(data::AppSettings::databasePassword(), k.storedAfter);
+        EXPECT_EQ(data::AppSettings::pendingDatabasePassword(), k.pendingAfter);
+        EXPECT_EQ(markerOf(file, k.fileKey), "kept");
+    }
+    EXPECT_EQ(QFile::permissions(data::AppPaths::iniFile()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 }

@@ -12,6 +12,7 @@
 #include "maintenance/ysgc.h"
 
 #include <QDir>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -85,14 +86,14 @@ TEST_F(MaintenanceWindows, BackupWithAChosenFolder) {
     EXPECT_EQ(form.selctdirectoryForm->windowTitle(), QStringLiteral("硬盘备份路径选择"));
     QDir(home->path()).mkpath("usb/club");
     const QString chosen = home->file("usb/club");
-    QString shownDefault;
-    // The default folder does not exist: refused, the window stays open; then a folder is picked.
+    // A typed folder that does not exist is refused and not made; then a folder is picked.
     modal->on("TbackupForm", [&](QDialog& d) {
         auto& f = static_cast<TbackupForm&>(d);
-        shownDefault = f.Edit1->text();
+        QTest::keyClicks(f.Edit1, "/nowhere");
         f.BitBtn1->click();
         EXPECT_EQ(f.result(), QDialog::Rejected);
         EXPECT_TRUE(msgs->lastText().contains(QStringLiteral("备份路径不存在")));
+        EXPECT_FALSE(QFileInfo::exists(home->path() + "/backup/nowhere"));
         save(&f, "backup");
         f.BitBtn2->click();
         f.BitBtn1->click();
@@ -106,13 +107,32 @@ TEST_F(MaintenanceWindows, BackupWithAChosenFolder) {
         return p.result();
     });
     form.run();
-    EXPECT_EQ(shownDefault, QDir::toNativeSeparators(home->path() + "/backup"));
     EXPECT_EQ(form.Edit1->text(), QDir::toNativeSeparators(chosen));
     EXPECT_EQ(msgs->last().text, QStringLiteral("恭喜，您已经备份数据成功！"));
     EXPECT_EQ(msgs->last().icon, Icon::Exclamation);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(markerOf(chosen + "/qlv.xqb"), "live");
     EXPECT_FALSE(progress.isVisible());
+}
+
+TEST_F(MaintenanceWindows, FirstBackupMakesTheOfferedFolderOwnerOnly) {
+    TbackupForm form(*session, progress);
+    const QString offered = home->path() + "/backup";
+    ASSERT_FALSE(QFileInfo::exists(offered));
+    QString shown;
+    modal->on("TbackupForm", [&](QDialog& d) {
+        auto& f = static_cast<TbackupForm&>(d);
+        shown = f.Edit1->text();
+        f.BitBtn1->setFocus();
+        QTest::keyClick(f.BitBtn1, Qt::Key_Return);
+        return f.result();
+    });
+    form.run();
+    EXPECT_EQ(shown, QDir::toNativeSeparators(offered));
+    EXPECT_EQ(msgs->last().text, QStringLiteral("恭喜，您已经备份数据成功！"));
+    EXPECT_EQ(markerOf(offered + "/qlv.xqb"), "live");
+    EXPECT_EQ(QFile::permissions(offered) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(MaintenanceWindows, RestoreFromTheFileDialogResetsTheFrontDesk) {

@@ -35,9 +35,19 @@ TEST(MaintenanceInProgram, MenuOpensTheWindowsAndARestoreRereadsTheFrontDesk) {
         d.name = QStringLiteral("新店");
         data::saveClubDetails(*c, d);
     }
+    // A restore killed before its swap left its staging copy; a killed backup its temporary.
+    QDir(home.path()).mkpath("data");
+    for (const QString& f : {home.file("data/qlv.xqd.restore.tmp"), home.file("backup/qlv.xqb.tmp")}) {
+        QFile stale(f);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("stale");
+    }
     {
         app::Program p;
         ASSERT_TRUE(p.start()) << msgs.lastText().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.file("data/qlv.xqd.restore.tmp")));
+        EXPECT_FALSE(QFileInfo::exists(home.file("backup/qlv.xqb.tmp")));
+        EXPECT_TRUE(QFileInfo::exists(candidate));
         p.login()->Edit1->setText(data::kInitialSuperPassword);
         p.login()->BitBtn1->click();
         app::TmainForm& m = *p.mainForm();

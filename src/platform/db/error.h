@@ -21,6 +21,8 @@ public:
     const QString& sqlState() const { return sqlState_; }
     // Another desk held the same rows and the server gave this transaction up
     // (deadlock or serialization failure): nothing was written, trying again works.
+    // The embedded file does not open with the key given: another password, or not a database file.
+    bool isWrongKey() const { return sqlState_.isEmpty() && (code_ & 0xff) == 26; }
     bool isConflict() const { return sqlState_ == QLatin1String("40001") || sqlState_ == QLatin1String("40P01"); }
 
 private:
