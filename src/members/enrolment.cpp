@@ -101,10 +101,7 @@ std::optional<MemberRefusal> runChecks(db::Connection& c, const MemberForm& f, M
     if ((n.month == 0) != (n.day == 0)) {
         return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Birthday);
     }
-    if (n.month == 2 && n.day > 28)
-        return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Day);
-    if ((n.month == 4 || n.month == 6 || n.month == 9 || n.month == 11) && n.day == 31)
-        return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Day);
+    if (!isBirthday(n.month, n.day)) return refuse(invalidBirthday(n.month, n.day), Icon::Warning, MemberField::Day);
 
     if (adding) {
         // Card terms are only read when they are written.
@@ -155,6 +152,14 @@ QString notANumber(const QString& text) { return notANumberText(text); }
 
 QString birthdayText(int month, int day) {
     return QStringLiteral("%1-%2").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0'));
+}
+
+bool isBirthday(int month, int day) {
+    if (month == 0 && day == 0) return true;
+    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+    if (month == 2) return day <= 28;
+    if (month == 4 || month == 6 || month == 9 || month == 11) return day <= 30;
+    return true;
 }
 
 void discardStagedLocker(db::Connection& c) { db::Query::run(c, "delete from [临时衣柜出租]"); }

@@ -103,6 +103,9 @@ qint64 referralPoints(Money amount, Money yuanPerPoint);
 
 // "mm-dd" of a birthday, two digits each ("00-00" = none).
 QString birthdayText(int month, int day);
+// A birthday the dialog takes: none (0, 0) or a day of a year that is not a
+// leap year (2/29 is refused, as are 4/31 and 13/1).
+bool isBirthday(int month, int day);
 
 // Texts of the dialog.
 namespace enrol_text {

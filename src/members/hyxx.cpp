@@ -309,7 +309,10 @@ void ThyxxForm::SpeedButton4Click() {
 
 void ThyxxForm::SpeedButton5Click() { ThyxxreportForm::preview(ADODS_hyxx); }
 
-void ThyxxForm::SpeedButton6Click() { ui::exportGridToCsv(DBGrid1, QStringLiteral("会员基本信息"), this); }
+// The members shown, with every stored column (the grid hides some), so the
+// file imports back whole: the list reads the columns of memberFileColumns()
+// in that order, the card password left out by the export itself.
+void ThyxxForm::SpeedButton6Click() { ui::exportListToCsv(ADODS_hyxx, QStringLiteral("会员基本信息"), this); }
 
 void ThyxxForm::SpeedButton9Click() {
     if (!session_.check(QStringLiteral("添加会员"))) return;

@@ -31,9 +31,16 @@ struct ImportPlan {
 // = + - @ gets its text back.
 std::vector<QStringList> parseCsv(const QString& text);
 
+// The columns of the register's member file, in the order the export writes
+// them: every stored member column but the card password, in table order.
+QStringList memberFileColumns();
+
 // Checks every line against the database: card number present, new and not
-// repeated in the file; card type known; dates "yyyy-MM-dd"; amounts money;
-// counts whole numbers. Unknown columns and the card password are ignored.
+// repeated in the file; card type known; state "可用" or "禁用"; birthday
+// "mm-dd" as the enrolment takes it; dates "yyyy-MM-dd"; amounts money of at
+// most two decimals, the balance not negative; counts whole numbers. Unknown
+// columns and the card password are ignored. Left out (or empty): the state
+// is "可用", the birthday "00-00", 次数有效 follows the card type.
 ImportPlan planImport(db::Connection& c, const QString& csvText);
 
 // Writes every accepted line in one transaction; the number written.

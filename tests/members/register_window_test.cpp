@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -76,7 +77,11 @@ TEST_F(RegisterWindow, ExportLeavesOutTheCardPassword) {
     QTemporaryDir dir;
     openRegister([&](members::ThyxxForm& f) {
         f.CheckBox1->click();
-        ASSERT_TRUE(ui::writeCsv(*f.DBGrid1, dir.filePath("m.csv")));
+        modal->on("CsvFileDialog", [&](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(dir.filePath("m.csv"));
+            return int(QDialog::Accepted);
+        });
+        f.SpeedButton6->click();
     });
     QFile file(dir.filePath("m.csv"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -205,4 +205,12 @@ bool exportLinesToCsv(const CsvLines& lines, const QString& suggestedName, QWidg
     return reportOutcome(writeCsvLines(lines, path, &why), path, why);
 }
 
+bool exportListToCsv(const QAbstractItemModel& model, const QString& suggestedName, QWidget* parent,
+                     const QStringList& excluded) {
+    const QString path = chooseCsvFile(suggestedName, parent);
+    if (path.isEmpty()) return false;
+    QString why;
+    return reportOutcome(writeCsv(model, path, excluded, &why), path, why);
+}
+
 } // namespace velmo::ui

@@ -51,5 +51,8 @@ bool exportGridToCsv(QTableView* grid, const QString& suggestedName, QWidget* pa
                      const QStringList& excluded = {}, const CsvLines& heading = {});
 // The same for rows of cells.
 bool exportLinesToCsv(const CsvLines& lines, const QString& suggestedName, QWidget* parent);
+// The same for every column of a list, shown in the grid or not.
+bool exportListToCsv(const QAbstractItemModel& model, const QString& suggestedName, QWidget* parent,
+                     const QStringList& excluded = {});
 
 } // namespace velmo::ui
