@@ -108,8 +108,8 @@ protected:
     // cleared and the window closes.
     bool keepOutcome(const SaleOutcome& out);
     // After the commit: the panel's re-read, the bill when asked (marked with
-    // `slipKind`, empty for a sale) and the SMS of `event`.
-    void afterCommit(const SaleDone& d, const QString& slipKind = {},
+    // `slipKind` after the cashier's name) and the SMS of `event`.
+    void afterCommit(const SaleDone& d, const QString& slipKind = QStringLiteral("(收费单)"),
                      reminders::SmsEvent event = reminders::SmsEvent::Consumption);
     int basketRow() const;
     void closeChooser();

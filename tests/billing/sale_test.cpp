@@ -12,6 +12,7 @@
 #include "reminders/smsservice.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
+#include "support/previews.h"
 
 #include <QApplication>
 #include <QTest>
@@ -326,6 +327,11 @@ TEST_F(SaleWindowTest, PasswordThenBasketThenCashCheckoutUpdatesThePanelAndPrint
     EXPECT_EQ(scalar("select [现金] from [金额记录]").toLongLong(), 7310);
     EXPECT_EQ(panel->valueText(30), "100.00元");
     EXPECT_EQ(panel->valueText(31), "12分");   // 5 + 7
+    // The bill printed with 打印单据 (ticked by default) names the cashier and the kind of slip.
+    const auto previews = openPreviews();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(previews[0]->pages().at(0).hasText("收 银 员:" + session->operatorName() + "(收费单)"));
+    closePreviews();
     // The bill: three columns, its height 6 mm a line over 68 mm.
     TjzdreportForm::Fill f;
     f.clubName = "健身俱乐部";

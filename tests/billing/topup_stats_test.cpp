@@ -1,6 +1,7 @@
 #include "billing/hycz.h"
 #include "billing/hyczreport.h"
 #include "platform/report/render.h"
+#include "support/fits.h"
 #include "support/fixtures.h"
 
 #include "platform/db/error.h"
@@ -106,6 +107,34 @@ TEST_F(TopUpStats, OpensOnTodayNewestFirstThenSearchesARangeLiterallyAndPrintsTh
     w.run();
     EXPECT_EQ(payments, 1);
     EXPECT_FALSE(w.ADOQ_hycz.isOpen());
+}
+
+TEST_F(TopUpStats, TheReportShowsWholeDescriptionsAndRulesOffItsSummary) {
+    const char* descriptions[] = {"交费等级：银", "续费等级：金卡会员", "自定义续费365天", "会员交费", "自定义修改"};
+    int minute = 0;
+    for (const char* d : descriptions)
+        insertRow(conn(), "会员充值",
+                  {{"充值日期", QString("2026-12-21 09:%1:00").arg(minute++, 2, 10, QChar('0'))},
+                   {"会员卡号", "001"}, {"会员姓名", "张三"}, {"充值说明", QString::fromUtf8(d)},
+                   {"充值金额", QVariant::fromValue(Money::fromYuan(99999))}});
+    db::Dataset rows(conn(), "select * from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2");
+    const DayRange day = DayRange::day(QDate(2026, 12, 21));
+    day.bind(rows);
+    rows.open();
+    const report::PreparedPages pages = ThyczreportForm::document(rows, day).layout();
+    ASSERT_EQ(pages.size(), 1u);
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
+        report::exportPdf(pages, dir + "/hyczreport_descriptions.pdf");
+    for (const char* d : descriptions) EXPECT_TRUE(pages[0].hasText(QString::fromUtf8(d))) << d;
+    EXPECT_EQ(cutPageTexts(pages[0]).join('|').toStdString(), "");
+    // The dashed rule lies between the last row and the count.
+    const double countTop = pages[0].rectOf("记录数：5").top();
+    const double lastRow = pages[0].rectOf("自定义修改").bottom();
+    bool ruled = false;
+    for (const report::Item& l : pages[0].lines())
+        ruled = ruled || (l.lineStyle == report::LineStyle::Dashed && l.rect.top() >= lastRow - 0.1 &&
+                          l.rect.top() <= countTop);
+    EXPECT_TRUE(ruled);
 }
 
 // A year of payments, long enough to arrive in slices.

@@ -38,7 +38,8 @@ Answer Msg::show(Icon icon, const QString& caption, const QString& text, Buttons
     switch (icon) {
     case Icon::Error: box.setIcon(QMessageBox::Critical); break;
     case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Exclamation: box.setIcon(QMessageBox::Information); break;
+    // The exclamation mark: the triangle with "!" (the "i" is information).
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     }
