@@ -153,6 +153,10 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::openServer(const db::ServerParams& p
         const bool fresh = !conn->hasTable(QStringLiteral("会员信息"));
         conn->execScript(createScript(db::Backend::Server));
         if (fresh) insertShippedRows(*conn, password::hash(kInitialSuperPassword));
+        else {
+            addMissingColumns(*conn);
+            addMissingFunctions(*conn);
+        }
         t.commit();
     }
     const QString where = conn->path();

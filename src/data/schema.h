@@ -17,6 +17,9 @@ enum class ColumnType { Text, Memo, Integer, Number, Money, Date, DateTime, Bool
 struct Column {
     QString name;
     ColumnType type;
+    // The SQL default of a column whose rows start from something other than
+    // the type's zero (a setting added later: existing rows take it too).
+    QString initial = {};
 };
 
 struct Table {
@@ -51,6 +54,12 @@ QString createScript(db::Backend backend = db::Backend::Embedded);
 // open of a file, after createScript(). Engine-specific SQL is allowed here
 // only: it never runs on the server, whose tables are created current.
 void upgradeOldFile(db::Connection& c);
+// Columns of the schema an existing table lacks are added with their defaults,
+// on either backend; functions added to guardedFunctions() since the file was
+// made are listed and switched off for every operator but the super user.
+// Both are cheap on a current file and join the caller's transaction.
+void addMissingColumns(db::Connection& c);
+void addMissingFunctions(db::Connection& c);
 // Work tables are per-connection TEMP tables on both backends; run at every open.
 QString workTablesScript(db::Backend backend = db::Backend::Embedded);
 // The rows the program relies on in a new file.

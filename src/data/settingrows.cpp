@@ -54,6 +54,9 @@ OtherSettings readOtherSettings(db::Connection& c) {
         s.birthdayLead = static_cast<int>(q.integer("生日提醒"));
         s.dailyReminder = q.boolean("每日提醒");
         s.unattended = q.boolean("无人值守");
+        s.classCancelHours = static_cast<int>(q.integer("取消截止"));
+        s.classCheckInLead = static_cast<int>(q.integer("签到提前"));
+        s.classNoShowLimit = static_cast<int>(q.integer("缺席限制"));
     }
     return s;
 }
@@ -68,22 +71,27 @@ void saveOtherSettings(db::Connection& c, const OtherSettings& s) {
                      {"会员提醒", s.memberLead},
                      {"生日提醒", s.birthdayLead},
                      {"每日提醒", s.dailyReminder},
-                     {"无人值守", s.unattended}});
+                     {"无人值守", s.unattended},
+                     {"取消截止", s.classCancelHours},
+                     {"签到提前", s.classCheckInLead},
+                     {"缺席限制", s.classNoShowLimit}});
 }
 
 SmsSwitches readSmsSwitches(db::Connection& c) {
     SmsSwitches s;
-    db::Query q(c, "select [消费短信],[充值短信],[登记短信] from [短信设置]");
+    db::Query q(c, "select [消费短信],[充值短信],[登记短信],[团课短信] from [短信设置]");
     if (q.next()) {
         s.consumption = q.boolean("消费短信");
         s.topUp = q.boolean("充值短信");
         s.checkIn = q.boolean("登记短信");
+        s.classes = q.boolean("团课短信");
     }
     return s;
 }
 
 void saveSmsSwitches(db::Connection& c, const SmsSwitches& s) {
-    saveSettingsRow(c, kSms, {{"消费短信", s.consumption}, {"充值短信", s.topUp}, {"登记短信", s.checkIn}});
+    saveSettingsRow(c, kSms, {{"消费短信", s.consumption}, {"充值短信", s.topUp}, {"登记短信", s.checkIn},
+                              {"团课短信", s.classes}});
 }
 
 ClubDetails readClubDetails(db::Connection& c) {

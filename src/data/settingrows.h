@@ -22,6 +22,9 @@ struct OtherSettings {
     int birthdayLead = 0;        // 生日提醒: days before a birthday
     bool dailyReminder = false;  // 每日提醒: the daily reminders open after login
     bool unattended = false;     // 无人值守: a swipe checks the member in
+    int classCancelHours = 2;    // 取消截止: a class booking may be cancelled until this many hours before
+    int classCheckInLead = 30;   // 签到提前: minutes before a class a swipe counts for it
+    int classNoShowLimit = 0;    // 缺席限制: no-shows in 30 days that stop new bookings (0 = off)
     bool operator==(const OtherSettings&) const = default;
 };
 OtherSettings readOtherSettings(db::Connection& c);
@@ -34,6 +37,7 @@ struct SmsSwitches {
     bool consumption = false;   // 消费短信 (sales and returns)
     bool topUp = false;         // 充值短信
     bool checkIn = false;       // 登记短信
+    bool classes = false;       // 团课短信 (a class cancelled, a waiting member given a place)
     bool operator==(const SmsSwitches&) const = default;
 };
 SmsSwitches readSmsSwitches(db::Connection& c);

@@ -1,6 +1,8 @@
 #include "frontdesk/checkin.h"
 
+#include "classes/booking.h"
 #include "data/cardtype.h"
+#include "data/settingrows.h"
 #include "data/member.h"
 #include "data/schema.h"
 #include "platform/checked.h"
@@ -139,16 +141,24 @@ QString CheckIn::notice(const MemberCard& m) {
     return text;
 }
 
-Outcome<RecordedVisit> CheckIn::record(const QString& card) {
+Outcome<RecordedVisit> CheckIn::record(const QString& card, qint64 classBooking) {
     using Result = Outcome<RecordedVisit>;
     db::Connection& c = dm_.mainADOC();
     const QDateTime now = Clock::now();
     const QDate today = now.date();
 
     db::Transaction t(c);
-    const auto m = load(card);
+    auto m = load(card);
     if (!m) return Result::gone(kUnknownCard);
+    // A class gives its own number of visits; the checks below then ask for that many.
+    std::optional<classes::ClassOffer> offer;
+    if (classBooking != 0) {
+        offer = classes::offerOf(c, classBooking, now, data::readOtherSettings(c).classCheckInLead);
+        if (!offer) return Result::refused(kClassGone);
+    }
+    const qint64 draw = offer ? offer->draw : 1;
     if (auto refusal = check(*m, now)) return Result::refused(*refusal);
+    if (m->countLimited && m->remaining < draw) return Result::refused(kNoVisitsLeft);
 
     RecordedVisit v;
     v.card = m->card;
@@ -180,9 +190,13 @@ Outcome<RecordedVisit> CheckIn::record(const QString& card) {
                    {{"hykh", v.card}, {"hyxm", v.name}, {"hylx", v.type}, {"jlxm", v.coach},
                     {"djsj", Clock::dateTimeText(now)}, {"czy", operator_}});
     v.id = c.lastInsertId();
+    if (offer) {
+        if (!classes::markAttended(c, offer->bookingId, now)) return Result::refused(kClassGone);
+        v.className = offer->text();
+    }
 
     v.visits = m->visits + 1;
-    v.remaining = m->countLimited ? m->remaining - 1 : m->remaining;
+    v.remaining = m->countLimited ? m->remaining - draw : m->remaining;
     data::updateMember(c, v.card, {{"刷卡次数", v.visits}, {"有效次数", v.remaining}});
 
     rebuildVisitList(v.card);
@@ -196,10 +210,14 @@ Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
     db::Connection& c = dm_.mainADOC();
 
     db::Transaction t(c);
-    db::Query visit(c, "select [会员卡号] from [会员登记] where [编号]=:bh");
+    db::Query visit(c, "select [会员卡号],[登记时间] from [会员登记] where [编号]=:bh");
     visit.bind("bh", visitId);
     if (!visit.next()) return Result::refused(QString());   // gone meanwhile: nothing to do
     const QString card = visit.text("会员卡号");
+    const QString at = visit.text("登记时间");
+    visit.reset();
+    // A check-in into a class gives back the class's visits and its place.
+    const qint64 drew = classes::undoAttendance(c, card, at).value_or(1);
     const auto m = load(card);
     if (!m) return Result::gone(kUnknownCard);
 
@@ -208,7 +226,7 @@ Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
     d.countLimited = m->countLimited;
     // A counter never goes below zero, whatever older data holds.
     d.visits = std::max<qint64>(0, m->visits - 1);
-    d.remaining = m->countLimited ? m->remaining + 1 : m->remaining;
+    d.remaining = m->countLimited ? m->remaining + drew : m->remaining;
     data::updateMember(c, d.card, {{"刷卡次数", d.visits}, {"有效次数", d.remaining}});
     db::Query::run(c, "delete from [会员登记] where [编号]=:bh", {{"bh", visitId}});
     rebuildVisitList(d.card);

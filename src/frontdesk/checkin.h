@@ -44,6 +44,7 @@ struct RecordedVisit {
     bool countLimited = false;
     bool activated = false; // this visit opened the card
     QDate opened, expires;
+    QString className;      // the class checked in to, if any
 };
 
 struct DeletedVisit {
@@ -79,7 +80,10 @@ public:
     // Records one visit now: re-reads the member, runs the checks again,
     // activates the card on its first visit, inserts the 会员登记 row, counts
     // the visit and rebuilds the visit list, all in one transaction.
-    Outcome<RecordedVisit> record(const QString& card);
+    // With `classBooking` (a place of the member in a class running now or
+    // soon, see classes::offerAt) the same transaction marks the booking
+    // attended, and a count card gives the class's visits instead of one.
+    Outcome<RecordedVisit> record(const QString& card, qint64 classBooking = 0);
 
     // Removes the visit `visitId` (super user only), gives a visit back on a
     // count-limited card and rebuilds the visit list, in one transaction.
@@ -113,6 +117,7 @@ inline const QString kSuccess = QStringLiteral("登记成功，欢迎光临！")
 inline const QString kConfirmDelete = QStringLiteral("确定删除本次登记记录吗？");
 inline const QString kNoNotice = QStringLiteral("无提醒内容");
 inline const QString kPermission = QStringLiteral("学员登记");
+inline const QString kClassGone = QStringLiteral("该团课预约已经取消或不在签到时间内，请重新登记！");
 } // namespace checkin_text
 
 // The check-in SMS: "学员：name(card)于3月8日 09:05上课登记，勿念【signature】".

@@ -44,9 +44,12 @@ Outcome<data::OtherSettings, QtszField> parseOtherSettings(const QtszInput& in) 
     struct C { const QString* text; QtszField f; const char* name; };
     const C counts[] = {{&in.exchangePoints, QtszField::Edit1, "使用积分"}, {&in.exchangeDays, QtszField::Edit2, "兑换会籍"},
                         {&in.lockerLead, QtszField::Edit3, "衣柜提醒"},     {&in.memberLead, QtszField::Edit4, "会员提醒"},
-                        {&in.birthdayLead, QtszField::Edit5, "生日提醒"}};
-    qint64 v[5];
-    for (int i = 0; i < 5; ++i) {
+                        {&in.birthdayLead, QtszField::Edit5, "生日提醒"},
+                        {&in.classCancelHours, QtszField::Edit6, "取消截止"},
+                        {&in.classCheckInLead, QtszField::Edit7, "签到提前"},
+                        {&in.classNoShowLimit, QtszField::Edit8, "缺席限制"}};
+    qint64 v[8];
+    for (int i = 0; i < 8; ++i) {
         const auto n = count(*counts[i].text);
         if (!n) return O::refused(kBadCount.arg(QString::fromUtf8(counts[i].name)), Icon::Error, counts[i].f);
         v[i] = *n;
@@ -56,6 +59,9 @@ Outcome<data::OtherSettings, QtszField> parseOtherSettings(const QtszInput& in) 
     s.lockerLead = static_cast<int>(v[2]);
     s.memberLead = static_cast<int>(v[3]);
     s.birthdayLead = static_cast<int>(v[4]);
+    s.classCancelHours = static_cast<int>(v[5]);
+    s.classCheckInLead = static_cast<int>(v[6]);
+    s.classNoShowLimit = static_cast<int>(v[7]);
     s.dailyReminder = in.dailyReminder;
     s.unattended = in.unattended;
     return O::ok(s);
@@ -74,9 +80,14 @@ TqtszForm::TqtszForm(access::Session& session, QWidget* parent) : QDialog(parent
     Edit3 = new ui::CountEdit(this);
     Edit4 = new ui::CountEdit(this);
     Edit5 = new ui::CountEdit(this);
+    Edit6 = new ui::CountEdit(this);
+    Edit7 = new ui::CountEdit(this);
+    Edit8 = new ui::CountEdit(this);
     int i = 1;
-    for (ui::CountEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->setObjectName(QStringLiteral("Edit%1").arg(i++));
-    for (QLineEdit* e : std::initializer_list<QLineEdit*>{CurrencyEdit1, CurrencyEdit2, Edit1, Edit2, Edit3, Edit4, Edit5})
+    for (ui::CountEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
+        e->setObjectName(QStringLiteral("Edit%1").arg(i++));
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{CurrencyEdit1, CurrencyEdit2, Edit1, Edit2, Edit3, Edit4, Edit5,
+                                                          Edit6, Edit7, Edit8})
         e->setFixedWidth(70);
     CheckBox1 = new QCheckBox(QStringLiteral("系统运行时显示每日提醒窗口"), this);
     CheckBox2 = new QCheckBox(QStringLiteral("无人值守状态"), this);
@@ -106,6 +117,11 @@ TqtszForm::TqtszForm(access::Session& session, QWidget* parent) : QDialog(parent
     row(rg, 1, "会员到期提前", Edit4, "天提醒");
     row(rg, 2, "会员生日提前", Edit5, "天提醒");
     rg->addWidget(CheckBox1, 3, 0, 1, 3);
+    auto* classes = new QGroupBox(QStringLiteral("团课设置"), this);
+    auto* cg = new QGridLayout(classes);
+    row(cg, 0, "开课前", Edit6, "小时之前可取消预约");
+    row(cg, 1, "开课前", Edit7, "分钟起刷卡签到团课");
+    row(cg, 2, "30天内缺席", Edit8, "次不能预约（0为不限）");
     auto* desk = new QHBoxLayout();
     desk->addWidget(CheckBox2);
     desk->addWidget(new QLabel(QStringLiteral("(会员刷卡后自动登记)"), this));
@@ -119,6 +135,7 @@ TqtszForm::TqtszForm(access::Session& session, QWidget* parent) : QDialog(parent
     auto* v = new QVBoxLayout(this);
     v->addWidget(points);
     v->addWidget(reminders);
+    v->addWidget(classes);
     v->addLayout(desk);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
     connect(BitBtn1, &QPushButton::clicked, this, &TqtszForm::BitBtn1Click);
@@ -136,6 +153,9 @@ QWidget* TqtszForm::box(QtszField f) const {
     case QtszField::Edit3: return Edit3;
     case QtszField::Edit4: return Edit4;
     case QtszField::Edit5: return Edit5;
+    case QtszField::Edit6: return Edit6;
+    case QtszField::Edit7: return Edit7;
+    case QtszField::Edit8: return Edit8;
     default: return nullptr;
     }
 }
@@ -149,6 +169,9 @@ std::optional<data::OtherSettings> TqtszForm::run() {
     Edit3->setValue(s.lockerLead);
     Edit4->setValue(s.memberLead);
     Edit5->setValue(s.birthdayLead);
+    Edit6->setValue(s.classCancelHours);
+    Edit7->setValue(s.classCheckInLead);
+    Edit8->setValue(s.classNoShowLimit);
     CheckBox1->setChecked(s.dailyReminder);
     CheckBox2->setChecked(s.unattended);
     saved_.reset();
@@ -158,11 +181,11 @@ std::optional<data::OtherSettings> TqtszForm::run() {
 }
 
 void TqtszForm::BitBtn1Click() {
-    for (ui::CountEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5})
+    for (ui::CountEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
         if (e->text().trimmed().isEmpty()) e->setText("0");
     const auto o = parseOtherSettings({CurrencyEdit1->text(), CurrencyEdit2->text(), Edit1->text(), Edit2->text(),
                                        Edit3->text(), Edit4->text(), Edit5->text(), CheckBox1->isChecked(),
-                                       CheckBox2->isChecked()});
+                                       CheckBox2->isChecked(), Edit6->text(), Edit7->text(), Edit8->text()});
     if (!o) {
         ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
         if (QWidget* w = box(o.refusal.field)) w->setFocus();

@@ -13,7 +13,7 @@
 namespace velmo::maintenance {
 
 // The boxes of the other-settings window, for the focus of a refusal.
-enum class QtszField { None, CurrencyEdit1, CurrencyEdit2, Edit1, Edit2, Edit3, Edit4, Edit5 };
+enum class QtszField { None, CurrencyEdit1, CurrencyEdit2, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8 };
 
 // The window's texts as typed: two money boxes, five whole numbers (an empty
 // box is 0), two switches.
@@ -21,6 +21,9 @@ struct QtszInput {
     QString referralRate, saleRate;
     QString exchangePoints, exchangeDays, lockerLead, memberLead, birthdayLead;
     bool dailyReminder = false, unattended = false;
+    // Group classes: cancellation deadline (hours), check-in lead (minutes), no-show limit.
+    QString classCancelHours = QStringLiteral("2"), classCheckInLead = QStringLiteral("30"),
+            classNoShowLimit = QStringLiteral("0");
 };
 namespace qtsz_text {
 inline const QString kSaved = QStringLiteral("设置保存成功！");
@@ -45,6 +48,7 @@ public:
 
     ui::MoneyEdit *CurrencyEdit1, *CurrencyEdit2;
     ui::CountEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
+    ui::CountEdit *Edit6, *Edit7, *Edit8;   // 取消截止, 签到提前, 缺席限制
     QCheckBox *CheckBox1, *CheckBox2;
     QPushButton *BitBtn1, *BitBtn2;
 

@@ -30,7 +30,7 @@ const QStringList& cardHistoryTables() {
         QStringLiteral("兑换商品"), QStringLiteral("购买私教"), QStringLiteral("会员充值"),
         QStringLiteral("会员登记"), QStringLiteral("会员请假"), QStringLiteral("会员消费"),
         QStringLiteral("金额记录"), QStringLiteral("事件提醒"), QStringLiteral("私教消费"),
-        QStringLiteral("衣柜出租")};
+        QStringLiteral("衣柜出租"), QStringLiteral("团课预约")};
     return t;
 }
 

@@ -203,11 +203,13 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     CheckBox2->setObjectName("CheckBox2");
     CheckBox3 = new QCheckBox(QStringLiteral("会员上课登记后给会员发送短信通知"), switches);
     CheckBox3->setObjectName("CheckBox3");
+    CheckBox5 = new QCheckBox(QStringLiteral("团课取消或候补转为预约后给会员发送短信通知"), switches);
+    CheckBox5->setObjectName("CheckBox5");
     BitBtn1 = button("BitBtn1", QStringLiteral("保存"), switches);
     auto* s = new QVBoxLayout(switches);
     s->setContentsMargins(24, 18, 24, 18);
     s->setSpacing(12);
-    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3}) s->addWidget(b);
+    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox5}) s->addWidget(b);
     s->addWidget(BitBtn1, 0, Qt::AlignLeft);
 
     auto* p3 = new QVBoxLayout(TabSheet3);
@@ -298,6 +300,7 @@ void TfsdxForm::prepare() {
     CheckBox1->setChecked(sw.consumption);
     CheckBox2->setChecked(sw.topUp);
     CheckBox3->setChecked(sw.checkIn);
+    CheckBox5->setChecked(sw.classes);
     CheckBox4->setChecked(false);
     Label18->clear();
     showStatus();
@@ -414,7 +417,8 @@ void TfsdxForm::BitBtn20Click() {
 }
 
 void TfsdxForm::BitBtn1Click() {
-    showOutcome(sms_.saveSwitches({CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()}));
+    showOutcome(sms_.saveSwitches({CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked(),
+                                   CheckBox5->isChecked()}));
 }
 
 // --- helpers ---

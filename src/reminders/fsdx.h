@@ -95,6 +95,7 @@ public:
     QPushButton *BitBtn19, *BitBtn20;
     QLabel* Label18;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
+    QCheckBox* CheckBox5;   // 团课短信
     QPushButton* BitBtn1;
     // Login state, account, messages left, and an empty panel.
     QStatusBar* StatusBar1;

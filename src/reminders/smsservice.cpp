@@ -55,6 +55,8 @@ bool SmsService::switchOn(SmsEvent event) const {
         return switches_.topUp;
     case SmsEvent::CheckIn:
         return switches_.checkIn;
+    case SmsEvent::GroupClass:
+        return switches_.classes;
     }
     return false;
 }
@@ -199,12 +201,28 @@ QString SmsService::notificationText(SmsEvent event, const QString& name, const 
     case SmsEvent::TopUp: what = QStringLiteral("充值￥"); break;
     case SmsEvent::CheckIn:
         return head + QStringLiteral("上课登记，勿念") + QStringLiteral("【") + signature + QStringLiteral("】");
+    case SmsEvent::GroupClass:
+        break;   // the class texts are written by the classes and signed with signed_()
     }
     return head + what + amount.toString() + QStringLiteral("元【") + signature + QStringLiteral("】");
 }
 
 SmsOutcome SmsService::notify(SmsEvent event, const QString& name, const QString& card, const QString& mobile,
                               Money amount, SmsFeedback feedback) noexcept {
+    try {
+        return notifyText(event, mobile, notificationText(event, name, card, amount, signature_, Clock::now()),
+                          feedback);
+    } catch (...) {
+        return failed(QStringLiteral("短信发送失败：内部错误。"));
+    }
+}
+
+QString SmsService::signed_(const QString& text) const {
+    return text + QStringLiteral("【") + signature_ + QStringLiteral("】");
+}
+
+SmsOutcome SmsService::notifyText(SmsEvent event, const QString& mobile, const QString& text,
+                                  SmsFeedback feedback) noexcept {
     using K = SmsOutcome::Kind;
     try {
         if (!switchOn(event)) return outcome(K::Skipped, QString());
@@ -212,7 +230,6 @@ SmsOutcome SmsService::notify(SmsEvent event, const QString& name, const QString
             tell(Icon::Warning, kLoginFirst);
             return outcome(K::NotLoggedIn, kLoginFirst);
         }
-        const QString text = notificationText(event, name, card, amount, signature_, Clock::now());
         const GatewayResult r = call([&] { return gateway_.send(account_, password_, mobile, text); });
         SmsOutcome o;
         if (r.kind == GatewayResult::Kind::Failed) {

@@ -19,6 +19,7 @@ enum class SmsEvent {
     Return,        // a return        - consumption switch
     TopUp,         // payment, top-up, paid enrolment - top-up switch (充值短信)
     CheckIn,       // a visit         - check-in switch (登记短信)
+    GroupClass,    // a class cancelled, a waiting member given a place - 团课短信
 };
 
 // The three switches of the one row of [短信设置].
@@ -135,6 +136,12 @@ public:
     // Never throws; the caller's operation stands whatever the outcome.
     SmsOutcome notify(SmsEvent event, const QString& name, const QString& card, const QString& mobile,
                       Money amount = Money(), SmsFeedback feedback = SmsFeedback::Show) noexcept;
+
+    // The same for a text written by the caller (already signed with signed_()).
+    SmsOutcome notifyText(SmsEvent event, const QString& mobile, const QString& text,
+                          SmsFeedback feedback = SmsFeedback::Show) noexcept;
+    // `text` with the signature appended as every notification ends: "…【signature】".
+    QString signed_(const QString& text) const;
 
 signals:
     // Login state, account or messages left changed (status bar).

@@ -220,6 +220,7 @@ TEST_F(Operators, RefusalTextsOfEveryGuardedFunction) {
         {"购买私教", "对不起，您无权进行购买私教操作！"}, {"会员请假", "对不起，您无权进行会员请假操作！"},
         {"删除请假", "对不起，您无权进行删除请假操作！"}, {"会员销假", "对不起，您无权进行会员销假操作！"},
         {"日常支出", "对不起，您无权进行日常支出操作！"},
+        {"团课管理", "对不起，您无权进行团课管理操作！"}, {"团课预约", "对不起，您无权进行团课预约操作！"},
     };
     QStringList shipped;
     for (const auto& f : data::guardedFunctions()) shipped << f.second;

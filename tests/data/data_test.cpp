@@ -69,7 +69,8 @@ TEST_F(FirstStart, EveryTableAndColumnExists) {
         {"临时事件提醒", 6}, {"商品类别", 3}, {"商品信息", 14}, {"商品进退单", 10}, {"选择商品", 7},
         {"员工设置", 7}, {"职务", 2}, {"费用项目", 2}, {"费用支出", 7}, {"会员最近来访", 7},
         {"统计分析", 2}, {"操作人员", 3}, {"工作人员操作权限", 4}, {"操作权限集合表", 2},
-        {"其它设置", 9}, {"短信设置", 3}, {"用户信息", 5}};
+        {"其它设置", 12}, {"短信设置", 4}, {"用户信息", 5}, {"团课项目", 7}, {"团课排期", 11},
+        {"团课预约", 10}};
     for (auto [t, n] : expected)
         EXPECT_EQ(columnsOf(conn(), QString::fromUtf8(t)).size(), n) << t;
     EXPECT_EQ(columnsOf(conn(), "会员信息").first(), "会员卡号");
@@ -82,7 +83,7 @@ TEST_F(FirstStart, EveryTableAndColumnExists) {
     EXPECT_EQ(scalar("select count(*) from sqlite_temp_master where name='临时会员登记'").toInt(), 1);
     // History tables are indexed on the card number.
     for (const char* t : {"会员登记", "会员充值", "会员消费", "金额记录", "购买私教", "私教消费", "衣柜出租",
-                          "会员请假", "兑换商品", "事件提醒"})
+                          "会员请假", "兑换商品", "事件提醒", "团课预约"})
         EXPECT_GE(scalar("select count(*) from sqlite_master where type='index' and tbl_name=:t and sql like :k",
                          {{"t", QString::fromUtf8(t)}, {"k", "%[会员卡号]%"}}).toInt(), 1) << t;
 }
@@ -101,7 +102,7 @@ TEST_F(FirstStart, ShippedRows) {
                           "增加兑换商品", "会员销假", "商品消费查询"})
         EXPECT_EQ(scalar("select count(*) from [操作权限集合表] where [系统功能名称]=:f",
                          {{"f", QString::fromUtf8(f)}}).toInt(), 1) << f;
-    EXPECT_EQ(count("操作权限集合表"), 41);
+    EXPECT_EQ(count("操作权限集合表"), 43);
     EXPECT_EQ(scalar("select count(*) from [操作权限集合表] where [系统功能类别]=''").toInt(), 0);
 }
 

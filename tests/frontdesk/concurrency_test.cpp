@@ -4,6 +4,7 @@
 // lock; the embedded file: B waits for the writer lock) or after a time limit,
 // so a missing lock shows as a lost or doubled write, never as a hang.
 #include "billing/payment.h"
+#include "classes/booking.h"
 #include "billing/sale.h"
 #include "frontdesk/checkin.h"
 #include "lockers/rental.h"
@@ -94,6 +95,33 @@ TEST_F(TwoDesks, LastVisitOfACountCardGoesToOneDeskOnly) {
     EXPECT_EQ(member("001", "刷卡次数").toLongLong(), 1);
     EXPECT_EQ(count("会员登记"), 1);
     EXPECT_EQ((ra ? rb : ra).refusal.text, frontdesk::checkin_text::kNoVisitsLeft);
+}
+
+TEST_F(TwoDesks, TheLastPlaceOfAClassGoesToOneDeskTheOtherWaits) {
+    addMember(conn(), "001");
+    addMember(conn(), "002");
+    classes::ClassItem item;
+    item.name = QStringLiteral("动感单车");
+    item.places = 1;
+    const qint64 itemId = *classes::saveItem(conn(), item);
+    classes::SessionInput in;
+    in.itemId = itemId;
+    in.date = QDate(2026, 12, 21);
+    in.start = QStringLiteral("19:00");
+    in.coach = QStringLiteral("王教练");
+    ASSERT_TRUE(classes::planSessions(conn(), in, Clock::now()));
+    const qint64 session = scalar("select max([编号]) from [团课排期]").toLongLong();
+    Outcome<classes::Booking> ra, rb;
+    together("insert into [团课预约]",
+             [&] { ra = classes::book(conn(), session, "001", "前台甲", Clock::now(), true); },
+             [&] { rb = classes::book(deskB->mainADOC(), session, "002", "前台乙", Clock::now(), true); });
+
+    EXPECT_TRUE(blockedSeen) << "desk B was not held by desk A's transaction";
+    ASSERT_TRUE(ra);
+    ASSERT_TRUE(rb);
+    EXPECT_EQ(ra->state, classes::words::kBooked);
+    EXPECT_EQ(rb->state, classes::words::kWaiting) << "the second desk must see the place taken";
+    EXPECT_EQ(classes::placesTaken(conn(), session), 1);
 }
 
 TEST_F(TwoDesks, TwoTopUpsOfOneCardAreBothCounted) {
