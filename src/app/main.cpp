@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "app/startup.h"
 #include "platform/ui/guard.h"
 
 #ifdef Q_OS_UNIX
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // its operator's alone from the moment it is created.
     ::umask(077);
 #endif
+    velmo::app::useChineseLocale();
     velmo::ui::Application app(argc, argv);
     return velmo::app::run();
 }

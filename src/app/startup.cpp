@@ -75,6 +75,20 @@ void installQtTranslations() {
 }
 
 void useChineseLocale() {
+#ifdef Q_OS_UNIX
+    // Qt's file dialogs write dates with the system locale, which Qt reads from
+    // the environment once, at its first use: read it now as Chinese, then give
+    // the environment back, so the C library and the programs started from here
+    // keep the machine's own.
+    if (!QCoreApplication::instance()) {
+        const bool had = qEnvironmentVariableIsSet("LC_ALL");
+        const QByteArray before = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "zh_CN.UTF-8");
+        (void)QLocale::system();
+        if (had) qputenv("LC_ALL", before);
+        else qunsetenv("LC_ALL");
+    }
+#endif
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
 }
 

@@ -17,7 +17,8 @@ void chooseProgramFont();
 void installQtTranslations();
 
 // Dates, month names and sizes in Qt's own dialogs in Chinese (China),
-// whatever the machine's locale.
+// whatever the machine's locale. Called before the application object exists,
+// it also makes Qt's view of the system locale Chinese (on Unix).
 void useChineseLocale();
 
 // What the operator reads when start-up fails: a Chinese sentence saying what

@@ -2,11 +2,13 @@
 #include "platform/ui/modal.h"
 
 #include "platform/db/error.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 
 namespace velmo::ui {
@@ -14,6 +16,7 @@ namespace velmo::ui {
 namespace { ModalDriver* activeDriver = nullptr; }
 
 int execModal(QDialog& dialog) {
+    if (auto* files = qobject_cast<QFileDialog*>(&dialog)) useChineseSizes(*files);
     if (activeDriver) return activeDriver->run(dialog);
     return dialog.exec();
 }
