@@ -545,12 +545,7 @@ bool ThyjfForm::BitBtn1Click() {
 
 void ThyjfForm::afterCommit(const PaymentDone& p) {
     data::TqelvoDMForm& dm = session_.dm();
-    try {
-        // The panel re-reads the member, its payment list included.
-        dm.notifyMemberChanged(p.card);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-    }
+    // The panel has re-read the member at the commit, its payment list included.
     // The payment stands whatever the gateway answers.
     sms_.notify(reminders::SmsEvent::TopUp, p.name, p.card, p.mobile, p.amount);
     try {

@@ -108,6 +108,7 @@ void insertMember(db::Connection& c, const Member& m) {
          {"yxts", m.validDays},
          {"sj", QVariant::fromValue(m.price)},
          {"csyx", m.countLimited}});
+    noteMemberChanged(c, m.card);
 }
 
 int updateMember(db::Connection& c, const QString& card, const ColumnValues& columns) {
@@ -122,11 +123,15 @@ int updateMember(db::Connection& c, const QString& card, const ColumnValues& col
         // An invalid date is "none", never an empty text.
         params.insert(p, v.typeId() == QMetaType::QDate && !v.toDate().isValid() ? QVariant() : v);
     }
-    return db::Query::run(c, "update [会员信息] set " + sets.join(',') + " where [会员卡号]=:key_hykh", params);
+    const int changed = db::Query::run(c, "update [会员信息] set " + sets.join(',') + " where [会员卡号]=:key_hykh", params);
+    if (changed > 0) noteMemberChanged(c, card);
+    return changed;
 }
 
 int deleteMember(db::Connection& c, const QString& card) {
-    return db::Query::run(c, "delete from [会员信息] where [会员卡号]=:hykh", {{"hykh", card}});
+    const int removed = db::Query::run(c, "delete from [会员信息] where [会员卡号]=:hykh", {{"hykh", card}});
+    if (removed > 0) noteMemberChanged(c, card);
+    return removed;
 }
 
 const QString& memberListSql() {

@@ -56,6 +56,13 @@ struct Member {
 std::optional<Member> readMember(db::Connection& c, const QString& card);
 bool memberExists(db::Connection& c, const QString& card);
 
+// The member `card` changed: the data module's memberChanged(card) follows
+// once the transaction open now commits (at once outside one), and never when
+// it rolls back. The member writes below note their card themselves; an
+// operation that changes only a member's histories (a leave, a locker, a
+// package) notes it with this.
+inline void noteMemberChanged(db::Connection& c, const QString& card) { c.noteChanged(card); }
+
 // Writes a new row with every column of `m`. An invalid date is stored as
 // null (`joined` included); the raw date texts are ignored.
 void insertMember(db::Connection& c, const Member& m);

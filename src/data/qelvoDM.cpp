@@ -128,6 +128,8 @@ TqelvoDMForm::TqelvoDMForm(std::unique_ptr<db::Connection> conn, const QString& 
       ADOQ_dhsptj(*conn_, "select * from [兑换商品] where [兑换日期]>=:rq1 and [兑换日期]<:rq2 "
                           "order by [兑换日期] DESC") {
     db::Dataset::setKindResolver(&fieldKindOf);
+    // Member writes note their card on the connection; the panels hear once it is committed.
+    conn_->setChangeListener([this](const QString& card) { emit memberChanged(card); });
     prepareConnection();
 }
 

@@ -97,6 +97,8 @@ signals:
     void memberChanged(const QString& card);
 
 public:
+    // Writes announce themselves at commit (data::noteMemberChanged); this is for
+    // a refresh without a write, e.g. once the member turned out to be gone.
     void notifyMemberChanged(const QString& card) { emit memberChanged(card); }
 
 private:

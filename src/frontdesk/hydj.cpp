@@ -177,14 +177,12 @@ bool CheckInDesk::N42Click() {
         return false;
     }
     list.reopen();
-    session_.dm().notifyMemberChanged(deleted->card);
     return true;
 }
 
 void CheckInDesk::showVisit(const RecordedVisit& v) {
-    // The panel re-reads the member from the store; the ticket follows.
+    // The panel has re-read the member at the commit; the ticket follows.
     session_.dm().ADODS_tmphydj.reopen();
-    session_.dm().notifyMemberChanged(v.card);
     if (panel_.printTicket()) {
         TskdjreportForm ticket(session_.dm());
         ticket.fill(v);

@@ -137,11 +137,8 @@ TEST_F(KeyboardFlow, LogInSwipeCheckInPayAndClosePreviewWithKeysOnly) {
 
     // Payment: F3 opens it; Tab to "保存", Enter; the slip preview goes with Esc.
     bool reachedSave = false;
-    modal.on("TxftsForm", [&](QDialog& d) {
-        waitActive(d);
-        press(Qt::Key_Return);
-        return d.result();
-    });
+    // The card has not expired: no renewal prompt comes first.
+    modal.expectNotOpened("TxftsForm");
     modal.on("ThyjfForm", [&](QDialog& d) {
         waitActive(d);
         reachedSave = tabTo(d.findChild<QWidget*>("BitBtn1"));

@@ -1,5 +1,6 @@
 #include "billing/payment.h"
 #include "platform/db/error.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 #include <limits>
@@ -29,17 +30,7 @@ protected:
         return scalar("select [" + column + "] from [会员信息] where [会员卡号]=:k", {{"k", card}});
     }
     // The whole member row and every payment row, to compare before and after.
-    QString snapshot() {
-        QString out;
-        for (const char* sql : {"select * from [会员信息] order by [会员卡号]", "select * from [会员充值] order by [充值日期],[会员卡号],[充值金额],[备注]"}) {
-            db::Query q(conn(), QString::fromUtf8(sql));
-            while (q.next()) {
-                for (const QString& c : q.columns()) out += q.value(c).toString() + '|';
-                out += '\n';
-            }
-        }
-        return out;
-    }
+    QString snapshot() { return test::snapshot(conn(), {"select * from [会员信息] order by [会员卡号]", "select * from [会员充值] order by [充值日期],[会员卡号],[充值金额],[备注]"}); }
     RenewalRequest renewal(const QString& card, const QString& type, Money amount, bool difference = false) {
         return {card, type, difference, amount, "微信", "续一季"};
     }

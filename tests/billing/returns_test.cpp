@@ -44,17 +44,7 @@ protected:
         return Quantity::fromStored(scalar(QStringLiteral("select [%1] from [商品信息] where [商品编号]='%2'")
                                                .arg(QString::fromUtf8(column), QString::fromUtf8(code))));
     }
-    QString snapshot() {
-        QString out;
-        for (const char* t : {"会员信息", "金额记录", "会员消费", "商品信息", "商品进退单", "临时会员消费"}) {
-            db::Query qq(conn(), QStringLiteral("select * from [%1]").arg(QString::fromUtf8(t)));
-            while (qq.next()) {
-                for (const QString& c : qq.columns()) out += qq.value(c).toString() + '|';
-                out += '\n';
-            }
-        }
-        return out;
-    }
+    QString snapshot() { return test::snapshot(conn(), {"会员信息", "金额记录", "会员消费", "商品信息", "商品进退单", "临时会员消费"}); }
     SaleOutcome back(PayMethod m) {
         SaleRequest r;
         r.card = "001";

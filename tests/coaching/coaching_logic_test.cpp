@@ -18,36 +18,9 @@ namespace {
 class CoachingLogic : public DbTest {
 protected:
     // Every row of the tables these operations touch, as text.
-    QString snapshot() {
-        QString out;
-        for (const char* t : {"购买私教", "私教消费", "会员信息", "私教项目"}) {
-            db::Query q(conn(), QStringLiteral("select * from [%1] order by 1").arg(QString::fromUtf8(t)));
-            while (q.next()) {
-                for (const QString& col : q.columns()) out += q.value(col).toString() + '|';
-                out += '\n';
-            }
-        }
-        return out;
-    }
-    // Runs `op` once per marker with the statement containing it failing;
-    // each time nothing of the data may have changed.
-    void expectAtomic(const std::vector<const char*>& markers, const std::function<void()>& op) {
-        const QString before = snapshot();
-        for (const char* marker : markers) {
-            const QString m = QString::fromUtf8(marker);
-            bool hit = false;
-            conn().setFaultHook([m, &hit](const QString& sql) {
-                if (sql.contains(m)) {
-                    hit = true;
-                    throw db::DbError(QStringLiteral("disk I/O error"));
-                }
-            });
-            EXPECT_THROW(op(), db::DbError) << marker;
-            conn().setFaultHook({});
-            EXPECT_TRUE(hit) << "no statement with " << marker;
-            EXPECT_EQ(snapshot(), before) << marker;
-            EXPECT_FALSE(conn().inTransaction());
-        }
+    QString snapshot() { return test::snapshot(conn(), {"购买私教", "私教消费", "会员信息", "私教项目"}); }
+    void expectAtomic(const std::vector<FailingWrite>& writes, const std::function<void()>& op) {
+        test::expectAtomic(conn(), [this] { return snapshot(); }, writes, op);
     }
     PurchaseRequest purchase(const QString& card, qint64 quantity, Money price) {
         PurchaseRequest r;
@@ -202,7 +175,7 @@ TEST_F(CoachingLogic, PurchaseRefusalsWriteNothing) {
 
 TEST_F(CoachingLogic, PurchaseIsAtomic) {
     addMember(conn(), "001");
-    expectAtomic({"insert into [购买私教]"}, [&] { buyPackage(conn(), purchase("001", 3, Money::fromYuan(10))); });
+    expectAtomic({{"购买私教", FailingWrites::Insert}}, [&] { buyPackage(conn(), purchase("001", 3, Money::fromYuan(10))); });
     FailingWrites fail(conn(), "购买私教", FailingWrites::Insert);
     EXPECT_THROW(buyPackage(conn(), purchase("001", 3, Money::fromYuan(10))), db::DbError);
     EXPECT_EQ(count("购买私教"), 0);
@@ -310,7 +283,7 @@ TEST_F(CoachingLogic, LessonAmountsAreWholeCents) {
 TEST_F(CoachingLogic, LessonIsAtomic) {
     addMember(conn(), "001");
     const qint64 id = buy("001", 5, Money::fromYuan(30));
-    expectAtomic({"insert into [私教消费]", "update [购买私教]"}, [&] { takeLesson(conn(), lesson("001", id, 2)); });
+    expectAtomic({{"私教消费", FailingWrites::Insert}, {"购买私教", FailingWrites::Update}}, [&] { takeLesson(conn(), lesson("001", id, 2)); });
     {
         FailingWrites fail(conn(), "购买私教", FailingWrites::Update);
         EXPECT_THROW(takeLesson(conn(), lesson("001", id, 2)), db::DbError);

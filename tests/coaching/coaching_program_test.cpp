@@ -33,9 +33,8 @@ protected:
         program.login()->Edit1->setText(data::kInitialSuperPassword);
         program.login()->BitBtn1->click();
         ASSERT_TRUE(program.mainForm()->isVisible());
-        for (const char* name : {"gmsjForm", "sjxfForm", "xzjlForm", "sjglForm"})
-            modal.on(name, [](QDialog&) { return int(QDialog::Rejected); }, true);
     }
+    static constexpr const char* kWindows[] = {"gmsjForm", "sjxfForm", "xzjlForm", "sjglForm"};
     void TearDown() override { Clock::release(); }
     frontdesk::MemberPanel& panel() { return *program.mainForm()->memberPanel; }
     bool opened(const char* name) const {
@@ -50,6 +49,7 @@ protected:
 };
 
 TEST_F(CoachingProgram, PanelButtonsMenuAndLauncherOpenTheWindows) {
+    for (const char* name : kWindows) modal.on(name, [](QDialog&) { return int(QDialog::Rejected); }, true);
     app::TmainForm& m = *program.mainForm();
     m.runEntry("BitBtn13");
     EXPECT_EQ(msgs.lastText(), QStringLiteral("请首先选择会员！"));
@@ -74,6 +74,7 @@ TEST_F(CoachingProgram, PanelButtonsMenuAndLauncherOpenTheWindows) {
 }
 
 TEST_F(CoachingProgram, ManagementAndPurchaseNeedTheirRights) {
+    for (const char* name : kWindows) modal.expectNotOpened(name);
     app::TmainForm& m = *program.mainForm();
     m.session().setOperator(QStringLiteral("前台"));
     m.runEntry("N35");

@@ -4,6 +4,7 @@
 #include "data/words.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -81,6 +82,39 @@ TEST_F(Records, UpdatingAMemberSetsOnlyTheNamedColumns) {
     EXPECT_EQ(member("M1", "会员姓名").toString(), "新名");
     EXPECT_EQ(data::deleteMember(conn(), "M1"), 1);
     EXPECT_FALSE(data::memberExists(conn(), "M1"));
+}
+
+TEST_F(Records, AMemberWriteIsAnnouncedAtTheCommitAndNeverAfterARollback) {
+    addMember(conn(), "M1");
+    addMember(conn(), "M2");
+    QStringList heard;
+    QObject::connect(dm.get(), &data::TqelvoDMForm::memberChanged, [&](const QString& card) { heard << card; });
+    {
+        db::Transaction t(conn());
+        data::updateMember(conn(), "M1", {{"会员姓名", "甲"}});
+        data::noteMemberChanged(conn(), "M1");
+        {
+            // A savepoint rolled back forgets its own notes only.
+            db::Transaction inner(conn());
+            data::updateMember(conn(), "M2", {{"会员姓名", "乙"}});
+        }
+        EXPECT_TRUE(heard.isEmpty()) << "nothing is announced before the commit";
+        t.commit();
+    }
+    EXPECT_EQ(heard, QStringList{"M1"});
+    heard.clear();
+    try {
+        db::Transaction t(conn());
+        data::updateMember(conn(), "M2", {{"会员姓名", "丙"}});
+        throw db::DbError("disk full");
+    } catch (const db::DbError&) {
+    }
+    EXPECT_TRUE(heard.isEmpty());
+    // A write outside a transaction is committed already: announced at once; a
+    // member gone changes nothing and is not announced.
+    data::updateMember(conn(), "M2", {{"会员姓名", "丁"}});
+    data::updateMember(conn(), "gone", {{"会员姓名", "x"}});
+    EXPECT_EQ(heard, QStringList{"M2"});
 }
 
 TEST_F(Records, CardTypesInCreationOrderAndTheirWrites) {

@@ -1,6 +1,7 @@
 #include "frontdesk/checkin.h"
 #include "frontdesk/lookup.h"
 #include "platform/db/error.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 #include <algorithm>
@@ -22,19 +23,7 @@ protected:
         return scalar("select [" + column + "] from [会员信息] where [会员卡号]=:k", {{"k", card}});
     }
     // A stable picture of every row the check-in may touch.
-    QString snapshot() {
-        QString s;
-        for (const char* sql : {"select * from [会员信息] order by [会员卡号]", "select * from [会员登记] order by [编号]",
-                                "select * from [临时会员登记] order by [序号]"}) {
-            db::Query q(conn(), QString::fromUtf8(sql));
-            while (q.next()) {
-                for (int i = 0; i < q.columns().size(); ++i) s += q.value(i).toString() + '|';
-                s += '\n';
-            }
-            s += "--\n";
-        }
-        return s;
-    }
+    QString snapshot() { return test::snapshot(conn(), {"select * from [会员信息] order by [会员卡号]", "select * from [会员登记] order by [编号]", "select * from [临时会员登记] order by [序号]"}); }
     QString refusalOf(const QString& card) {
         const auto r = logic().check(card);
         return r ? r->text : QString();

@@ -4,6 +4,7 @@
 #include "goods/spxx.h"
 #include "platform/db/error.h"
 #include "platform/quantity.h"
+#include "support/faults.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -29,17 +30,7 @@ protected:
         in.pointsText = "0";
         return in;
     }
-    QString snapshot() {
-        QString out;
-        for (const char* t : {"商品信息", "商品进退单", "商品类别"}) {
-            db::Query q(conn(), QStringLiteral("select * from [%1]").arg(QString::fromUtf8(t)));
-            while (q.next()) {
-                for (const QString& c : q.columns()) out += q.value(c).toString() + '|';
-                out += '\n';
-            }
-        }
-        return out;
-    }
+    QString snapshot() { return test::snapshot(conn(), {"商品信息", "商品进退单", "商品类别"}); }
 };
 
 TEST_F(CatalogueTest, TreeIsBuiltInKeyOrderUnderTheFirstNodeOfEachNumber) {

@@ -20,17 +20,7 @@ protected:
         insertRow(conn(), "商品信息", {{"商品编号", "S1"}, {"商品名称", "按摩"}, {"是否计库存", 0}});
     }
     Quantity stock() { return Quantity::fromStored(scalar("select [数量] from [商品信息] where [商品编号]='A1'")); }
-    QString snapshot() {
-        QString out;
-        for (const char* t : {"商品信息", "商品进退单", "选择商品"}) {
-            db::Query q(conn(), QStringLiteral("select * from [%1]").arg(QString::fromUtf8(t)));
-            while (q.next()) {
-                for (const QString& c : q.columns()) out += q.value(c).toString() + '|';
-                out += '\n';
-            }
-        }
-        return out;
-    }
+    QString snapshot() { return test::snapshot(conn(), {"商品信息", "商品进退单", "选择商品"}); }
 };
 
 TEST_F(PurchaseTest, BuyingAndReturningMoveStockWithSignedMovements) {

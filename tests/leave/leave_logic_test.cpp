@@ -26,31 +26,9 @@ protected:
     LeaveOutcome<LeaveDone> registerFor(const QString& card, QDate from, QDate until, const QString& remark = {}) {
         return registerLeave(conn(), "小王", {card, from, until, remark});
     }
-    QString snapshot() {
-        QString s;
-        for (const char* sql : {"select * from [会员信息] order by [会员卡号]", "select * from [会员请假] order by [编号]"}) {
-            db::Query q(conn(), QString::fromUtf8(sql));
-            while (q.next()) {
-                for (int i = 0; i < q.columns().size(); ++i) s += q.value(i).toString() + '|';
-                s += '\n';
-            }
-            s += "--\n";
-        }
-        return s;
-    }
-    // Runs `op` once per write with that write failing inside the engine;
-    // each time nothing of the data may have changed.
-    struct Write { const char* table; FailingWrites::Kind kind; };
-    void expectAtomic(const std::vector<Write>& writes, const std::function<void()>& op) {
-        const QString before = snapshot();
-        for (const Write& w : writes) {
-            {
-                FailingWrites fault(conn(), QString::fromUtf8(w.table), w.kind);
-                EXPECT_THROW(op(), db::DbError) << w.table << " " << w.kind;
-            }
-            EXPECT_EQ(snapshot(), before) << w.table << " " << w.kind;
-            EXPECT_FALSE(conn().inTransaction());
-        }
+    QString snapshot() { return test::snapshot(conn(), {"select * from [会员信息] order by [会员卡号]", "select * from [会员请假] order by [编号]"}); }
+    void expectAtomic(const std::vector<FailingWrite>& writes, const std::function<void()>& op) {
+        test::expectAtomic(conn(), [this] { return snapshot(); }, writes, op);
     }
     const QDate today{2026, 12, 20};
 };

@@ -30,32 +30,9 @@ protected:
     QVariant member(const QString& card, const QString& column) {
         return scalar("select [" + column + "] from [会员信息] where [会员卡号]=:k", {{"k", card}});
     }
-    QString snapshot() {
-        QString s;
-        for (const char* sql : {"select * from [衣柜设置] order by [编号]", "select * from [衣柜出租] order by [编号]",
-                                "select * from [会员信息] order by [会员卡号]", "select * from [临时衣柜出租]"}) {
-            db::Query q(conn(), QString::fromUtf8(sql));
-            while (q.next()) {
-                for (int i = 0; i < q.columns().size(); ++i) s += q.value(i).toString() + '|';
-                s += '\n';
-            }
-            s += "--\n";
-        }
-        return s;
-    }
-    // Runs `op` once per write with that write failing inside the engine;
-    // each time nothing of the data may have changed.
-    struct Write { const char* table; FailingWrites::Kind kind; };
-    void expectAtomic(const std::vector<Write>& writes, const std::function<void()>& op) {
-        const QString before = snapshot();
-        for (const Write& w : writes) {
-            {
-                FailingWrites fault(conn(), QString::fromUtf8(w.table), w.kind);
-                EXPECT_THROW(op(), db::DbError) << w.table << " " << w.kind;
-            }
-            EXPECT_EQ(snapshot(), before) << w.table << " " << w.kind;
-            EXPECT_FALSE(conn().inTransaction());
-        }
+    QString snapshot() { return test::snapshot(conn(), {"select * from [衣柜设置] order by [编号]", "select * from [衣柜出租] order by [编号]", "select * from [会员信息] order by [会员卡号]", "select * from [临时衣柜出租]"}); }
+    void expectAtomic(const std::vector<FailingWrite>& writes, const std::function<void()>& op) {
+        test::expectAtomic(conn(), [this] { return snapshot(); }, writes, op);
     }
     RentRequest longTerm(const QString& card, const QString& number) {
         RentRequest r;

@@ -123,10 +123,14 @@ TEST_F(OtherSettingsWindow, InputMethodIsWrittenToTheSettingsFile) {
     EXPECT_EQ(modal->opened().size(), 1u);
     data::AppSettings::setInputMethod("");
     msgs->clear();
-    modal->on("srfForm", [&](QDialog&) { return int(QDialog::Rejected); });
-    w.run();
     // Without ibus no input method can be listed: a clear message, no window.
-    if (ime::available().isEmpty()) EXPECT_EQ(msgs->lastText(), srf_text::kNone);
+    const bool none = ime::available().isEmpty();
+    if (none) modal->expectNotOpened("srfForm");
+    else modal->on("srfForm", [&](QDialog&) { return int(QDialog::Rejected); });
+    w.run();
+    if (none) {
+        EXPECT_EQ(msgs->lastText(), srf_text::kNone);
+    }
 }
 
 } // namespace

@@ -363,7 +363,7 @@ TEST_F(EnrolWindow, APaidEnrolmentTextsTheMemberAfterTheCommit) {
 }
 
 TEST_F(EnrolWindow, EditingFromTheMainWindowShowsTheMemberAndRefreshesThePanel) {
-    onDialog([](ThyxxlrForm&) { ADD_FAILURE() << "opened without a member"; });
+    modal->expectNotOpened("ThyxxlrForm");   // no member chosen
     EXPECT_FALSE(form->editFromMainWindow());
     EXPECT_EQ(msgs->texts(), QStringList{"请首先选择会员！"});
     EXPECT_EQ(msgs->last().icon, ui::Icon::Warning);

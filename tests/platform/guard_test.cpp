@@ -69,6 +69,24 @@ TEST(DbErrorGuard, ErrorInADialogDrivenThroughTheModalSeamIsShownAndTheDialogEnd
     EXPECT_FALSE(d.isVisible());
 }
 
+TEST(DbErrorGuard, AGuardedConnectionCatchesTheErrorInsideTheSlot) {
+    // click() from code delivers the signal without an event, so only the
+    // guard inside the slot stands between the error and the caller.
+    ui::MsgRecorder msgs;
+    QPushButton button;
+    button.setCheckable(true);
+    FlakyHandler h{1};
+    ui::connectGuarded(&button, &QPushButton::clicked, &button, [&] { h(); });
+    bool seen = false;
+    ui::connectGuarded(&button, &QPushButton::clicked, &button, [&](bool checked) { seen = checked; });
+    EXPECT_NO_THROW(button.click());
+    EXPECT_EQ(msgs.texts(), QStringList{"disk I/O error"});
+    EXPECT_TRUE(seen) << "a handler taking the signal's argument gets it";
+    button.click();
+    EXPECT_EQ(h.done, 1);
+    EXPECT_EQ(msgs.messages().size(), 1u);
+}
+
 class DbErrorText : public DbTest {};
 
 TEST_F(DbErrorText, KeepsTheStatementWithPlaceholdersNeverTheBoundValue) {

@@ -2,7 +2,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -67,6 +69,64 @@ TEST(ExecPrepared, AFailedPreparationShowsTheEngineTextAndNeverOpens) {
     EXPECT_EQ(ui::execPrepared(d, [&] { prepared = true; }), QDialog::Accepted);
     EXPECT_TRUE(prepared);
     EXPECT_EQ(modal.opened().size(), 1u);
+}
+
+TEST(ModalDriverScript, AHandlerThatNeverRanOrADialogThatMustNotOpenIsReported) {
+    QStringList problems;
+    const auto previous = ui::ModalDriver::setReporter([&](const QString& p) { problems << p; });
+    QDialog a, b;
+    a.setObjectName("Ta");
+    b.setObjectName("Tb");
+    {
+        ui::ModalDriver modal;
+        modal.on("Ta", [](QDialog&) { return int(QDialog::Accepted); });
+        modal.on("Tb", [](QDialog&) { return int(QDialog::Accepted); });   // never opened
+        modal.on("Tc", [](QDialog&) { return int(QDialog::Accepted); }, true);   // never opened either
+        EXPECT_EQ(ui::execModal(a), QDialog::Accepted);
+        EXPECT_EQ(ui::execModal(a), QDialog::Rejected) << "a handler runs once";
+    }
+    EXPECT_EQ(problems, (QStringList{"the scripted dialog Tb never opened", "the scripted dialog Tc never opened"}));
+    problems.clear();
+    {
+        ui::ModalDriver modal;
+        modal.expectNotOpened("Ta");
+        modal.expectNotOpened("Tb");
+        EXPECT_EQ(ui::execModal(b), QDialog::Rejected);
+        EXPECT_FALSE(b.isVisible());
+    }
+    ui::ModalDriver::setReporter(previous);
+    EXPECT_EQ(problems, QStringList{"the dialog Tb opened, though it must not"});
+}
+
+TEST(ShowRefusal, BoxThenResetThenFocusAndAnEmptyTextStopsSilently) {
+    enum class F { None, A, B };
+    ui::MsgRecorder msgs;
+    QDialog d;
+    auto* a = new QLineEdit(&d);
+    auto* b = new QLineEdit(&d);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    a->setFocus();
+    int resets = 0;
+    Refusal<F> r{QStringLiteral("不能为空！"), Icon::Error, F::B};
+    ui::showRefusal(r, {{F::A, a}, {F::B, b}}, [&] { ++resets; });
+    ASSERT_EQ(msgs.messages().size(), 1u);
+    EXPECT_EQ(msgs.last().icon, ui::Icon::Error);
+    EXPECT_EQ(msgs.last().text, "不能为空！");
+    EXPECT_TRUE(b->hasFocus());
+    EXPECT_EQ(resets, 0) << "the member is still there";
+
+    Refusal<F> gone = Refusal<F>::gone(QStringLiteral("会员卡号不存在！"));
+    ui::showRefusal(gone, {{F::A, a}}, [&] { ++resets; });
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(b->hasFocus()) << "a refusal naming no box leaves the focus";
+
+    msgs.clear();
+    Refusal<F> silent{QString(), Icon::Warning, F::A, true};
+    ui::showRefusal(silent, {{F::A, a}}, [&] { ++resets; });
+    EXPECT_TRUE(msgs.empty());
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(b->hasFocus());
 }
 
 TEST(FieldsDialog, NamesBuddiesTabChainAndCancel) {

@@ -44,31 +44,9 @@ protected:
         ASSERT_TRUE(q);
         line(et::kMembershipCode, et::kMembershipName, 1, points, q->remark);
     }
-    QString snapshot() {
-        QString s;
-        for (const char* sql : {"select * from [会员信息]", "select * from [兑换商品] order by [编号]",
-                                "select * from [商品信息] order by [商品编号]", "select * from [商品进退单]",
-                                "select * from [临时兑换商品] order by [序号]"}) {
-            db::Query q(conn(), QString::fromUtf8(sql));
-            while (q.next()) {
-                for (int i = 0; i < q.columns().size(); ++i) s += q.value(i).toString() + '|';
-                s += '\n';
-            }
-            s += "--\n";
-        }
-        return s;
-    }
-    struct Write { const char* table; FailingWrites::Kind kind; };
-    void expectAtomic(const std::vector<Write>& writes, const std::function<void()>& op) {
-        const QString before = snapshot();
-        for (const Write& w : writes) {
-            {
-                FailingWrites fault(conn(), QString::fromUtf8(w.table), w.kind);
-                EXPECT_THROW(op(), db::DbError) << w.table << " " << w.kind;
-            }
-            EXPECT_EQ(snapshot(), before) << w.table << " " << w.kind;
-            EXPECT_FALSE(conn().inTransaction());
-        }
+    QString snapshot() { return test::snapshot(conn(), {"select * from [会员信息]", "select * from [兑换商品] order by [编号]", "select * from [商品信息] order by [商品编号]", "select * from [商品进退单]", "select * from [临时兑换商品] order by [序号]"}); }
+    void expectAtomic(const std::vector<FailingWrite>& writes, const std::function<void()>& op) {
+        test::expectAtomic(conn(), [this] { return snapshot(); }, writes, op);
     }
 };
 

@@ -377,9 +377,11 @@ TEST_F(ReportPreview, PrintsThroughThePrintDialogAndSetsUpThePage) {
     msgs.clear();
 
     TMorvPreview* fresh = open(listReport(3));
-    modal.on("PageSetupDialog", [](QDialog&) { return int(QDialog::Accepted); });
+    const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+    if (noPrinter) modal.expectNotOpened("PageSetupDialog");
+    else modal.on("PageSetupDialog", [](QDialog&) { return int(QDialog::Accepted); });
     fresh->ToolButton10->click();
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (noPrinter) {
         EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("没有可用的打印机，请先安装打印机。")});
     } else {
         EXPECT_EQ(modal.opened().back(), QStringLiteral("PageSetupDialog"));

@@ -1,5 +1,10 @@
 #include "support/faults.h"
 
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
 namespace velmo::test {
 
 namespace { int serial = 0; }
@@ -40,6 +45,41 @@ FailingWrites::~FailingWrites() {
         } catch (...) {
             // The connection went away with the test; the triggers went with it.
         }
+    }
+}
+
+QString snapshot(db::Connection& c, std::initializer_list<const char*> tablesOrSelects) {
+    QString out;
+    for (const char* entry : tablesOrSelects) {
+        const QString e = QString::fromUtf8(entry);
+        const QString sql = e.startsWith(QStringLiteral("select "), Qt::CaseInsensitive)
+                                ? e
+                                : QStringLiteral("select * from [%1]").arg(e);
+        QStringList rows;
+        db::Query q(c, sql);
+        while (q.next()) {
+            QString row;
+            for (int i = 0; i < q.columns().size(); ++i) row += q.value(i).toString() + '|';
+            rows << row;
+        }
+        // A whole table in any order the engine gives it (a server may move
+        // updated rows): compared as a set of rows.
+        if (sql != e) rows.sort();
+        out += rows.join('\n') + QStringLiteral("\n--\n");
+    }
+    return out;
+}
+
+void expectAtomic(db::Connection& c, const std::function<QString()>& state,
+                  const std::vector<FailingWrite>& writes, const std::function<void()>& op) {
+    const QString before = state();
+    for (const FailingWrite& w : writes) {
+        {
+            FailingWrites fault(c, QString::fromUtf8(w.table), w.kind);
+            EXPECT_THROW(op(), db::DbError) << w.table << " " << w.kind;
+        }
+        EXPECT_EQ(state(), before) << w.table << " " << w.kind;
+        EXPECT_FALSE(c.inTransaction());
     }
 }
 

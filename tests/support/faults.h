@@ -3,6 +3,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace velmo::test {
 
@@ -29,5 +32,22 @@ private:
     QStringList tables_;   // the server's triggers are dropped by table
     QString text_;
 };
+
+// Every row of the given tables, as one text to compare before and after an
+// operation. Each entry is a table name (all its rows, as stored) or a whole
+// select statement (its rows in its own order).
+QString snapshot(db::Connection& c, std::initializer_list<const char*> tablesOrSelects);
+
+// One write of an operation made to fail: the table and the kind of statement.
+struct FailingWrite {
+    const char* table;
+    FailingWrites::Kind kind;
+};
+
+// Runs `op` once per write with that write failing inside the engine: each
+// time `op` must raise the DbError, `state` (a snapshot) must read as before and
+// no transaction may be left open.
+void expectAtomic(db::Connection& c, const std::function<QString()>& state,
+                  const std::vector<FailingWrite>& writes, const std::function<void()>& op);
 
 } // namespace velmo::test

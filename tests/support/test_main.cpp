@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
     velmo::app::useChineseLocale();
     velmo::ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A scripted dialog that never opened means the window under test did not
+    // do what the test claims: the test fails instead of passing unexercised.
+    velmo::ui::ModalDriver::setReporter([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
     return RUN_ALL_TESTS();
 }

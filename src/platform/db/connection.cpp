@@ -3,6 +3,7 @@
 #include "platform/db/pgconnection.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include "platform/db/query.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -112,6 +113,24 @@ void Connection::takeOver(std::unique_ptr<Connection> other) {
     backend_ = other->backend_;
     path_ = other->path_;
     other->db_ = nullptr;
+}
+
+void Connection::noteChanged(const QString& key) {
+    changed_.push_back(key);
+    if (!inTransaction()) announceChanges();
+}
+
+void Connection::announceChanges() {
+    // Taken first: a listener may write again and note more.
+    std::vector<QString> keys;
+    keys.swap(changed_);
+    if (!changeListener_) return;
+    QSet<QString> told;
+    for (const QString& k : keys)
+        if (!told.contains(k)) {
+            told.insert(k);
+            changeListener_(k);
+        }
 }
 
 sqlite3* Connection::handle() const {

@@ -101,6 +101,16 @@ public:
     // The times this connection waited for the server so far (0 on the file).
     int serverRoundTrips() const;
 
+    // Change notes that must wait for the commit: `key` (a member's card) is
+    // handed to the listener once the outermost transaction open now commits,
+    // in the order first noted, each key once; a rollback drops what was noted since
+    // its BEGIN or savepoint. Outside a transaction the write is already
+    // committed and the listener hears at once. The listener outlives a takeOver;
+    // it must not throw (what it hears about is committed already).
+    using ChangeListener = std::function<void(const QString& key)>;
+    void setChangeListener(ChangeListener listener) { changeListener_ = std::move(listener); }
+    void noteChanged(const QString& key);
+
     // Test seam: called with every statement's SQL before it runs; may throw
     // DbError to simulate a failing statement.
     using FaultHook = std::function<void(const QString& sql)>;
@@ -111,7 +121,11 @@ public:
 
 private:
     friend class Query;
+    friend class Transaction;
     Connection();
+    void announceChanges();
+    std::vector<QString> changed_;   // noted inside the open transaction
+    ChangeListener changeListener_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<ServerState> server_;
     Backend backend_ = Backend::Embedded;

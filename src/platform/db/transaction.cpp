@@ -6,6 +6,8 @@ namespace { int savepointCounter = 0; }
 
 Transaction::Transaction(Connection& c) : c_(c) {
     nested_ = c_.inTransaction();
+    notedBefore_ = nested_ ? c_.changed_.size() : 0;
+    if (!nested_) c_.changed_.clear();
     if (nested_) {
         name_ = QStringLiteral("sp%1").arg(++savepointCounter);
         c_.execScript(QStringLiteral("SAVEPOINT %1;").arg(name_));
@@ -18,7 +20,10 @@ Transaction::Transaction(Connection& c) : c_(c) {
 }
 
 Transaction::~Transaction() {
-    if (done_ || !c_.isOpen()) return;
+    if (done_) return;
+    // What this transaction noted did not happen.
+    if (c_.changed_.size() > notedBefore_) c_.changed_.resize(notedBefore_);
+    if (!c_.isOpen()) return;
     try {
         if (nested_)
             c_.execScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(name_));
@@ -35,6 +40,7 @@ void Transaction::commit() {
     else
         c_.execScript(QStringLiteral("COMMIT;"));
     done_ = true;
+    if (!nested_) c_.announceChanges();
 }
 
 } // namespace velmo::db

@@ -5,7 +5,9 @@ namespace velmo::db {
 
 // All-or-nothing writes: commit() makes them stay; leaving the scope without
 // commit (an exception, an early return) rolls every statement back. Inside an
-// outer transaction it becomes a savepoint, so operations compose.
+// outer transaction it becomes a savepoint, so operations compose. Changes
+// noted on the connection (Connection::noteChanged) are announced after the
+// outermost commit and forgotten with a rollback.
 class Transaction {
 public:
     explicit Transaction(Connection& c);
@@ -19,6 +21,7 @@ private:
     bool nested_ = false;
     bool done_ = false;
     QString name_;
+    std::size_t notedBefore_ = 0;   // changes noted before this transaction began
 };
 
 } // namespace velmo::db

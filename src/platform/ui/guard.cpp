@@ -8,7 +8,7 @@
 
 namespace velmo::ui {
 
-void showEscapedDbError(const db::DbError& e) {
+void showDbError(const db::DbError& e) {
     // The statement text has its :name placeholders only, no typed value.
     if (!e.statement().isEmpty())
         qWarning().noquote() << "database error" << e.code() << "in:" << e.statement();

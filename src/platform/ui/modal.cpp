@@ -31,19 +31,53 @@ int execPrepared(QDialog& dialog, const std::function<void()>& prepare) {
     return execModal(dialog);
 }
 
+namespace { ModalDriver::Reporter& reporter() { static ModalDriver::Reporter r; return r; } }
+
+ModalDriver::Reporter ModalDriver::setReporter(Reporter r) {
+    std::swap(reporter(), r);
+    return r;
+}
+
 ModalDriver::ModalDriver() : previous_(activeDriver) { activeDriver = this; }
-ModalDriver::~ModalDriver() { activeDriver = previous_; }
+
+ModalDriver::~ModalDriver() {
+    activeDriver = previous_;
+    if (!reporter()) return;
+    for (const QString& name : unused())
+        reporter()(QStringLiteral("the scripted dialog %1 never opened").arg(name));
+}
 
 void ModalDriver::on(const QString& objectName, Handler h, bool repeat) {
     handlers_.push_back({objectName, std::move(h), repeat});
 }
 
+void ModalDriver::expectNotOpened(const QString& objectName) {
+    Entry e{objectName, {}, true};
+    e.forbidden = true;
+    handlers_.push_back(std::move(e));
+}
+
+std::vector<QString> ModalDriver::unused() const {
+    std::vector<QString> out;
+    for (const Entry& e : handlers_)
+        if (!e.used && !e.forbidden) out.push_back(e.name);
+    return out;
+}
+
 int ModalDriver::run(QDialog& d) {
     opened_.push_back(d.objectName());
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-        if (it->name == d.objectName() || it->name == QStringLiteral("*")) {
-            Handler h = it->h;
-            if (!it->repeat) handlers_.erase(it);
+    for (const Entry& entry : handlers_) {
+        if (entry.forbidden && entry.name == d.objectName()) {
+            if (reporter()) reporter()(QStringLiteral("the dialog %1 opened, though it must not").arg(entry.name));
+            return QDialog::Rejected;
+        }
+    }
+    for (Entry& entry : handlers_) {
+        if (entry.forbidden || (entry.used && !entry.repeat)) continue;
+        if (entry.name == d.objectName() || entry.name == QStringLiteral("*")) {
+            entry.used = true;
+            // A copy: the handler may add handlers, which moves the entries.
+            Handler h = entry.h;
             d.setResult(QDialog::Rejected);
             const QPointer<QWidget> over = QApplication::activeWindow();
             d.show();
