@@ -80,7 +80,7 @@ TEST(DbErrorGuard, AGuardedConnectionCatchesTheErrorInsideTheSlot) {
     bool seen = false;
     ui::connectGuarded(&button, &QPushButton::clicked, &button, [&](bool checked) { seen = checked; });
     EXPECT_NO_THROW(button.click());
-    EXPECT_EQ(msgs.texts(), QStringList{"disk I/O error"});
+    EXPECT_EQ(msgs.texts(), QStringList{"读写磁盘时出错，请检查磁盘。"});
     EXPECT_TRUE(seen) << "a handler taking the signal's argument gets it";
     button.click();
     EXPECT_EQ(h.done, 1);
