@@ -1,9 +1,11 @@
 #include "maintenance/datarestore.h"
 
+#include "access/passwordedit.h"
 #include "data/settings.h"
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/windowparts.h"
 #include "platform/clock.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -11,6 +13,45 @@
 #include <QDir>
 
 namespace velmo::maintenance {
+
+TbackupPasswordForm::TbackupPasswordForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("TbackupPasswordForm");
+    setWindowTitle(QStringLiteral("恢复文件密码"));
+    ui::setFixedDialogFlags(this);
+    setFixedSize(340, 170);
+    auto* note = new QLabel(QStringLiteral("当前的数据库密码打不开这个恢复文件。\n请输入备份这个文件时的数据库密码，"
+                                           "恢复后它将改用当前的数据库密码。"),
+                            this);
+    note->setObjectName("Label2");
+    note->setWordWrap(true);
+    ui::FieldsLayout layout;
+    layout.note = note;
+    const ui::FieldsDialog body = ui::fieldsDialog(this, {QStringLiteral("备份时的密码：")}, layout);
+    Label1 = note;
+    Edit1 = body.edits[0];
+    BitBtn1 = body.act;
+    BitBtn2 = body.cancel;
+    access::maskWithStars(Edit1);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        if (Edit1->text().isEmpty()) {
+            ui::Msg::error(QStringLiteral("密码不能为空！"));
+            Edit1->setFocus();
+            return;
+        }
+        accept();
+    });
+}
+
+std::optional<QString> TbackupPasswordForm::ask() {
+    Edit1->clear();
+    Edit1->setFocus();
+    const bool ok = ui::execModal(*this) == QDialog::Accepted;
+    const QString typed = Edit1->text();
+    // A typed password does not stay in the window.
+    Edit1->clear();
+    if (!ok) return std::nullopt;
+    return typed;
+}
 
 TrestoreForm::TrestoreForm(access::Session& s, TysgcForm& progress, std::function<void()> frontDeskReset,
                            QWidget* parent)
@@ -22,6 +63,7 @@ TrestoreForm::TrestoreForm(access::Session& s, TysgcForm& progress, std::functio
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilter(QStringLiteral("*.xqb"));
+    passwordForm = new TbackupPasswordForm(this);
     ui::enterAsTab(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TrestoreForm::BitBtn1Click);
@@ -43,10 +85,25 @@ void TrestoreForm::BitBtn1Click() {
         return;
     }
     BitBtn1->setEnabled(false);
-    progress_.start(QStringLiteral("数据恢复"), QStringLiteral("正在恢复，请稍候......"));
-    const auto done = restoreDatabase(session_.dm(), Edit1->text(), data::AppSettings::databasePassword(),
-                                      Clock::now(), progress_.reporter());
-    progress_.finish();
+    const QString password = data::AppSettings::databasePassword();
+    auto restore = [&](const QString& backupPassword) {
+        progress_.start(QStringLiteral("数据恢复"), QStringLiteral("正在恢复，请稍候......"));
+        auto r = restoreDatabase(session_.dm(), Edit1->text(), password, Clock::now(), progress_.reporter(),
+                                 backupPassword);
+        progress_.finish();
+        return r;
+    };
+    auto done = restore(QString());
+    // A backup made before the password was changed: once with the password it was made with.
+    if (!done && done.refusal.field == RestoreField::Password) {
+        const auto typed = passwordForm->ask();
+        if (!typed) {
+            BitBtn1->setEnabled(true);
+            Edit1->setFocus();
+            return;
+        }
+        done = restore(*typed);
+    }
     BitBtn1->setEnabled(true);
     // The connection was closed and opened again (on the new file or the old one).
     resetFrontDesk(session_, reset_);

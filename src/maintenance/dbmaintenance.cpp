@@ -164,9 +164,44 @@ Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& serve
     return O::ok(target);
 }
 
+namespace {
+// True when the file refuses `password` as its key (another password, or not a database).
+bool refusesKey(const QString& path, const QString& password) {
+    // Not whole pages: no database at all, whatever the key (the check says so).
+    const qint64 size = QFileInfo(path).size();
+    if (size == 0 || size % 512 != 0) return false;
+    try {
+        db::Connection::open(path, password, db::Connection::Mode::ReadOnly).reset();
+        return false;
+    } catch (const db::DbError& e) {
+        return e.isWrongKey();
+    }
+}
+
+// The staging copy of a backup made with `from` gets the key `to`.
+QString rekeyCopy(const QString& path, const QString& from, const QString& to, const db::Progress& progress) {
+    return db::runWithProgress([&](const std::function<void(double)>& report) -> QString {
+        report(-1);
+        std::unique_ptr<db::Connection> c;
+        try {
+            c = db::Connection::open(path, from, db::Connection::Mode::MustExist);
+        } catch (const db::DbError& e) {
+            if (e.isWrongKey()) return QStringLiteral("输入的密码也不能打开恢复文件（密码不对，或不是数据库文件）。");
+            return cause::explain(e);
+        }
+        try {
+            db::rekey(*c, to);
+        } catch (const db::DbError& e) {
+            return QStringLiteral("无法把恢复文件改用当前的数据库密码：%1").arg(cause::explain(e));
+        }
+        return {};
+    }, progress);
+}
+} // namespace
+
 Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QString& typed,
                                                 const QString& password, const QDateTime& now,
-                                                const db::Progress& progress) {
+                                                const db::Progress& progress, const QString& backupPassword) {
     using O = Outcome<Restored, RestoreField>;
     auto refuse = [](const QString& text) { return O::refused(text, Icon::Warning, RestoreField::File); };
     // Every desk works on the server's database at once: replacing it is for
@@ -185,6 +220,21 @@ Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QS
     const QString staging = live + QStringLiteral(".restore.tmp");
     db::removeStaleFile(staging);
     QString err = db::copyFileFlushed(candidate, staging, progress);
+    // A plaintext file is refused by the check below, whatever password is typed.
+    if (err.isEmpty() && !db::isPlaintextDatabase(staging)) {
+        if (!backupPassword.isEmpty() && backupPassword != password) {
+            err = rekeyCopy(staging, backupPassword, password, progress);
+            if (!err.isEmpty()) {
+                db::removeStaleFile(staging);
+                return O::refused(QStringLiteral("恢复文件不能使用，数据库保持不变。\n%1").arg(err), Icon::Warning,
+                                  RestoreField::Password);
+            }
+        } else if (backupPassword.isEmpty() && refusesKey(staging, password)) {
+            db::removeStaleFile(staging);
+            return O::refused(QStringLiteral("当前的数据库密码打不开这个恢复文件，它可能是更改数据库密码以前的备份。"),
+                              Icon::Warning, RestoreField::Password);
+        }
+    }
     if (err.isEmpty()) err = db::verifyDatabaseFile(staging, password, permanentTables(), db::Check::Full, progress);
     if (!err.isEmpty()) {
         db::removeStaleFile(staging);

@@ -44,7 +44,9 @@ inline const QString kServerBackupFileName = QStringLiteral("qlv.dump");
 Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder,
                                                    const QString& offered = {});
 
-enum class RestoreField { None, File };
+// Password: the current database password does not open the backup (one
+// made before the password was changed): ask for the one it was made with.
+enum class RestoreField { None, File, Password };
 struct Restored {
     QString kept;  // the replaced live file, kept under a dated name beside it
 };
@@ -54,9 +56,14 @@ struct Restored {
 // closed, the live file kept as "qlv" + yyyyMMdd-hhmmss + ".xqb" in its folder,
 // the checked copy renamed over it and the connection opened again. Any
 // failure leaves the live file in place with the connection open on it.
+// A backup that `password` does not open is refused with RestoreField::Password;
+// given `backupPassword` (the password it was made with) the copy is re-keyed
+// to `password` before it is checked, so the restored file opens as the
+// settings say. The candidate itself is never changed.
 Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QString& typed,
                                                 const QString& password, const QDateTime& now,
-                                                const db::Progress& progress = {});
+                                                const db::Progress& progress = {},
+                                                const QString& backupPassword = {});
 
 // Rewrites the live file compacted: the connection is closed, a stale
 // "qlv1.xqd" removed, the rows exported into a fresh keyed "qlv1.xqd",

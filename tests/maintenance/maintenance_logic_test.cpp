@@ -87,7 +87,6 @@ TEST_F(Maintenance, RestoreReplacesTheLiveFileAndKeepsTheOldOne) {
 TEST_F(Maintenance, RestoreRefusesUnfitFilesAndLeavesTheLiveFileUntouched) {
     auto path = [&](const QString& n) { return at("cand/" + n); };
     QDir(home->path()).mkpath("cand/folder.xqb");
-    makeClubFile(path("other.xqb"), "other", QStringLiteral("another"));
     {
         auto c = db::Connection::open(path("foreign.xqb"), kTestPassword, db::Connection::Mode::Create);
         c->execScript("create table t (x integer);");
@@ -111,7 +110,7 @@ TEST_F(Maintenance, RestoreRefusesUnfitFilesAndLeavesTheLiveFileUntouched) {
     const Case cases[] = {
         {"", "恢复文件名称不能为空！"}, {"  ", "恢复文件名称不能为空！"},
         {path("folder.xqb"), "不是文件"}, {path("missing.xqb"), "不存在"},
-        {path("junk.xqb"), "无法用数据库密码打开"}, {path("other.xqb"), "无法用数据库密码打开"},
+        {path("junk.xqb"), "无法用数据库密码打开"},
         {path("foreign.xqb"), "缺少数据表"}, {path("truncated.xqb"), "损坏"},
         {path("damaged.xqb"), "损坏"}, {path("plain.xqb"), "没有加密"},
         {dm->databasePath(), "不能用正在使用的数据库文件恢复数据！"},
@@ -127,6 +126,41 @@ TEST_F(Maintenance, RestoreRefusesUnfitFilesAndLeavesTheLiveFileUntouched) {
         EXPECT_EQ(marker(), "live");
     }
     EXPECT_EQ(QDir(QFileInfo(live()).absolutePath()).entryList(QDir::Files), QStringList{"qlv.xqd"});
+}
+
+// A backup taken before the database password was changed.
+TEST_F(Maintenance, RestoreOfABackupMadeWithAnEarlierPasswordIsRekeyedToTheCurrentOne) {
+    const QString candidate = at("old/qlv.xqb");
+    QDir(home->path()).mkpath("old");
+    const QString earlier = QStringLiteral("旧'密码");
+    makeClubFile(candidate, "restored", earlier);
+    const QByteArray candidateBytes = fileHash(candidate), before = fileHash(live());
+    using F = maintenance::RestoreField;
+    struct Case { QString backupPassword; const char* says; };
+    const Case refused[] = {
+        {"", "当前的数据库密码打不开这个恢复文件"},
+        {"wrong", "输入的密码也不能打开恢复文件"},
+    };
+    for (const Case& k : refused) {
+        const auto r = restoreDatabase(*dm, candidate, kTestPassword, Clock::now(), {}, k.backupPassword);
+        ASSERT_FALSE(r) << k.says;
+        EXPECT_TRUE(r.refusal.text.contains(QString::fromUtf8(k.says))) << r.refusal.text.toStdString();
+        EXPECT_EQ(r.refusal.field, F::Password);
+        EXPECT_FALSE(r.refusal.text.contains(earlier));
+        EXPECT_EQ(fileHash(live()), before);
+        EXPECT_EQ(marker(), "live");
+        EXPECT_FALSE(QFileInfo::exists(live() + ".restore.tmp"));
+    }
+    const auto r = restoreDatabase(*dm, candidate, kTestPassword, Clock::now(), {}, earlier);
+    ASSERT_TRUE(r) << r.refusal.text.toStdString();
+    EXPECT_EQ(marker(), "restored");
+    // The restored file opens with the current password and passes the full check; the backup is as it was.
+    dm->closeConnection();
+    EXPECT_EQ(db::verifyDatabaseFile(live(), kTestPassword, maintenance::permanentTables(), db::Check::Full), QString());
+    EXPECT_THROW(db::Connection::open(live(), earlier, db::Connection::Mode::ReadOnly), db::DbError);
+    dm->reconnect(kTestPassword);
+    EXPECT_EQ(fileHash(candidate), candidateBytes);
+    EXPECT_EQ(markerOf(r->kept), "live");
 }
 
 TEST_F(Maintenance, CompactionShrinksKeepsTheRowsAndRemovesAStaleTarget) {

@@ -172,6 +172,44 @@ TEST_F(MaintenanceWindows, RestoreFromTheFileDialogResetsTheFrontDesk) {
     EXPECT_EQ(marker(), "restored");
 }
 
+TEST_F(MaintenanceWindows, RestoreAsksForTheEarlierPasswordOfAnOldBackup) {
+    makeClubFile(home->file("old.xqb"), "restored", "earlier");
+    TrestoreForm form(*session, progress, reset);
+    EXPECT_EQ(form.passwordForm->Edit1->echoMode(), QLineEdit::Password);
+    int asked = 0;
+    // 取消 first: nothing happens; then the password it was made with.
+    modal->on("TbackupPasswordForm", [&](QDialog&) { ++asked; return int(QDialog::Rejected); });
+    modal->on("TbackupPasswordForm", [&](QDialog& d) {
+        auto& p = static_cast<TbackupPasswordForm&>(d);
+        ++asked;
+        save(&p, "restorepassword");
+        EXPECT_EQ(p.windowTitle(), QStringLiteral("恢复文件密码"));
+        p.BitBtn1->click();
+        EXPECT_EQ(msgs->lastText(), QStringLiteral("密码不能为空！"));
+        QTest::keyClicks(p.Edit1, "earlier");
+        p.BitBtn1->click();
+        return p.result();
+    });
+    modal->on("TrestoreForm", [&](QDialog& d) {
+        auto& f = static_cast<TrestoreForm&>(d);
+        f.Edit1->selectAll();
+        QTest::keyClicks(f.Edit1, home->file("old.xqb"));
+        f.BitBtn1->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(marker(), "live");
+        EXPECT_EQ(resets, 0);
+        f.BitBtn1->click();
+        return f.result();
+    });
+    form.run();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(msgs->last().text, QStringLiteral("恭喜，您已经恢复数据成功！"));
+    EXPECT_EQ(marker(), "restored");
+    EXPECT_EQ(resets, 1);
+    EXPECT_TRUE(form.passwordForm->Edit1->text().isEmpty());
+    EXPECT_EQ(markerOf(dm->databasePath(), data::AppSettings::databasePassword()), "restored");
+}
+
 TEST_F(MaintenanceWindows, FailedRestoreSaysWhyAndStaysOpen) {
     writeBytes(home->file("bad.xqb"), QByteArray(5000, 'b'));
     TrestoreForm form(*session, progress, reset);
