@@ -8,6 +8,7 @@
 #include "data/settingrows.h"
 #include "app/userinfo.h"
 #include "data/settings.h"
+#include "lockers/rental.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/ui/input.h"
@@ -576,21 +577,13 @@ void TmainForm::SpeedButton2Click() {
         ui::Msg::warning(QStringLiteral("请首先选择会员！"));
         return;
     }
-    const QString locker = p->locker();
-    if (locker.isEmpty()) {
-        runEntry("lockerPicker");
-        return;
+    // A stale locker number (the locker freed or given to another member
+    // meanwhile) offers the picker, as no number does.
+    switch (lockers::panelLockerEntry(session_.dm().mainADOC(), p->card(), p->locker())) {
+    case lockers::PanelLockerEntry::Picker: runEntry("lockerPicker"); break;
+    case lockers::PanelLockerEntry::Return: runEntry("N41"); break;
+    case lockers::PanelLockerEntry::Menu: p->popUpLockerMenu(); break;
     }
-    db::Dataset& q = session_.dm().ADOQ_ygbhxx;
-    q.close();
-    q.setParam("ygbh", locker);
-    q.open();
-    // A day rental has nothing to renew: straight to the return.
-    if (q.found() && q.boolean(0, "临时出租")) {
-        runEntry("N41");
-        return;
-    }
-    p->popUpLockerMenu();
 }
 
 void TmainForm::N1Click() {

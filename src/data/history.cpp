@@ -77,6 +77,9 @@ qint64 rentLockerRows(db::Connection& c, const LockerRental& rental) {
                    "update [衣柜设置] set [状态]=:zt,[会员卡号]=:hykh,[会员姓名]=:hyxm,[会员类型]=:hylx,"
                    "[到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where " + where,
                    p);
+    // The locker is the renter's now: another member's number naming it is stale.
+    db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [衣柜编号]=:ygbh and [会员卡号]<>:hykh",
+                   {{"ygbh", row.locker}, {"hykh", row.card}});
     return id;
 }
 

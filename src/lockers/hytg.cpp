@@ -60,6 +60,8 @@ bool ThytgForm::runFromPanel(const QString& card, const QString& number, const Q
     const auto l = lockerByNumber(session_.dm().mainADOC(), number);
     if (!l || !l->rented() || (l->hasRenter() && l->card != card)) {
         ui::Msg::warning(rent_text::kNotRentedReturn);
+        // Nothing to return: the member's number was stale, and goes.
+        if (forgetStaleLocker(session_.dm().mainADOC(), card, number)) session_.dm().notifyMemberChanged(card);
         return false;
     }
     return open(Mode::MemberPanel, *l, l->number + QStringLiteral("衣柜"), renter);

@@ -28,6 +28,29 @@ QString lockerRentedBy(db::Connection& c, const QString& card) {
 
 } // namespace
 
+namespace {
+bool rentsIt(const std::optional<Locker>& l, const QString& card) {
+    return l && l->hasRenter() && l->card == card;
+}
+} // namespace
+
+PanelLockerEntry panelLockerEntry(db::Connection& c, const QString& card, const QString& shown) {
+    if (shown.trimmed().isEmpty()) return PanelLockerEntry::Picker;
+    const auto l = lockerByNumber(c, shown.trimmed());
+    if (!rentsIt(l, card)) return PanelLockerEntry::Picker;
+    // A day rental has nothing to renew: straight to the return.
+    return l->temporary ? PanelLockerEntry::Return : PanelLockerEntry::Menu;
+}
+
+bool forgetStaleLocker(db::Connection& c, const QString& card, const QString& number) {
+    db::Transaction t(c);
+    if (number.isEmpty() || rentsIt(lockerByNumber(c, number), card)) return false;
+    const bool cleared = db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [会员卡号]=:hykh and [衣柜编号]=:ygbh",
+                                        {{"hykh", card}, {"ygbh", number}}) > 0;
+    t.commit();
+    return cleared;
+}
+
 QDate proposedRenewalEnd(const QDate& currentEnd) {
     const QDate from = currentEnd.isValid() ? currentEnd : Clock::today();
     return checked::addDays(from, 90).value_or(checked::lastDate());
@@ -175,10 +198,10 @@ Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& nu
     out.renter = locker->renter;
     out.deposit = locker->deposit;
     data::releaseLocker(c, locker->id);
+    // Nobody holds a free locker: the renter's number goes, and so does a
+    // stale one another member kept. A number naming another locker stays.
+    db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [衣柜编号]=:ygbh", {{"ygbh", locker->number}});
     if (locker->hasRenter()) {
-        // The member keeps a locker number that names another locker.
-        db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [会员卡号]=:hykh and [衣柜编号]=:ygbh",
-                       {{"hykh", locker->card}, {"ygbh", locker->number}});
         const auto member = data::readMember(c, locker->card);
         data::insertLockerLedgerRow(c, {locker->card, member ? member->name : locker->renter,
                                         member ? member->type : QString(""), locker->number, Clock::now(), kReturned,

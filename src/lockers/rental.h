@@ -85,6 +85,17 @@ struct ReturnDone {
 // where it names this locker) and appends the 退柜 row refunding the deposit.
 Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& locker);
 
+// What the member panel's locker button opens for the member `card`, whose
+// 衣柜编号 reads `shown`. The member's number can be stale (the locker freed in
+// its set-up, deleted, or rented to another member meanwhile): then the member
+// rents nothing and gets the picker, as a member without a number does.
+enum class PanelLockerEntry { Picker, Return, Menu };
+PanelLockerEntry panelLockerEntry(db::Connection& c, const QString& card, const QString& shown);
+
+// Clears the member's 衣柜编号 when it is `number` and that locker is not
+// rented to the member; true when it was cleared.
+bool forgetStaleLocker(db::Connection& c, const QString& card, const QString& number);
+
 // The end a renewal proposes: the current end + 90 days, or today + 90 when
 // the locker has none (at most 9999-12-31).
 QDate proposedRenewalEnd(const QDate& currentEnd);

@@ -416,6 +416,44 @@ TEST_F(LockerLogic, ReturnTouchesOnlyWhatBelongsToTheLocker) {
     EXPECT_EQ(scalar("select [会员类型] from [衣柜出租] where [衣柜编号]='A3'").toString(), "");
 }
 
+// A member's 衣柜编号 naming a locker the member does not rent (freed in the
+// set-up, given to another member) is stale: the panel offers the picker, and
+// renting or returning that locker clears it.
+TEST_F(LockerLogic, StaleLockerNumbersOfferThePickerAndGoOnARentalOrAReturn) {
+    addLocker("A1");
+    addLocker("A2", {{"临时出租", true}});
+    addMember(conn(), "001", {{"衣柜编号", "A1"}});   // A1 is free
+    addMember(conn(), "002", {{"衣柜编号", "A1"}});
+    addMember(conn(), "003", {{"衣柜编号", "Z9"}});   // no such locker
+    using E = PanelLockerEntry;
+    EXPECT_EQ(panelLockerEntry(conn(), "001", "A1"), E::Picker);
+    EXPECT_EQ(panelLockerEntry(conn(), "003", "Z9"), E::Picker);
+    EXPECT_EQ(panelLockerEntry(conn(), "003", ""), E::Picker);
+
+    ASSERT_TRUE(rentLocker(conn(), longTerm("001", "A1")));
+    EXPECT_EQ(panelLockerEntry(conn(), "001", "A1"), E::Menu);
+    EXPECT_EQ(panelLockerEntry(conn(), "002", "A1"), E::Picker);   // A1 is 001's
+    EXPECT_EQ(member("002", "衣柜编号").toString(), "");           // and the rental cleared it
+    RentRequest day;
+    day.card = "003";
+    day.locker = "A2";
+    day.temporary = true;
+    ASSERT_TRUE(rentLocker(conn(), day));
+    EXPECT_EQ(panelLockerEntry(conn(), "003", "A2"), E::Return);
+
+    // A stale number kept by another member meanwhile goes with the return.
+    db::Query::run(conn(), "update [会员信息] set [衣柜编号]='A1' where [会员卡号]='002'");
+    ASSERT_TRUE(returnLocker(conn(), "A1"));
+    EXPECT_EQ(member("001", "衣柜编号").toString(), "");
+    EXPECT_EQ(member("002", "衣柜编号").toString(), "");
+    // Forgetting clears only a number that is stale.
+    db::Query::run(conn(), "update [会员信息] set [衣柜编号]='A1' where [会员卡号]='002'");
+    EXPECT_FALSE(forgetStaleLocker(conn(), "003", "A2"));
+    EXPECT_EQ(member("003", "衣柜编号").toString(), "A2");
+    EXPECT_TRUE(forgetStaleLocker(conn(), "002", "A1"));
+    EXPECT_EQ(member("002", "衣柜编号").toString(), "");
+}
+
 TEST_F(LockerLogic, ReturnRefusedForAFreeBrokenOrOccupiedLocker) {
     addLocker("A1");
     addLocker("A2", {{"状态", "损坏"}});

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QTest>
+#include <QToolButton>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -101,6 +102,33 @@ TEST_F(LockerLeaveEntries, LockerButtonRentsThenReturnsADayRental) {
     EXPECT_EQ(panel().valueText(39), "");
     EXPECT_EQ(scalar("select [状态] from [衣柜设置]").toString(), "可用");
     EXPECT_EQ(modal.opened(), (std::vector<QString>{"xzygForm", "hytgForm"}));
+}
+
+TEST_F(LockerLeaveEntries, AStaleLockerNumberOffersThePickerAndItsReturnClearsIt) {
+    db::Connection& c = program.dm()->mainADOC();
+    db::Query::run(c, "update [会员信息] set [衣柜编号]='A1' where [会员卡号]='1001'");   // A1 is free
+    swipe("1001");
+    ASSERT_EQ(panel().valueText(39), "A1");
+    modal.on("xzygForm", [](QDialog& d) {
+        auto& w = static_cast<lockers::TxzygForm&>(d);
+        w.CheckBox2->setChecked(false);
+        w.BitBtn1->click();
+        return d.result();
+    });
+    QTest::mouseClick(panelControl<QToolButton>(panel(), "SpeedButton2"), Qt::LeftButton);
+    EXPECT_EQ(modal.opened(), std::vector<QString>{"xzygForm"});
+    EXPECT_TRUE(msgs.empty()) << msgs.lastText().toStdString();
+    EXPECT_EQ(scalar("select [会员卡号] from [衣柜设置] where [衣柜编号]='A1'").toString(), "1001");
+    EXPECT_EQ(panel().valueText(39), "A1");
+
+    // The locker freed behind the panel's back: the return the panel still
+    // offers is refused, and the stale number goes.
+    db::Query::run(c, "update [衣柜设置] set [状态]='可用',[会员卡号]='',[会员姓名]='',[出租编号]=0");
+    msgs.clear();
+    EXPECT_TRUE(main().runEntry("N41"));
+    EXPECT_EQ(msgs.texts(), QStringList{"该衣柜处于非租用状态，不能退柜！"});
+    EXPECT_EQ(scalar("select [衣柜编号] from [会员信息] where [会员卡号]='1001'").toString(), "");
+    EXPECT_EQ(panel().valueText(39), "");
 }
 
 TEST_F(LockerLeaveEntries, EnrolmentPicksALockerThroughItsButton) {
