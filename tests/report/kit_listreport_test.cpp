@@ -9,6 +9,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
+#include <QValueAxis>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -146,6 +148,67 @@ TEST_F(ListReportTest, ChartFromRowsInYuanRendersToPdf) {
     // The same chart in a window.
     std::unique_ptr<QChartView> view(makeChartView(pie));
     EXPECT_EQ(view->chart()->series().size(), 1);
+}
+
+// The texts a bar chart draws itself, by kind ("barLabel", "barMark"), as shown.
+std::vector<QGraphicsSimpleTextItem*> shownTexts(QChart* chart, const char* kind) {
+    std::vector<QGraphicsSimpleTextItem*> out;
+    for (QGraphicsItem* i : chart->childItems())
+        if (i->data(0).toString() == QLatin1String(kind) && i->isVisible())
+            out.push_back(static_cast<QGraphicsSimpleTextItem*>(i));
+    return out;
+}
+
+TEST(BarChart, LongPeriodsShowWholeLabelsAndMarksThatNeverRunTogether) {
+    const struct {
+        const char* name;
+        int days;
+        int width;
+    } cases[] = {{"a year by day", 365, 820}, {"a month by day", 31, 820}, {"a week", 7, 820}};
+    for (const auto& c : cases) {
+        ChartData d;
+        d.colourEachBar = true;
+        for (int i = 0; i < c.days; ++i)
+            d.points.push_back({QDate(2026, 1, 1).addDays(i).toString("yyyy-MM-dd"), 100 + (i * 37) % 900});
+        QChartView view(makeChart(d));
+        view.resize(c.width, 480);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto labels = shownTexts(view.chart(), "barLabel");
+        const auto marks = shownTexts(view.chart(), "barMark");
+        ASSERT_FALSE(labels.empty()) << c.name;
+        EXPECT_EQ(labels.size(), marks.size()) << c.name;
+        if (c.days <= 7) EXPECT_EQ(int(labels.size()), c.days) << c.name;
+        for (auto* group : {&labels, &marks})
+            for (size_t i = 1; i < group->size(); ++i) {
+                const QRectF a = (*group)[i - 1]->sceneBoundingRect(), b = (*group)[i]->sceneBoundingRect();
+                EXPECT_LT(a.right(), b.left()) << c.name << " " << (*group)[i]->text().toStdString();
+            }
+        for (auto* l : labels) {
+            EXPECT_EQ(l->text().size(), 10) << c.name;   // whole dates, never "2026..."
+            EXPECT_GE(l->sceneBoundingRect().top(), view.chart()->plotArea().bottom()) << c.name;
+        }
+        if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
+            view.grab().save(dir + "/chart_" + QString::fromUtf8(c.name) + ".png");
+    }
+}
+
+TEST(BarChart, ACountAxisTicksAtWholeNumbersAndAnEmptyChartReadsZeroToOne) {
+    const struct {
+        std::vector<qint64> values;
+        double top, interval;
+    } cases[] = {{{}, 1, 1}, {{1}, 2, 1}, {{3}, 4, 1}, {{17}, 20, 5}, {{4, 260}, 300, 50}};
+    for (const auto& c : cases) {
+        ChartData d;
+        for (qint64 v : c.values) d.points.push_back({QString::number(v), v});
+        std::unique_ptr<QChart> chart(makeChart(d));
+        auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        ASSERT_TRUE(y);
+        EXPECT_EQ(y->min(), 0);
+        EXPECT_EQ(y->max(), c.top) << c.values.size();
+        EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(y->tickInterval(), c.interval) << c.top;
+    }
 }
 
 } // namespace

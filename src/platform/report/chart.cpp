@@ -46,32 +46,85 @@ ChartData chartFromRows(const db::Dataset& list, const QString& labelField, cons
 
 namespace {
 
-double shown(const ChartData& d, qint64 v) { return d.money ? double(v) / 100.0 : double(v); }
+double shown_(const ChartData& d, qint64 v) { return d.money ? double(v) / 100.0 : double(v); }
 
-// Value marks over the bars, kept in place whenever the plot area moves
-// (layout, resize of a window).
-void addBarMarks(QChart* chart, QAbstractBarSeries* series, const ChartData& data) {
-    auto marks = std::make_shared<std::vector<QGraphicsSimpleTextItem*>>();
+// Bars too narrow for their labels (a year by day) show every k-th label and
+// value mark, k the smallest step at which neither run into a neighbour;
+// the category axis keeps every bar but draws no text of its own, so a
+// label is never cut to "2026...". Labels and marks follow the plot area
+// whenever it moves (layout, resize of a window).
+void addBarTexts(QChart* chart, QAbstractBarSeries* series, QBarCategoryAxis* axis, const ChartData& data) {
+    struct Texts {
+        std::vector<QGraphicsSimpleTextItem*> labels, marks;
+    };
+    auto texts = std::make_shared<Texts>();
+    QFont lf = axis->labelsFont();
+    lf.setPointSizeF(8);
+    QFont mf = lf;
+    double widest = 0, widestMark = 0;
     for (const ChartPoint& p : data.points) {
-        auto* t = new QGraphicsSimpleTextItem(data.valueText(p.value), chart);
-        QFont f = t->font();
-        f.setPointSizeF(8);
-        t->setFont(f);
-        t->setZValue(10);
-        marks->push_back(t);
+        auto* l = new QGraphicsSimpleTextItem(p.label, chart);
+        l->setFont(lf);
+        l->setBrush(axis->labelsBrush());
+        l->setData(0, QStringLiteral("barLabel"));
+        texts->labels.push_back(l);
+        widest = std::max(widest, l->boundingRect().width());
+        if (data.valueMarks) {
+            auto* m = new QGraphicsSimpleTextItem(data.valueText(p.value), chart);
+            m->setFont(mf);
+            m->setZValue(10);
+            m->setData(0, QStringLiteral("barMark"));
+            texts->marks.push_back(m);
+            widestMark = std::max(widestMark, m->boundingRect().width());
+        }
     }
-    auto place = [chart, series, marks, data] {
-        for (size_t i = 0; i < marks->size(); ++i) {
-            const double v = shown(data, data.points[i].value);
+    axis->setLabelsVisible(false);
+    const double labelH = texts->labels.empty() ? 0 : texts->labels.front()->boundingRect().height();
+    QMargins margins = chart->margins();
+    margins.setBottom(margins.bottom() + int(std::ceil(labelH)) + 4);
+    chart->setMargins(margins);
+    auto place = [chart, series, texts, data, widest, widestMark] {
+        const size_t n = data.points.size();
+        if (n == 0) return;
+        const double spacing = chart->plotArea().width() / double(n);
+        const double need = std::max(widest, widestMark) + 6;
+        const size_t step = spacing > 0 ? std::max<size_t>(1, size_t(std::ceil(need / spacing))) : n;
+        for (size_t i = 0; i < n; ++i) {
+            const bool shown = i % step == 0;
+            const double v = shown_(data, data.points[i].value);
             const QPointF top = chart->mapToPosition(QPointF(double(i), v), series);
-            QGraphicsSimpleTextItem* t = (*marks)[i];
-            const QRectF b = t->boundingRect();
-            const double y = v >= 0 ? top.y() - b.height() - 2 : top.y() + 2;
-            t->setPos(top.x() - b.width() / 2, y);
+            QGraphicsSimpleTextItem* l = texts->labels[i];
+            l->setVisible(shown);
+            l->setPos(top.x() - l->boundingRect().width() / 2, chart->plotArea().bottom() + 3);
+            if (i < texts->marks.size()) {
+                QGraphicsSimpleTextItem* m = texts->marks[i];
+                m->setVisible(shown);
+                const QRectF b = m->boundingRect();
+                m->setPos(top.x() - b.width() / 2, v >= 0 ? top.y() - b.height() - 2 : top.y() + 2);
+            }
         }
     };
     QObject::connect(chart, &QChart::plotAreaChanged, chart, [place](const QRectF&) { place(); });
     place();
+}
+
+// A count axis ticks at whole numbers (0, 1 for an empty chart; never 0.3).
+void countTicks(QValueAxis* y, double lo, double hi) {
+    // The smallest of 1, 2, 5, 10, 20, 50, ... that gives at most six intervals.
+    const double span = std::max(1.0, (hi - lo) * 1.12);
+    const auto stepFor = [span] {
+        for (double unit = 1;; unit *= 10)
+            for (double f : {1.0, 2.0, 5.0})
+                if (f * unit * 6 >= span) return f * unit;
+    };
+    const double step = stepFor();
+    const double top = std::max(step, std::ceil(hi * 1.12 / step) * step);
+    const double bottom = lo < 0 ? std::floor(lo * 1.12 / step) * step : 0;
+    y->setRange(bottom, top);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
+    y->setLabelFormat(QStringLiteral("%d"));
 }
 
 // The notes under the plot, the chart's bottom margin grown to hold them.
@@ -115,7 +168,7 @@ QChart* makeChart(const ChartData& data) {
                 label += QStringLiteral(" %1（%2%）")
                              .arg(data.valueText(p.value))
                              .arg(QString::number(100.0 * double(p.value) / double(total), 'f', 1));
-            QPieSlice* s = series->append(label, shown(data, p.value));
+            QPieSlice* s = series->append(label, shown_(data, p.value));
             s->setLabelVisible(data.valueMarks);
         }
         chart->addSeries(series);
@@ -128,7 +181,7 @@ QChart* makeChart(const ChartData& data) {
     QStringList categories;
     double lo = 0, hi = 0;
     for (const ChartPoint& p : data.points) {
-        const double v = shown(data, p.value);
+        const double v = shown_(data, p.value);
         categories << p.label;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
@@ -146,13 +199,13 @@ QChart* makeChart(const ChartData& data) {
             set->setColor(palette[k]);
             set->setBorderColor(palette[k].darker(130));
             for (size_t i = 0; i < data.points.size(); ++i)
-                *set << (int(i % size_t(n)) == k ? shown(data, data.points[i].value) : 0.0);
+                *set << (int(i % size_t(n)) == k ? shown_(data, data.points[i].value) : 0.0);
             stacked->append(set);
         }
         series = stacked;
     } else {
         auto* set = new QBarSet(data.seriesName);
-        for (const ChartPoint& p : data.points) *set << shown(data, p.value);
+        for (const ChartPoint& p : data.points) *set << shown_(data, p.value);
         auto* plain = new QBarSeries(chart);
         plain->append(set);
         series = plain;
@@ -163,18 +216,22 @@ QChart* makeChart(const ChartData& data) {
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis(chart);
-    if (hi <= lo) hi = lo + 1;
-    // Room above the highest bar for its mark.
-    const double pad = (hi - lo) * 0.12;
-    y->setRange(lo < 0 ? lo - pad : 0, hi + pad);
-    y->setLabelFormat(data.money ? QStringLiteral("%.2f") : QStringLiteral("%d"));
-    y->applyNiceNumbers();  // round ticks (0, 2500, 5000, ...), the range only grows
+    if (data.money) {
+        if (hi <= lo) hi = lo + 1;
+        // Room above the highest bar for its mark.
+        const double pad = (hi - lo) * 0.12;
+        y->setRange(lo < 0 ? lo - pad : 0, hi + pad);
+        y->setLabelFormat(QStringLiteral("%.2f"));
+        y->applyNiceNumbers();  // round ticks (0, 2500, 5000, ...), the range only grows
+    } else {
+        countTicks(y, lo, hi);
+    }
     if (!data.valueAxisTitle.isEmpty()) y->setTitleText(data.valueAxisTitle);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     // Bars of many colours name themselves on the category axis.
     chart->legend()->setVisible(!data.seriesName.isEmpty() && !data.colourEachBar);
-    if (data.valueMarks) addBarMarks(chart, series, data);
+    addBarTexts(chart, series, x, data);
     addNotes(chart, data);
     return chart;
 }
