@@ -30,6 +30,10 @@ ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
     who->setObjectName("GroupBox1");
     Edit1 = new QLineEdit(who);
     Edit1->setObjectName("Edit1");
+    // The card shows the member the labels describe and the leave is saved
+    // for: the member on display, or the one picked in the leave list. A typed
+    // card would save a member nobody was shown.
+    Edit1->setReadOnly(true);
     SpeedButton2 = ui::searchButton("SpeedButton2", QStringLiteral("请点击按钮查询会员"), who);
     Label11 = ui::valueLabel("Label11", who);
     Label12 = ui::valueLabel("Label12", who);
@@ -107,6 +111,8 @@ bool ThyqjlrForm::open(LeaveCaller caller) {
     DateEdit2->setDate(Clock::today().addDays(30));
     DateEditChange();
     SpeedButton2->setVisible(caller == LeaveCaller::LeaveList);
+    if (caller == LeaveCaller::LeaveList) SpeedButton2->setFocus();
+    else DateEdit1->setFocus();
     ui::execModal(*this);
     return saved_;
 }

@@ -6,6 +6,8 @@
 #include "leave/leavedesk.h"
 #include "support/frontdesk.h"
 
+#include <QTest>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace velmo::leave;
@@ -131,6 +133,37 @@ TEST_F(LeaveWindows, LeaveTabRegistersDeletesAndEnds) {
     desk->BitBtn18Click();
     desk->BitBtn17Click();
     EXPECT_EQ(msgs->texts(), QStringList({lt::kOver, lt::kStarted}));
+}
+
+TEST_F(LeaveWindows, TheCardBoxIsLockedSoTheLeaveGoesToTheMemberShown) {
+    presenter->showMember("001");
+    modal->on("hyqjlrForm", [&](QDialog& d) {
+        auto& w = static_cast<ThyqjlrForm&>(d);
+        d.show();
+        w.Edit1->setFocus(Qt::MouseFocusReason);
+        w.Edit1->selectAll();
+        QTest::keyClicks(w.Edit1, "002");
+        EXPECT_EQ(w.Edit1->text(), "001");
+        EXPECT_EQ(w.Label11->text(), "张三");
+        w.BitBtn1->click();
+        return d.result();
+    });
+    desk->BitBtn16Click();
+    EXPECT_EQ(scalar("select [会员卡号] from [会员请假]").toString(), "001");
+    EXPECT_EQ(expiry("002"), "2027-03-01");
+    // From the leave list the member comes from the picker only.
+    modal->on("hyqjlrForm", [&](QDialog& d) {
+        auto& w = static_cast<ThyqjlrForm&>(d);
+        d.show();
+        EXPECT_TRUE(w.Edit1->isReadOnly());
+        QTest::keyClicks(w.Edit1, "002");
+        EXPECT_EQ(w.Edit1->text(), "");
+        w.BitBtn1->click();
+        EXPECT_EQ(msgs->lastText(), lt::kNoMember);
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(add->runFromList({}));
+    EXPECT_EQ(count("会员请假"), 1);
 }
 
 TEST_F(LeaveWindows, OverlapIsShownAndTheDialogStays) {
