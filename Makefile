@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # your own with RelWithDebInfo to debug.
 BUILD_TYPE ?= Release
 
-.PHONY: deps configure build run test bench shots clean
+.PHONY: deps configure build run test bench shots package clean
 
 deps:
 	./scripts/deps
@@ -32,6 +32,14 @@ SHOTS ?= $(BUILD)/shots
 shots: configure
 	cmake --build $(BUILD) --target velmo_shots -j $(JOBS)
 	./$(BUILD)/bin/velmo_shots $(SHOTS)
+
+# The Debian package of the Release build: $(BUILD)/velmo_<version>_amd64.deb.
+# Builds the program and the package's files only (cmake/package.cmake).
+package: configure
+	@grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' $(BUILD)/CMakeCache.txt || \
+	  { echo "$(BUILD) is not a Release build: the package is made from one"; exit 1; }
+	cmake --build $(BUILD) --target velmo velmo_package_files -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

@@ -28,7 +28,6 @@
 #include "data/settingrows.h"
 #include "maintenance/databackup.h"
 #include "maintenance/datarestore.h"
-#include "maintenance/dbmaintenance.h"
 #include "maintenance/sjkmm.h"
 #include "maintenance/sjql.h"
 #include "maintenance/servermoveform.h"
@@ -74,6 +73,7 @@
 #include "platform/ui/msg.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFileInfo>
@@ -91,6 +91,9 @@ bool Program::start() {
     // The name only: a display name would be appended to every window's caption on screen.
     QApplication::setApplicationName(QStringLiteral("Velmo健身房管理系统"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menu entry and icon of an installed program.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("velmo")));
     chooseProgramFont();
     installQtTranslations();
     useChineseLocale();
@@ -104,25 +107,8 @@ bool Program::start() {
     splash_->repaint();
     qApp->processEvents();
 
-    // 3. The settings file, then the data module and its one connection. An
-    // unreadable settings file stops here: its defaults could key a new
-    // database with the wrong password.
-    if (const QString err = data::AppSettings::prepareAtStart(); !err.isEmpty()) {
-        delete splash_.data();
-        ui::Msg::error(startFailureText(err, QString()));
-        return false;
-    }
-    // What a killed backup, restore or compaction left on disk goes first.
-    maintenance::removeStaleTemporaries(data::AppPaths::databaseFile(), data::AppPaths::iniFile(),
-                                        {maintenance::offeredBackupFolder(), data::AppSettings::backupDir()});
-    // A change of the database password that did not finish is completed or undone.
-    if (!data::AppSettings::databaseOnServer())
-        maintenance::settlePasswordChange(data::AppPaths::databaseFile(), maintenance::settingsFilePasswords());
+    // 3. The settings file, then the data module and its one connection.
     {
-        const QString path = data::AppPaths::databaseFile();
-        const QString password = data::AppSettings::databasePassword();
-        const bool onServer = data::AppSettings::databaseOnServer();
-        const bool creating = !onServer && !QFileInfo::exists(path);
         // A file of an earlier version gets its new indexes now, which on a large
         // file takes a while: the progress window says so and stays painted.
         std::unique_ptr<maintenance::TysgcForm> upgrade;
@@ -133,16 +119,15 @@ bool Program::start() {
             }
             upgrade->progress(done);
         };
-        try {
-            dm_ = onServer ? data::TqelvoDMForm::openServer(data::AppSettings::serverParams())
-                           : data::TqelvoDMForm::open(path, password, upgrading);
-            if (upgrade) upgrade->finish();
-        } catch (const db::DbError& e) {
+        OpenedStore opened = openStore(upgrading);
+        if (!opened.dm) {
             upgrade.reset();
             delete splash_.data();
-            ui::Msg::error(databaseFailureText(e, creating, password.isEmpty()));
+            ui::Msg::error(opened.error);
             return false;
         }
+        if (upgrade) upgrade->finish();
+        dm_ = std::move(opened.dm);
     }
 
     // 4. Every window once: the login window first, the front desk second

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
+#include "data/qelvoDM.h"
 #include "data/settings.h"
+#include "maintenance/dbmaintenance.h"
 #include "platform/cause.h"
 #include "platform/db/error.h"
 
@@ -62,9 +64,9 @@ void installQtTranslations() {
     static QTranslator* installed = nullptr;
     if (installed) return;
     auto* t = new QTranslator(qApp);
-    // Debian's translations, or a "translations" folder beside an installed program.
+    // Debian's translations, or a "translations" folder beside the program file.
     for (const QString& dir : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-                               data::AppPaths::programDir() + QStringLiteral("/translations")}) {
+                               QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
         if (t->load(QStringLiteral("qtbase_zh_CN"), dir)) {
             QCoreApplication::installTranslator(t);
             installed = t;
@@ -103,6 +105,33 @@ QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassw
 
 QString startFailureText(const QString& what, const QString& detail) {
     return detail.isEmpty() ? sentence(what) : QStringLiteral("%1：%2").arg(what, sentence(detail));
+}
+
+OpenedStore openStore(const db::Progress& upgrading) {
+    OpenedStore r;
+    // An unreadable settings file stops here: its defaults could key a new
+    // database with the wrong password.
+    if (const QString err = data::AppSettings::prepareAtStart(); !err.isEmpty()) {
+        r.error = startFailureText(err, QString());
+        return r;
+    }
+    // What a killed backup, restore or compaction left on disk goes first.
+    maintenance::removeStaleTemporaries(data::AppPaths::databaseFile(), data::AppPaths::iniFile(),
+                                        {maintenance::offeredBackupFolder(), data::AppSettings::backupDir()});
+    // A change of the database password that did not finish is completed or undone.
+    if (!data::AppSettings::databaseOnServer())
+        maintenance::settlePasswordChange(data::AppPaths::databaseFile(), maintenance::settingsFilePasswords());
+    const QString path = data::AppPaths::databaseFile();
+    const QString password = data::AppSettings::databasePassword();
+    const bool onServer = data::AppSettings::databaseOnServer();
+    const bool creating = !onServer && !QFileInfo::exists(path);
+    try {
+        r.dm = onServer ? data::TqelvoDMForm::openServer(data::AppSettings::serverParams())
+                        : data::TqelvoDMForm::open(path, password, upgrading);
+    } catch (const db::DbError& e) {
+        r.error = databaseFailureText(e, creating, password.isEmpty());
+    }
+    return r;
 }
 
 } // namespace velmo::app

@@ -1,8 +1,14 @@
 #pragma once
+#include "platform/db/dbcopy.h"
+
 #include <QString>
+#include <memory>
 
 namespace velmo::db {
 class DbError;
+}
+namespace velmo::data {
+class TqelvoDMForm;
 }
 
 namespace velmo::app {
@@ -25,5 +31,14 @@ void useChineseLocale();
 // failed, then the engine's own text, then what to check. Never the password.
 QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassword);
 QString startFailureText(const QString& what, const QString& detail);
+
+// The first part of every start: the settings file, then the database it names
+// (on the server, or the file, created at the first start). `error` is left
+// empty on success and holds the operator's text on failure (nothing opened then).
+struct OpenedStore {
+    std::unique_ptr<data::TqelvoDMForm> dm;
+    QString error;
+};
+OpenedStore openStore(const db::Progress& upgrading = {});
 
 } // namespace velmo::app

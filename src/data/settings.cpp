@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -118,14 +119,38 @@ QString replaceFile(const QString& path, const QByteArray& bytes) {
 
 // ---------------------------------------------------------------- AppPaths
 
-QString AppPaths::programDir() {
+QString AppPaths::programDir() { return programDirFor(QCoreApplication::applicationDirPath()); }
+
+QString AppPaths::programDirFor(const QString& exeDir) {
     const QString home = qEnvironmentVariable("VELMO_HOME");
     if (!home.isEmpty()) return QDir(home).absolutePath();
-    return QCoreApplication::applicationDirPath();
+    // root may write into /usr/bin: an installed program never keeps its data there.
+    if (installedShareDir(exeDir).isEmpty() && QFileInfo(exeDir).isWritable()) return exeDir;
+    return userDataDir();
+}
+
+QString AppPaths::installedShareDir(const QString& exeDir) {
+    const QDir bin(exeDir);
+    if (bin.dirName() != QLatin1String("bin")) return {};
+    const QString share = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/velmo")));
+    return QFileInfo(share).isDir() ? share : QString();
+}
+
+QString AppPaths::shippedDirFor(const QString& exeDir) {
+    const QString share = installedShareDir(exeDir);
+    if (!share.isEmpty()) return share;
+    const QString home = qEnvironmentVariable("VELMO_HOME");
+    return home.isEmpty() ? exeDir : QDir(home).absolutePath();
+}
+
+QString AppPaths::userDataDir() {
+    // The application's name is the program's title (Chinese, spaces and all),
+    // so AppDataLocation is built from the generic folder and the file's name.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + programName();
 }
 
 QString AppPaths::databaseFile() { return programDir() + "/data/qlv.xqd"; }
-QString AppPaths::manualFile() { return programDir() + "/readme.htm"; }
+QString AppPaths::manualFile() { return shippedDirFor(QCoreApplication::applicationDirPath()) + "/readme.htm"; }
 QString AppPaths::iniFile() { return programDir() + '/' + programName() + ".INI"; }
 
 void AppPaths::setProgramName(const QString& name) { programNameOverride() = name; }

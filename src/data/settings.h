@@ -8,14 +8,31 @@
 
 namespace velmo::data {
 
-// Where the program's files live: the folder of the program file, or the
-// folder named by VELMO_HOME when set (installed copies, tests).
+// Where the program's files live.
+// The program folder of the README's file table (database, settings file):
+// - the folder named by VELMO_HOME when it is set;
+// - else the folder of the program file when the program may write there and
+//   it is not an installed program's (a build folder, a copy unpacked by hand);
+// - else the user's data folder (~/.local/share/velmo): an installed program
+//   (/usr/bin beside /usr/share/velmo), or one in a folder it cannot write.
+// The manual is one of the files that come with the program: an installed
+// program reads them from its share folder, any other from the folder named by
+// VELMO_HOME or else its own folder.
 class AppPaths {
 public:
     static QString programDir();
     static QString databaseFile();     // <program>/data/qlv.xqd
     static QString iniFile();          // <program>/<program name>.INI
-    static QString manualFile();       // <program>/readme.htm
+    static QString manualFile();       // <files that come with it>/readme.htm
+    // The same choices for a program file in `exeDir`.
+    static QString programDirFor(const QString& exeDir);
+    static QString shippedDirFor(const QString& exeDir);
+    // The share folder beside an installed program's bin folder, or empty
+    // when `exeDir` is not laid out so.
+    static QString installedShareDir(const QString& exeDir);
+    // The data folder of this user: AppDataLocation of a program named as the
+    // program file (~/.local/share/velmo).
+    static QString userDataDir();
     // The base name of the settings file; the program file's name by default.
     static void setProgramName(const QString& name);
     static QString programName();
