@@ -479,9 +479,8 @@ bool ThyxfForm::BitBtn4Click() {
 
 void ThyxfForm::afterCommit(const SaleDone& d, const QString& slipKind, reminders::SmsEvent event) {
     data::TqelvoDMForm& dm = session_.dm();
+    // The panel has re-read balance, points and the goods tab at the commit.
     try {
-        // The panel re-reads balance, points and the goods tab itself.
-        dm.notifyMemberChanged(d.card);
         if (CheckBox1->isChecked()) {
             const auto club = data::readClubDetails(dm.mainADOC());
             TjzdreportForm::Fill f;

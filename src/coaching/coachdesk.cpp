@@ -49,8 +49,10 @@ void CoachDesk::N44Click() {
     const QString card = shownMember();
     if (card.isEmpty()) return;
     const auto o = setMemberCoach(session_.dm().mainADOC(), card, QString(""));
-    if (!o) ui::Msg::warning(o.refusal.text);
-    session_.dm().notifyMemberChanged(card);
+    if (!o) {
+        ui::Msg::warning(o.refusal.text);
+        session_.dm().notifyMemberChanged(card);   // gone: the panel clears it
+    }
 }
 
 } // namespace velmo::coaching

@@ -238,7 +238,6 @@ void TgmsjForm::BitBtn1Click() {
     saved_ = true;
     sold_ = *o;
     const QString shownTotal = Label20->text();
-    dm_.notifyMemberChanged(o->card);
     accept();
     if (CheckBox2->isChecked()) {
         TsjdjreportForm slip(dm_.mainADOC());

@@ -69,6 +69,7 @@ Outcome<Package, PurchaseField> buyPackage(db::Connection& c, const PurchaseRequ
                     {"ssje", QVariant::fromValue(p.received)},
                     {"fkfs", p.method}});
     p.id = c.lastInsertId();
+    data::noteMemberChanged(c, p.card);
     t.commit();
     return R::ok(p);
 }
@@ -126,6 +127,7 @@ Outcome<Lesson, LessonField> takeLesson(db::Connection& c, const LessonRequest& 
     l.id = c.lastInsertId();
     db::Query::run(c, "update [购买私教] set [剩余数量]=:sysl where [编号]=:bh",
                    {{"sysl", l.remainingAfter}, {"bh", l.packageId}});
+    data::noteMemberChanged(c, l.card);
     t.commit();
     return R::ok(l);
 }
@@ -138,7 +140,15 @@ Outcome<Done> setMemberCoach(db::Connection& c, const QString& card, const QStri
 }
 
 bool deletePackage(db::Connection& c, qint64 id) {
-    return db::Query::run(c, "delete from [购买私教] where [编号]=:bh", {{"bh", id}}) > 0;
+    db::Transaction t(c);
+    db::Query q(c, "select [会员卡号] from [购买私教] where [编号]=:bh");
+    q.bind("bh", id);
+    if (!q.next()) return false;
+    const QString card = q.text("会员卡号");
+    db::Query::run(c, "delete from [购买私教] where [编号]=:bh", {{"bh", id}});
+    data::noteMemberChanged(c, card);
+    t.commit();
+    return true;
 }
 
 qint64 lessonsLeft(db::Connection& c, const QString& card) {

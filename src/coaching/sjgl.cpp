@@ -394,13 +394,11 @@ void TsjglForm::SpeedButton2Click() {
     if (r < 0) return;
     if (!ui::confirmDelete()) return;
     deletePackage(session_.dm().mainADOC(), ADOQ_gmsj.integer(r, "编号"));
-    const QString card = ADOQ_gmsj.text(r, "会员卡号");
     // The summary is not on show here: it is read again when shown.
     summaryDue_ = true;
     openPackagesPeriod(packagesFetched_);
     if (ADOQ_gmsj.found())
         DBGrid3->setCurrentIndex(ADOQ_gmsj.index(std::min(r, ADOQ_gmsj.recordCount() - 1), 1));
-    session_.dm().notifyMemberChanged(card);
 }
 
 // Reports and exports read their list first when the query left it unread,

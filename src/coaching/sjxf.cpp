@@ -178,7 +178,6 @@ void TsjxfForm::BitBtn1Click() {
     }
     saved_ = true;
     lesson_ = *o;
-    dm_.notifyMemberChanged(o->card);
     accept();
 }
 

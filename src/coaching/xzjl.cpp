@@ -46,10 +46,13 @@ void TxzjlForm::BitBtn1Click() {
     const int r = ui::currentRecord(DBGrid1, ADODS_jlxx);
     if (r < 0) return;
     const auto o = setMemberCoach(session_.dm().mainADOC(), card_, ADODS_jlxx.text(r, "姓名"));
-    if (!o) ui::Msg::warning(o.refusal.text);
-    else saved_ = true;
-    // Either way the panel re-reads the member (a member gone is cleared).
-    session_.dm().notifyMemberChanged(card_);
+    if (!o) {
+        ui::Msg::warning(o.refusal.text);
+        // The panel re-reads the member gone, which clears it.
+        session_.dm().notifyMemberChanged(card_);
+    } else {
+        saved_ = true;
+    }
     ADODS_jlxx.close();
     accept();
 }

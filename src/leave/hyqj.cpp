@@ -128,11 +128,7 @@ void ThyqjForm::SpeedButton3Click() {
     }
     if (!ui::confirmDelete()) return;
     const auto o = deleteLeave(session_.dm().mainADOC(), row->id);
-    if (!o) {
-        if (!o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-    } else {
-        session_.dm().notifyMemberChanged(o->card);
-    }
+    if (!o && !o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
     query(fetched_);
 }
 

@@ -158,7 +158,6 @@ void ThyqjlrForm::BitBtn1Click() {
         return;
     }
     saved_ = true;
-    session_.dm().notifyMemberChanged(o->card);
     if (requery_) requery_();
     accept();
 }

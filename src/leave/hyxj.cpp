@@ -95,7 +95,6 @@ void ThyxjForm::BitBtn1Click() {
         return;
     }
     saved_ = true;
-    session_.dm().notifyMemberChanged(o->card);
     accept();
 }
 

@@ -103,6 +103,7 @@ LeaveOutcome<LeaveDone> registerLeave(db::Connection& c, const QString& operator
                     {"bz", r.remark.trimmed()}});
     out.id = c.lastInsertId();
     if (m->hasExpiry()) data::updateMember(c, m->card, {{"到期日期", out.expires}});
+    data::noteMemberChanged(c, m->card);
     t.commit();
     return R::ok(out);
 }
@@ -115,6 +116,7 @@ LeaveOutcome<LeaveChange> deleteLeave(db::Connection& c, qint64 leaveId) {
     if (!row->plannedOn(Clock::today())) return R::refused(kStarted);
     const LeaveChange out = giveBackDays(c, *row, leaveLength(row->from, row->until));
     db::Query::run(c, "delete from [会员请假] where [编号]=:bh", {{"bh", leaveId}});
+    data::noteMemberChanged(c, row->card);
     t.commit();
     return R::ok(out);
 }
@@ -134,6 +136,7 @@ LeaveOutcome<LeaveChange> endLeave(db::Connection& c, qint64 leaveId, const QDat
                    {{"jsrq", Clock::dateText(returnDate)}, {"qjts", leaveLength(row->from, returnDate)},
                     {"bh", leaveId}});
     const LeaveChange out = giveBackDays(c, *row, leaveLength(returnDate, row->until));
+    data::noteMemberChanged(c, row->card);
     t.commit();
     return R::ok(out);
 }

@@ -41,8 +41,11 @@ void LeaveDesk::BitBtn17Click() {
     }
     if (!ui::confirmDelete()) return;
     const auto o = deleteLeave(session_.dm().mainADOC(), row->id);
-    if (!o && !o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-    session_.dm().notifyMemberChanged(row->card);
+    if (!o) {
+        if (!o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        // Deleted or started meanwhile: the panel re-reads its lists.
+        session_.dm().notifyMemberChanged(row->card);
+    }
 }
 
 void LeaveDesk::BitBtn18Click() {

@@ -137,7 +137,6 @@ void TczygForm::BitBtn1Click() {
     }
     saved_ = true;
     rental_ = *o;
-    session_.dm().notifyMemberChanged(o->card);
     accept();
     if (CheckBox1->isChecked()) {
         TczygreportForm slip(session_.dm().mainADOC());

@@ -77,7 +77,6 @@ void ThytgForm::BitBtn1Click() {
     }
     saved_ = true;
     done_ = *o;
-    if (!o->card.isEmpty()) session_.dm().notifyMemberChanged(o->card);
     accept();
 }
 

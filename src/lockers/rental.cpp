@@ -181,6 +181,7 @@ Outcome<Renewal, RentField> renewLocker(db::Connection& c, const RenewRequest& r
     db::Query::run(c, "update [衣柜设置] set [到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [编号]=:bh",
                    {{"dqrq", Clock::dateText(r.until)}, {"lscz", false}, {"czbh", out.rentalId},
                     {"bh", locker->id}});
+    data::noteMemberChanged(c, locker->card);
     t.commit();
     return R::ok(out);
 }
@@ -208,6 +209,7 @@ Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& nu
                                         {}, {}, Money(), -locker->deposit, QString("")});
         if (member) out.renter = member->name;
         out.ledgerRow = true;
+        data::noteMemberChanged(c, locker->card);
     }
     t.commit();
     return R::ok(out);

@@ -223,7 +223,6 @@ void TxzygForm::BitBtn1Click() {
         }
         saved_ = true;
         rental_ = *o;
-        session_.dm().notifyMemberChanged(o->card);
         if (CheckBox2->isChecked()) slip.fillRental(*o);
     }
     closeList();

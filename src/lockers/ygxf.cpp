@@ -106,7 +106,6 @@ void TygxfForm::BitBtn1Click() {
     }
     saved_ = true;
     renewal_ = *o;
-    session_.dm().notifyMemberChanged(o->card);
     accept();
     if (CheckBox1->isChecked()) {
         TczygreportForm slip(session_.dm().mainADOC());

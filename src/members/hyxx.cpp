@@ -298,7 +298,7 @@ void ThyxxForm::SpeedButton3Click() {
     const auto r = deleteMemberWithRecords(session_.dm().mainADOC(), session_.operatorName(), card);
     if (!r) ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
     reopenList();
-    session_.dm().notifyMemberChanged(card);
+    if (!r) session_.dm().notifyMemberChanged(card);
 }
 
 void ThyxxForm::SpeedButton4Click() {
@@ -377,7 +377,6 @@ void ThyxxForm::N1Click() {
     if (card.isEmpty()) return;
     if (hyzx_->run(card)) {
         reopenList();
-        session_.dm().notifyMemberChanged(card);
     }
 }
 
@@ -386,7 +385,6 @@ void ThyxxForm::N2Click() {
     if (card.isEmpty()) return;
     if (!hyhk_->run(card).isEmpty()) {
         reopenList();
-        session_.dm().notifyMemberChanged(card);
     }
 }
 
@@ -395,7 +393,6 @@ void ThyxxForm::N3Click() {
     if (card.isEmpty()) return;
     if (tzdqrq_->run(card)) {
         reopenList();
-        session_.dm().notifyMemberChanged(card);
     }
 }
 

@@ -632,9 +632,6 @@ void ThyxxlrForm::saveNew() {
         if (e->text().trimmed().isEmpty()) e->setText(QStringLiteral("0"));
 
     const Enrolment& e = *r;
-    // Committed: the panel re-reads whichever member on display changed.
-    dm.notifyMemberChanged(e.card);
-    if (!e.referrerCard.isEmpty()) dm.notifyMemberChanged(e.referrerCard);
     if (CheckBox2->isChecked()) {
         try {
             ThyczdjreportForm receipt(dm);
@@ -664,8 +661,6 @@ void ThyxxlrForm::saveEdited() {
         return;
     }
     const MemberEdit& e = *r;
-    // The panel re-reads the member when it is the one on display.
-    dm.notifyMemberChanged(e.card);
     emit saved(e.card, caller_);
     accept();
 }

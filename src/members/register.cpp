@@ -57,6 +57,8 @@ Outcome<Done, CardField> changeCard(db::Connection& c, const QString& oldCard, c
         db::Query::run(c, "update [" + table + "] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
     db::Query::run(c, "update [衣柜设置] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
     db::Query::run(c, "update [会员信息] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
+    // A panel showing the old card finds it gone and clears.
+    data::noteMemberChanged(c, oldCard);
     tx.commit();
     return O::ok({});
 }

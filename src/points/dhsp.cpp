@@ -205,7 +205,6 @@ void TdhspForm::BitBtn3Click() {
         return;
     }
     committed_ = true;
-    dm.notifyMemberChanged(o->card);
     accept();
 }
 
@@ -234,7 +233,6 @@ void ExchangeDesk::BitBtn12Click() {
         dm.notifyMemberChanged(card);
         return;
     }
-    dm.notifyMemberChanged(o->card);
 }
 
 } // namespace velmo::points
