@@ -338,6 +338,29 @@ bool TmainForm::eventFilter(QObject* o, QEvent* e) {
     return QMainWindow::eventFilter(o, e);
 }
 
+namespace {
+// Alt + the menu's number, then the item's number: "Alt+1, 2" is the second
+// item of the first menu (shown beside the caption). For the menu's last item.
+QKeySequence menuChord(QMenuBar* bar, QMenu* menu) {
+    int number = 0;
+    for (QAction* a : bar->actions()) {
+        if (a->menu()) ++number;
+        if (a == menu->menuAction()) break;
+    }
+    return QKeySequence(QStringLiteral("Alt+%1, %2").arg(number).arg(menu->actions().size()));
+}
+} // namespace
+
+QAction* TmainForm::addMenuItem(const QString& menuTitle, const QString& text, const char* name, Action action) {
+    auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("menu") + menuTitle);
+    if (!menu) return nullptr;
+    QAction* item = menu->addAction(text);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(menuChord(menuBar(), menu));
+    connect(item, &QAction::triggered, this, std::move(action));
+    return item;
+}
+
 void TmainForm::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu1");
@@ -353,9 +376,7 @@ void TmainForm::buildMenu() {
                 menu->setObjectName(QStringLiteral("menu") + title);
             }
             a = menu->addAction(QString::fromUtf8(m.text));
-            // Alt + the menu's number, then the item's number: "Alt+1, 2" is
-            // the second item of the first menu (shown beside the caption).
-            a->setShortcut(QKeySequence(QStringLiteral("Alt+%1, %2").arg(menus.size()).arg(menu->actions().size())));
+            a->setShortcut(menuChord(bar, menu));
         } else {
             a = bar->addAction(QString::fromUtf8(m.text));
         }

@@ -64,6 +64,11 @@ public:
     static QString permissionOf(const QString& entry);
     // The menu entries in menu order ("N31" … "N9").
     static QStringList menuEntries();
+    // An item a later subsystem adds at the end of the menu titled `menu`,
+    // with its key chord as the other items have it ("Alt+4, 5"); triggering
+    // it runs `action` without a check (the window checks). Null when there
+    // is no such menu.
+    QAction* addMenuItem(const QString& menu, const QString& text, const char* name, Action action);
 
     // Part of a successful login: caption and status bar from the club's
     // details and the operator, shown maximised, the daily reminder when set,

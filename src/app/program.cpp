@@ -210,16 +210,10 @@ void plugMaintenance(TmainForm& m, access::Session& session) {
     m.setAction("N15", [cleanup] { cleanup->run(); });
     // Super user only: the dialog checks, so no right can be ticked for it.
     auto* password = new maintenance::TsjkmmForm(session, *progress, &m);
-    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统维护"))) {
-        QAction* item = menu->addAction(QStringLiteral("更改数据库密码"));
-        item->setObjectName("N16");
-        QObject::connect(item, &QAction::triggered, password, [password] { password->run(); });
-        // Super user only, checked by the dialog, as above.
-        auto* move = new maintenance::TServerMoveForm(session, &m);
-        QAction* moveItem = menu->addAction(maintenance::TServerMoveForm::kFunction);
-        moveItem->setObjectName("N17");
-        QObject::connect(moveItem, &QAction::triggered, move, [move] { move->run(); });
-    }
+    m.addMenuItem(QStringLiteral("系统维护"), QStringLiteral("更改数据库密码"), "N16", [password] { password->run(); });
+    // Super user only, checked by the dialog, as above.
+    auto* move = new maintenance::TServerMoveForm(session, &m);
+    m.addMenuItem(QStringLiteral("系统维护"), maintenance::TServerMoveForm::kFunction, "N17", [move] { move->run(); });
 }
 } // namespace
 
@@ -269,11 +263,7 @@ namespace {
 // change begins the new operator's shift.
 void plugShift(TmainForm& m, access::Session& session) {
     auto* handover = new shift::TjbdzForm(session, &m);
-    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统设置"))) {
-        QAction* item = menu->addAction(QStringLiteral("交班对账"));
-        item->setObjectName("N45");
-        QObject::connect(item, &QAction::triggered, handover, [handover] { handover->run(); });
-    }
+    m.addMenuItem(QStringLiteral("系统设置"), QStringLiteral("交班对账"), "N45", [handover] { handover->run(); });
     m.setAction("SpeedButton10", [handover, &m, &session] {
         db::Connection& c = session.dm().mainADOC();
         if (shift::currentShift(c) &&

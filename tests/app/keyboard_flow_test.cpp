@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QRadioButton>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -268,15 +269,21 @@ TEST_F(KeyboardFlow, ShortcutsRunTheirEntriesAndShowBesideTheCaptions) {
     EXPECT_EQ(panelControl(panel(), "BitBtn5")->text(), QStringLiteral("健身登记"));
     EXPECT_TRUE(panelControl(panel(), "BitBtn5")->toolTip().contains("F2"));
     EXPECT_TRUE(main().SpeedButton11->toolTip().contains("Ctrl+9"));
-    // Every menu item has a key of its own.
+    // Every menu item has a key of its own, also the items other subsystems add (交班对账).
+    EXPECT_EQ(main().findChild<QAction*>("N45")->shortcut(), QKeySequence(QStringLiteral("Alt+4, 5")));
     QList<QKeySequence> seen;
     for (const QString& entry : app::TmainForm::menuEntries()) {
         if (entry == "N9") continue;  // leaving: Ctrl+9 of the tool panel
-        auto* a = main().findChild<QAction*>(entry);
-        ASSERT_NE(a, nullptr);
-        EXPECT_FALSE(a->shortcut().isEmpty()) << entry.toStdString();
-        EXPECT_FALSE(seen.contains(a->shortcut())) << entry.toStdString();
-        seen << a->shortcut();
+        ASSERT_NE(main().findChild<QAction*>(entry), nullptr) << entry.toStdString();
+    }
+    for (QAction* top : main().menuBar()->actions()) {
+        const QList<QAction*> items = top->menu() ? top->menu()->actions() : QList<QAction*>{top};
+        for (QAction* a : items) {
+            if (a->isSeparator() || a->objectName() == "N9") continue;
+            EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
+            EXPECT_FALSE(seen.contains(a->shortcut())) << a->text().toStdString();
+            seen << a->shortcut();
+        }
     }
 }
 

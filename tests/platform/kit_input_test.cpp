@@ -7,11 +7,13 @@
 #include "platform/ui/numberedit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -279,6 +281,53 @@ TEST(OptionalDateEdit, EnterMovesOn) {
     ASSERT_TRUE(d->hasFocus());
     QTest::keyClick(d, Qt::Key_Return);
     EXPECT_TRUE(next->hasFocus());
+}
+
+// Enter on a tick box moves on and Space ticks it; a tick box or a "…" button
+// reached by Enter shows its focus mark. With the window's own Enter rule and
+// with the program-wide one (windows that keep Enter for their fields).
+TEST(EnterOnTickBoxes, MovesOnShowingTheFocusMark) {
+    for (bool windowRule : {true, false}) {
+        SCOPED_TRACE(windowRule ? "enterAsTab" : "enterPressesButtons");
+        QDialog d;
+        auto* l = new QVBoxLayout(&d);
+        auto* first = new QLineEdit(&d);
+        auto* tick = new QCheckBox(QStringLiteral("保存后按加入时间开卡"), &d);
+        auto* more = new QToolButton(&d);
+        more->setText(QStringLiteral("…"));
+        auto* last = new QLineEdit(&d);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, tick, more, last}) l->addWidget(w);
+        int pressed = 0;
+        QObject::connect(more, &QToolButton::clicked, [&] { ++pressed; });
+        if (windowRule) enterAsTab(&d);
+        else enterPressesButtons(&d);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        tick->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        // Focused without a key: what a box looks like with no mark (ticked, as it will be).
+        tick->setChecked(true);
+        const QImage tickUnmarked = tick->grab().toImage();
+        tick->setChecked(false);
+        more->setFocus(Qt::OtherFocusReason);
+        const QImage moreUnmarked = more->grab().toImage();
+
+        first->setFocus(Qt::OtherFocusReason);
+        if (windowRule) QTest::keyClick(first, Qt::Key_Return);
+        else tick->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(tick->hasFocus());
+        QTest::keyClick(tick, Qt::Key_Space);
+        EXPECT_TRUE(tick->isChecked());
+        if (windowRule) {
+            EXPECT_NE(tick->grab().toImage(), tickUnmarked) << "no focus mark on the tick box";
+        }
+        QTest::keyClick(tick, Qt::Key_Return);
+        EXPECT_TRUE(more->hasFocus());
+        EXPECT_TRUE(tick->isChecked()) << "Enter ticked the box";
+        EXPECT_NE(more->grab().toImage(), moreUnmarked) << "no focus mark on the … button";
+        QTest::keyClick(more, Qt::Key_Return);
+        EXPECT_EQ(pressed, 1);
+    }
 }
 
 TEST(ConfirmDelete, AsksTheOneQuestion) {

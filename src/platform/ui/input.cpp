@@ -55,6 +55,23 @@ QWidget* nextControl(QWidget* from, bool forward = true) {
     return nullptr;
 }
 
+// Moves the focus as the Tab key does, with the window's focus marks on (Qt
+// shows them only after a real Tab key otherwise): a tick box or a "…" button
+// reached by Enter shows that it has the focus.
+void moveFocusTo(QWidget* next, bool forward = true) {
+    if (!next) return;
+    next->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    next->update();
+}
+
+// Enter on a tick box or a radio button moves on, as from a text box (Space ticks).
+bool tickMovesOn(QWidget* w, const QKeyEvent* k) {
+    if (!isEnter(k) || (!qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w))) return false;
+    moveFocusTo(nextControl(w));
+    return true;
+}
+
 // Tab leaves a date or number box at once (its parts are reached with the
 // arrow keys) and a multi-line box (no tab characters in remarks), so no
 // control holds Tab.
@@ -65,7 +82,7 @@ bool tabLeaves(QWidget* w, const QKeyEvent* k) {
     auto* rich = qobject_cast<QTextEdit*>(w);
     if (!box && !plain && !rich) return false;
     const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
-    if (QWidget* next = nextControl(w, forward)) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    moveFocusTo(nextControl(w, forward), forward);
     return true;
 }
 
@@ -79,11 +96,11 @@ public:
         if (!w) return false;
         if (tabLeaves(w, k)) return true;
         if (!isEnter(k)) return false;
-        if (pressButton(w, k)) return true;
+        if (pressButton(w, k) || tickMovesOn(w, k)) return true;
         if (qobject_cast<QAbstractButton*>(w)) return false;
         if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return false;  // a new line
         // Enter does what Tab does; the box left applies its own leave rule.
-        if (QWidget* next = nextControl(w)) next->setFocus(Qt::TabFocusReason);
+        moveFocusTo(nextControl(w));
         return true;
     }
 };
@@ -95,7 +112,7 @@ public:
         if (e->type() != QEvent::KeyPress) return false;
         auto* w = qobject_cast<QWidget*>(o);
         auto* k = static_cast<QKeyEvent*>(e);
-        return w && (pressButton(w, k) || tabLeaves(w, k));
+        return w && (pressButton(w, k) || tickMovesOn(w, k) || tabLeaves(w, k));
     }
 };
 

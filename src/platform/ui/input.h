@@ -5,15 +5,15 @@ class QWidget;
 namespace velmo::ui {
 
 // Enter in a field of `window` moves the focus to the control Tab goes to
-// (a date box too; a multi-line box keeps its new line); Enter on a focused
-// push or tool button presses it. The dialog's default button stays what it
+// (a date box and a tick box too; a multi-line box keeps its new line), with
+// the focus mark shown; Enter on a focused push or tool button presses it. The dialog's default button stays what it
 // is. Esc is left to the dialog (reject). Tab leaves a date or number box
 // and a multi-line box at once. Applies to the controls that exist when it is
 // called.
 void enterAsTab(QWidget* window);
-// Enter on a focused push or tool button of `window` presses it, Tab leaves
-// date, number and multi-line boxes; fields keep their own Enter (the main
-// window's card box).
+// Enter on a focused push or tool button of `window` presses it, Enter on a
+// tick box moves on, Tab leaves date, number and multi-line boxes; fields
+// keep their own Enter (the main window's card box).
 void enterPressesButtons(QWidget* window);
 // The same for every control of the program, also of windows made later; set
 // once at start-up.
