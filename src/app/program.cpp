@@ -355,7 +355,7 @@ void Program::plugRegister(members::ThyxxlrForm* enrol, billing::ThyjfForm* paym
     memberRegister->setPaymentOpener([payment](const QString& card, std::function<void()> reopen) {
         payment->runForRegister(card, std::move(reopen));
     });
-    auto* cardPassword = new billing::TsrmmForm(&m);
+    auto* cardPassword = new billing::TsrmmForm(session_->dm().mainADOC(), &m);
     memberRegister->cardChangeForm().setPasswordCheck([cardPassword](const data::Member& mb) {
         return cardPassword->ask(mb.card, mb.name, mb.state,
                                  mb.expires.isValid() ? mb.expires.toString("yyyy-MM-dd") : QString(), mb.password);

@@ -189,7 +189,7 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     sv->addLayout(ui::centredButtons({SpeedButton1, SpeedButton2}));
     GroupBox4->hide();
 
-    srmmForm = new TsrmmForm(this);
+    srmmForm = new TsrmmForm(session_.dm().mainADOC(), this);
     xgxfForm = new TxgxfForm(this);
     xjjzForm = new TxjjzForm(this);
     lhjzForm = new TlhjzForm(this);

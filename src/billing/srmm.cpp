@@ -2,7 +2,7 @@
 
 #include "access/passwordedit.h"
 #include "billing/sale.h"
-#include "platform/password.h"
+#include "data/member.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -13,7 +13,7 @@
 
 namespace velmo::billing {
 
-TsrmmForm::TsrmmForm(QWidget* parent) : QDialog(parent) {
+TsrmmForm::TsrmmForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c) {
     setObjectName("srmmForm");
     setWindowTitle(QStringLiteral("请输入密码"));
     setFixedSize(300, 210);
@@ -48,6 +48,7 @@ TsrmmForm::TsrmmForm(QWidget* parent) : QDialog(parent) {
 bool TsrmmForm::ask(const QString& card, const QString& name, const QString& state, const QString& expires,
                     const QString& stored) {
     if (stored.isEmpty()) return true;
+    card_ = card;
     stored_ = stored;
     Label5->setText(card);
     Label6->setText(name);
@@ -62,7 +63,7 @@ bool TsrmmForm::ask(const QString& card, const QString& name, const QString& sta
 }
 
 void TsrmmForm::BitBtn1Click() {
-    if (!password::check(stored_, Edit1->text())) {
+    if (!data::checkCardPassword(c_, card_, stored_, Edit1->text())) {
         ui::Msg::warning(sale_text::kWrongPassword);
         Edit1->clear();
         Edit1->setFocus();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/connection.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,11 +10,12 @@ namespace velmo::billing {
 
 // "请输入密码": the member's card password, asked before a sale, a return or
 // a card change. It checks the typed text against the stored value (a hash,
-// or a legacy plain value) and stays open on a wrong one.
+// or a legacy plain value, then replaced by its hash) and stays open on a
+// wrong one.
 class TsrmmForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TsrmmForm(QWidget* parent = nullptr);
+    explicit TsrmmForm(db::Connection& c, QWidget* parent = nullptr);
 
     // True when `stored` is empty (no password) or the operator typed the
     // right one; false on "取消". The four texts are shown as given.
@@ -27,7 +30,8 @@ public:
     void BitBtn1Click();
 
 private:
-    QString stored_;
+    db::Connection& c_;
+    QString card_, stored_;
 };
 
 } // namespace velmo::billing

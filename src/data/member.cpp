@@ -2,7 +2,9 @@
 
 #include "data/schema.h"
 #include "platform/clock.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/password.h"
 
 namespace velmo::data {
 
@@ -143,6 +145,20 @@ const QString& memberListSql() {
         return QStringLiteral("select %1 from [会员信息] order by [会员卡号]").arg(cols.join(','));
     }();
     return sql;
+}
+
+bool checkCardPassword(db::Connection& c, const QString& card, const QString& stored, const QString& typed) {
+    if (!password::check(stored, typed)) return false;
+    if (!password::isHash(stored)) {
+        try {
+            // Only the plain value checked: a password changed meanwhile stays.
+            db::Query::run(c, "update [会员信息] set [会员密码]=:hymm where [会员卡号]=:hykh and [会员密码]=:old",
+                           {{"hymm", password::hash(typed)}, {"hykh", card}, {"old", stored}});
+        } catch (const db::DbError&) {
+            qWarning("card password kept in its old form: the store refused the update");
+        }
+    }
+    return true;
 }
 
 } // namespace velmo::data

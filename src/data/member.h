@@ -63,6 +63,12 @@ bool memberExists(db::Connection& c, const QString& card);
 // package) notes it with this.
 inline void noteMemberChanged(db::Connection& c, const QString& card) { c.noteChanged(card); }
 
+// The card password check of every path that asks for it (sale, return, card
+// change): true when `typed` matches `stored` (a hash, or a legacy plain
+// value equal to it). A plain value that just checked is replaced by its hash;
+// a failed write keeps it (it checks again next time) without failing this one.
+bool checkCardPassword(db::Connection& c, const QString& card, const QString& stored, const QString& typed);
+
 // Writes a new row with every column of `m`. An invalid date is stored as
 // null (`joined` included); the raw date texts are ignored.
 void insertMember(db::Connection& c, const Member& m);

@@ -406,6 +406,27 @@ TEST_F(SaleWindowTest, ANegativeTotalIsPaidInCashOrSplitWithNegativeAmounts) {
     EXPECT_EQ(last.integer("储值卡"), 0);
 }
 
+TEST_F(SaleWindowTest, ALegacyPlainCardPasswordIsReplacedByItsHashOnceItChecks) {
+    db::Query::run(conn(), "update [会员信息] set [会员密码]='abc' where [会员卡号]='001'");
+    modal->on("srmmForm", [&](QDialog& d) {
+        showActive(d);
+        QLineEdit* box = form->srmmForm->Edit1;
+        QTest::keyClicks(box, "abd");
+        QTest::keyClick(box, Qt::Key_Return);   // wrong: the plain value stays
+        EXPECT_EQ(member("会员密码").toString(), "abc");
+        QTest::keyClicks(box, "abc");
+        QTest::keyClick(box, Qt::Key_Return);
+        return d.result();
+    });
+    modal->on("hyxfForm", [](QDialog&) { return int(QDialog::Rejected); });
+    form->runFromMainWindow();
+    EXPECT_EQ(modal->opened(), (std::vector<QString>{"srmmForm", "hyxfForm"}));
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kWrongPassword});
+    const QString stored = member("会员密码").toString();
+    EXPECT_TRUE(password::isHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(password::check(stored, "abc"));
+}
+
 TEST_F(SaleWindowTest, NoMemberOrNoBalanceAndAFaultKeepTheBasketAndTheWindowOpen) {
     presenter->clear();
     form->runFromMainWindow();

@@ -8,9 +8,12 @@
 #include "reminders/fsdx.h"
 #include "reminders/sjtx.h"
 #include "support/fixtures.h"
+#include "platform/password.h"
 #include "support/previews.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -97,3 +100,29 @@ TEST_F(RegisterEntries, EventRemindersAndSmsWindowOpenTheQuery) {
     ASSERT_EQ(sms->ADODS_hyxx.recordCount(), 1);
     EXPECT_EQ(sms->ADODS_hyxx.text(0, "会员卡号"), "1001");
 }
+
+TEST_F(RegisterEntries, ACardChangeChecksTheCardPasswordAndHashesALegacyPlainOne) {
+    db::Connection& c = program.dm()->mainADOC();
+    db::Query::run(c, "update [会员信息] set [会员密码]='abc' where [会员卡号]='1001'");
+    modal.on("hyxxForm", [&](QDialog& d) {
+        auto& r = static_cast<members::ThyxxForm&>(d);
+        r.DBGrid1->selectRow(0);
+        EXPECT_EQ(r.currentCard(), "1001");
+        modal.on("srmmForm", [](QDialog& p) {
+            p.show();
+            auto* box = p.findChild<QLineEdit*>("Edit1");
+            QTest::keyClicks(box, "abc");
+            QTest::keyClick(box, Qt::Key_Return);
+            return p.result();
+        });
+        modal.on("hyhkForm", [](QDialog&) { return int(QDialog::Rejected); });
+        r.N2Click();
+        return int(QDialog::Rejected);
+    });
+    main().runEntry("N31");
+    EXPECT_EQ(modal.opened(), (std::vector<QString>{"hyxxForm", "srmmForm", "hyhkForm"}));
+    const QString stored = db::Query::scalar(c, "select [会员密码] from [会员信息] where [会员卡号]='1001'").toString();
+    EXPECT_TRUE(password::isHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(password::check(stored, "abc"));
+}
+
