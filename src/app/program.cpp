@@ -58,6 +58,7 @@
 #include "reminders/zjtx.h"
 #include "maintenance/qtsz.h"
 #include "maintenance/srf.h"
+#include "maintenance/dyjsz.h"
 #include "points/dhsp.h"
 #include "points/dhsptj.h"
 #include "reports/hylf.h"
@@ -69,6 +70,7 @@
 #include "staff/yuangsz.h"
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
+#include "platform/report/printing.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 
@@ -100,6 +102,12 @@ bool Program::start() {
     // Enter presses a focused button in every window, also in those whose
     // buttons were built not to take it.
     ui::enterPressesEveryButton();
+    // Which printer takes slips and which reports, read at each print so a
+    // change in 打印机设置 applies at once.
+    report::setPrintSettingsSource([] {
+        return report::PrintSettings{data::AppSettings::slipPrinter(), data::AppSettings::reportPrinter(),
+                                     data::AppSettings::directPrint()};
+    });
 
     // 2. The splash, painted at once so it shows while the rest loads.
     splash_ = new TsplashForm();
@@ -274,6 +282,19 @@ void plugShift(TmainForm& m, access::Session& session) {
 }
 } // namespace
 
+namespace {
+// The desk's printers: from the 系统设置 menu, like the other desk settings
+// open to every operator.
+void plugPrinters(TmainForm& m) {
+    auto* printers = new maintenance::TdyjszForm(&m);
+    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统设置"))) {
+        QAction* item = menu->addAction(QStringLiteral("打印机设置"));
+        item->setObjectName("N46");
+        QObject::connect(item, &QAction::triggered, printers, [printers] { printers->run(); });
+    }
+}
+} // namespace
+
 void Program::plugWindows() {
     // Owned by the main window; each entry has passed its permission check.
     TmainForm& m = *main_;
@@ -341,6 +362,7 @@ void Program::plugWindows() {
     plugPointsAndReminders(m, *session_, smsWindow);
     plugRegister(enrol, payment, smsWindow);
     plugShift(m, *session_);
+    plugPrinters(m);
 }
 
 void Program::plugRegister(members::ThyxxlrForm* enrol, billing::ThyjfForm* payment, reminders::TfsdxForm* smsWindow) {

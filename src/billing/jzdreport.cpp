@@ -1,13 +1,12 @@
 #include "billing/jzdreport.h"
 
-#include "platform/report/mypreview.h"
+#include "platform/report/slip.h"
 
 namespace velmo::billing {
 
 report::ReportDocument TjzdreportForm::build(const Fill& f) {
     using report::Font;
-    const double height = 6.0 * double(f.lines.size()) + 68;
-    report::ReportDocument doc(report::PageSetup::custom(58, height, QMarginsF(5, 5, 8, 5)));
+    report::ReportDocument doc(report::PageSetup::custom(58, 68, QMarginsF(5, 5, 8, 5)));
     doc.setName(QStringLiteral("结帐单"));
     const double w = doc.contentWidth();
     const Font body = Font::pt(8);
@@ -27,17 +26,24 @@ report::ReportDocument TjzdreportForm::build(const Fill& f) {
     style.font = body;
     style.headerFont = Font::pt(8, true);
     style.padding = 0.5;
-    doc.setColumns({{QStringLiteral("消费项目"), 23, Qt::AlignLeft | Qt::AlignVCenter},
+    // A long item name wraps onto a second line of its row rather than run
+    // under the quantity.
+    doc.setColumns({{QStringLiteral("消费项目"), 23, Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignCenter, true},
                     {QStringLiteral("数量"), 9, Qt::AlignRight | Qt::AlignVCenter},
                     {QStringLiteral("金额"), w - 32, Qt::AlignRight | Qt::AlignVCenter}},
                    style);
     Quantity qty;
     Money amount;
+    double rows = 0;
     for (const SaleLine& l : f.lines) {
-        doc.addRow({l.name, l.quantity.toString(), l.amount.toString()});
+        const QStringList cells{l.name, l.quantity.toString(), l.amount.toString()};
+        doc.addRow(cells);
+        rows += doc.rowHeight(cells);
         qty += l.quantity;
         amount += l.amount;
     }
+    // 68 mm beside the lines, each line 6 mm or the taller row it wraps into.
+    doc.setup().paper.setHeight(68 + rows);
     report::Band& s = doc.summaryBand();
     s.setHeight(28);
     s.hline(1, 0, w);
@@ -51,6 +57,6 @@ report::ReportDocument TjzdreportForm::build(const Fill& f) {
     return doc;
 }
 
-void TjzdreportForm::QuickRep1Preview(const Fill& f) { report::TMorvPreview::preview(build(f)); }
+void TjzdreportForm::QuickRep1Preview(const Fill& f) { report::printSlip(build(f)); }
 
 } // namespace velmo::billing

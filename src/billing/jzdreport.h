@@ -6,7 +6,7 @@
 namespace velmo::billing {
 
 // "结帐单": the 58 mm bill of a sale, one line per item; its length grows
-// 6 mm per line over 68 mm.
+// 6 mm per line over 68 mm, more for a line whose item name wraps.
 class TjzdreportForm {
 public:
     struct Fill {

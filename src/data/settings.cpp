@@ -416,6 +416,12 @@ QString AppSettings::setPendingDatabasePassword(const QString& pw) {
 }
 QString AppSettings::backupDir() { return read("BackupDir", defaultBackupDir()); }
 QString AppSettings::setBackupDir(const QString& dir) { return write("BackupDir", dir); }
+QString AppSettings::slipPrinter() { return read("SlipPrinter", QString()); }
+QString AppSettings::setSlipPrinter(const QString& name) { return write("SlipPrinter", name); }
+QString AppSettings::reportPrinter() { return read("ReportPrinter", QString()); }
+QString AppSettings::setReportPrinter(const QString& name) { return write("ReportPrinter", name); }
+bool AppSettings::directPrint() { return read("DirectPrint", QString()) == QLatin1String("1"); }
+QString AppSettings::setDirectPrint(bool on) { return write("DirectPrint", on ? QStringLiteral("1") : QStringLiteral("0")); }
 
 bool AppSettings::databaseOnServer() {
     return read("Db", QString()).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;

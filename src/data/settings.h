@@ -122,6 +122,16 @@ public:
     static QString backupDir();                   // "BackupDir"
     static QString setBackupDir(const QString& dir);
 
+    // The desk's printers: "SlipPrinter" takes the slips, "ReportPrinter" the
+    // reports (empty: the system default); "DirectPrint=1" prints a slip
+    // without the preview.
+    static QString slipPrinter();
+    static QString setSlipPrinter(const QString& name);
+    static QString reportPrinter();
+    static QString setReportPrinter(const QString& name);
+    static bool directPrint();
+    static QString setDirectPrint(bool on);
+
     // "Db=postgresql" keeps the club's database on a server that every desk
     // shares: "PgHost", "PgPort", "PgDatabase", "PgUser", "PgSslMode", the
     // password from "DbPassword". Any other value, or none, is the embedded file.

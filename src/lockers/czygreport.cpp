@@ -2,7 +2,7 @@
 
 #include "data/settingrows.h"
 #include "platform/clock.h"
-#include "platform/report/mypreview.h"
+#include "platform/report/slip.h"
 
 #include <algorithm>
 
@@ -76,6 +76,6 @@ report::ReportDocument TczygreportForm::document() const {
     return doc;
 }
 
-void TczygreportForm::QuickRep1Preview() const { report::TMorvPreview::preview(document()); }
+void TczygreportForm::QuickRep1Preview() const { report::printSlip(document()); }
 
 } // namespace velmo::lockers

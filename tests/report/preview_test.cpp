@@ -4,6 +4,8 @@
 #include "platform/ui/msg.h"
 #include "report_support.h"
 #include "support/previews.h"
+#include "support/printserver.h"
+#include "platform/report/printing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -389,6 +391,31 @@ TEST_F(ReportPreview, PrintsThroughThePrintDialogAndSetsUpThePage) {
     }
 }
 
+#ifdef VELMO_HAVE_CUPS
+// No printer installed (here: no print server answering): 打印 says so in one
+// sentence and offers the PDF; no dialog opens, nothing is written unasked.
+TEST_F(ReportPreview, NoPrinterSaysSoAndOffersThePdfInstead) {
+    test::NoPrintServer none;
+    ASSERT_TRUE(installedPrinters().isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("会员.pdf"));
+    TMorvPreview::setPdfFileChooser([&](QWidget*, const QString&) { return path; });
+    TMorvPreview* w = open(listReport(50));
+
+    msgs.answer(ui::Answer::No);
+    w->ToolButton11->click();
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("没有可用的打印机，是否改为导出PDF文件？")});
+    EXPECT_EQ(msgs.last().buttons, ui::Buttons::YesNo);
+    EXPECT_FALSE(QFile::exists(path));
+
+    msgs.clear();
+    msgs.answer(ui::Answer::Yes);
+    w->ToolButton11->click();
+    EXPECT_EQ(pdfPageSizes(path).size(), 2u);
+    EXPECT_TRUE(modal.opened().empty());   // neither a print dialog nor a wait
+}
+#endif
+
 TEST_F(ReportPreview, NoPagesLeavesNothingToPageOrPrint) {
     TMorvPreview* w = TMorvPreview::preview(PreparedPages{});
     EXPECT_EQ(w->pageCount(), 0);
@@ -417,7 +444,7 @@ TEST_F(ReportPreview, UsableOverADialogRunningModally) {
         seen.opened = open.size() == 1;
         if (seen.opened) {
             TMorvPreview* p = open.front();
-            QTest::qWaitForWindowExposed(p);
+            (void)QTest::qWaitForWindowExposed(p);
             const QPoint at = p->BitBtn1->mapTo(p, p->BitBtn1->rect().center());
             QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, at);
             QApplication::processEvents();
@@ -428,7 +455,7 @@ TEST_F(ReportPreview, UsableOverADialogRunningModally) {
         seen.escOpened = open.size() == 1;
         if (seen.escOpened) {
             TMorvPreview* p = open.front();
-            QTest::qWaitForWindowExposed(p);
+            (void)QTest::qWaitForWindowExposed(p);
             p->activateWindow();
             QTest::keyClick(p->windowHandle(), Qt::Key_Escape);
             QApplication::processEvents();

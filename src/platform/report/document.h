@@ -228,6 +228,9 @@ public:
     void addDetail(const Band& band);
     int detailCount() const { return int(details_.size()); }
     void reserveDetails(int n) { details_.reserve(n); }
+    // The height a detail row of these cells takes: the style's row height,
+    // or more where a wrapping column needs more lines.
+    double rowHeight(const QStringList& cells) const;
 
     // Every page at once; a preview lays out long documents with PageLayouter.
     PreparedPages layout() const;
@@ -239,7 +242,6 @@ private:
         Band band;
         bool isRow = false;
     };
-    double rowHeight(const QStringList& cells) const;
     void appendRow(std::vector<Item>& out, const QStringList& cells, double x0, double y0,
                    double height) const;
 

@@ -1,5 +1,6 @@
 #include "platform/report/mypreview.h"
 
+#include "platform/report/printing.h"
 #include "platform/report/render.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -423,10 +424,11 @@ void TMorvPreview::ToolButton8Click() {
 
 QPrinter& TMorvPreview::printer() {
     if (!printer_) {
+        // Slips go to the slip printer and lists to the report printer, each
+        // asked for the document's own paper.
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setDocName(name_.isEmpty() ? QStringLiteral("报表") : name_);
-        printer_->setFullPage(true);
-        if (pageCount() > 0) printer_->setPageLayout(pageLayoutFor(pageAt(1).size()));
+        const QSizeF size = pageCount() > 0 ? pageAt(1).size() : QSizeF(210, 297);
+        preparePrinter(*printer_, printerFor(roleFor(size)), size, name_);
     }
     return *printer_;
 }
@@ -434,25 +436,33 @@ QPrinter& TMorvPreview::printer() {
 void TMorvPreview::ToolButton10Click() {
     // Page set-up belongs to a real printer; without one only "打印" to a
     // file remains.
-    if (printer().outputFormat() != QPrinter::NativeFormat) {
-        ui::Msg::warning(QStringLiteral("没有可用的打印机，请先安装打印机。"));
+    if (installedPrinters().isEmpty() || printer().outputFormat() != QPrinter::NativeFormat) {
+        ui::Msg::warning(kNoPrinterText);
         return;
     }
     QPageSetupDialog dlg(&printer(), this);
     dlg.setObjectName(QStringLiteral("PageSetupDialog"));
-    ui::execModal(dlg);
+    execPrintDialog(dlg, printer());
 }
 
 void TMorvPreview::ToolButton11Click() {
     finishPreparing();
     if (pages_.empty()) return;
+    // With no printer the dialog could only write a file somewhere: say so and
+    // offer the PDF instead (a printer already set to a file needs none).
+    if (printer().outputFileName().isEmpty() && installedPrinters().isEmpty()) {
+        if (ui::Msg::confirm(QStringLiteral("没有可用的打印机，是否改为导出PDF文件？"), ui::kCaption,
+                             ui::Buttons::YesNo))
+            PdfButtonClick();
+        return;
+    }
     QPrintDialog dlg(&printer(), this);
     dlg.setObjectName(QStringLiteral("PrintDialog"));
     dlg.setMinMax(1, pageCount());
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
-    if (ui::execModal(dlg) != QDialog::Accepted) return;
+    if (execPrintDialog(dlg, printer()) != QDialog::Accepted) return;
     int from = 0, to = 0;
     if (printer().printRange() == QPrinter::PageRange) {
         from = printer().fromPage();
@@ -460,8 +470,7 @@ void TMorvPreview::ToolButton11Click() {
     } else if (printer().printRange() == QPrinter::CurrentPage) {
         from = to = page_;
     }
-    if (!printPages(printer(), pages_, from, to))
-        ui::Msg::error(QStringLiteral("打印失败：无法使用所选的打印机。"));
+    if (const QString error = printJob(printer(), pages_, from, to); !error.isEmpty()) ui::Msg::error(error);
 }
 
 void TMorvPreview::PdfButtonClick() {

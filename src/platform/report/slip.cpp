@@ -1,5 +1,9 @@
 #include "platform/report/slip.h"
 #include "platform/report/mypreview.h"
+#include "platform/report/printing.h"
+#include "platform/ui/msg.h"
+
+#include <QPrinter>
 
 #include <algorithm>
 
@@ -27,10 +31,34 @@ ReportDocument slipDocument(const QString& name, const QStringList& lines, const
     return doc;
 }
 
+void printSlip(ReportDocument document) {
+    const PrintSettings settings = printSettings();
+    if (!settings.directPrint) {
+        TMorvPreview::preview(std::move(document));
+        return;
+    }
+    const PreparedPages pages = document.layout();
+    const QString name = printerFor(PrinterRole::Slip);
+    // A slip printer that is set but gone is not replaced unasked by another
+    // (the A4 printer); no printer at all leaves the preview and its PDF.
+    if (!name.isEmpty() && !pages.empty()) {
+        QString error = kPrintFailedText;
+        if (settings.slipPrinter.isEmpty() || name == settings.slipPrinter) {
+            QPrinter printer(QPrinter::HighResolution);
+            preparePrinter(printer, name, pages.front().size(), document.name());
+            error = printJob(printer, pages);
+            if (error.isEmpty()) return;
+        }
+        ui::Msg::error(error);
+    }
+    // Not printed: the slip stays on screen to print or save from there.
+    TMorvPreview::preview(pages, document.name());
+}
+
 ReportDocument MemberSlip::document() const {
     return slipDocument(name_, QStringList(labels_.begin(), labels_.end()), style_);
 }
 
-void MemberSlip::QuickRep1Preview() const { TMorvPreview::preview(document()); }
+void MemberSlip::QuickRep1Preview() const { printSlip(document()); }
 
 } // namespace velmo::report

@@ -19,6 +19,12 @@ struct SlipStyle {
 inline constexpr double kSlipWidthMm = 58;
 inline constexpr double kSlipMinHeightMm = 80;
 
+// A slip printed after the desk's work (a ticket, a payment slip, a bill):
+// with the desk's direct printing on, straight to the slip printer without
+// the preview; otherwise, or when that printer cannot take it, in the
+// preview.
+void printSlip(ReportDocument document);
+
 // `lines[0]` is the title. Margins: left 5, top 5, right 8, bottom 5 mm.
 ReportDocument slipDocument(const QString& name, const QStringList& lines, const SlipStyle& style);
 
@@ -33,7 +39,7 @@ public:
     // 58 mm wide, at least 80 mm long (a long address makes it longer rather
     // than cut off); margins 5 mm, 8 mm at the right.
     ReportDocument document() const;
-    // Opens the report preview on the filled slip.
+    // Prints the filled slip as the desk prints slips (printSlip).
     void QuickRep1Preview() const;
 
     static constexpr double kWidthMm = kSlipWidthMm, kHeightMm = kSlipMinHeightMm;
