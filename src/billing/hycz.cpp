@@ -8,6 +8,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/periodrow.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QVBoxLayout>
 

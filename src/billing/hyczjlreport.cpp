@@ -1,6 +1,7 @@
 #include "billing/hyczjlreport.h"
 
 #include "platform/clock.h"
+#include "platform/report/listreport.h"
 #include "platform/report/mypreview.h"
 
 namespace velmo::billing {
@@ -14,7 +15,7 @@ report::ReportDocument ThyczjlreportForm::document(const QString& card, const QS
     report::ReportDocument doc(report::PageSetup::a4());
     doc.setName(QStringLiteral("会员充值记录"));
     doc.setStandardTitle(QStringLiteral("会员充值记录"),
-                         QStringLiteral("打印时间：") + Clock::nowText(),
+                         report::printTimeCaption(),
                          QStringLiteral("会员姓名：") + card + QStringLiteral("  ") + name);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     doc.setColumns(report::spreadColumns({{QStringLiteral("充值日期"), 38},

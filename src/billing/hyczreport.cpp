@@ -12,7 +12,7 @@ report::ReportDocument ThyczreportForm::document(const db::Dataset& rows, const 
     report::ListReport r;
     r.name = r.title = QStringLiteral("会员充值统计");
     r.left = fetched.caption();
-    r.right = QStringLiteral("打印时间：") + Clock::nowText() + ' ';
+    r.right = report::printTimeCaption() + ' ';
     // Room for six-figure sums; a description longer than "交费等级：金卡会员" wraps.
     r.columns = {col("充值日期", 36), col("会员卡号", 18), col("会员姓名", 18), col("充值金额", 20, C::Sum),
                  col("优惠金额", 20, C::Sum), col("实际存入金额", 20, C::Sum, QStringLiteral("实际存入")),

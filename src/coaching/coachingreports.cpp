@@ -10,7 +10,6 @@ namespace velmo::coaching {
 
 namespace {
 using C = report::ListColumn;
-QString printTime() { return QStringLiteral("打印时间：") + Clock::nowText(); }
 C col(const char* field, double width, C::Total total = C::NoTotal, const QString& caption = {}) {
     C c;
     c.field = QString::fromUtf8(field);
@@ -24,7 +23,7 @@ C col(const char* field, double width, C::Total total = C::NoTotal, const QStrin
 report::ReportDocument TgmsjhzbreportForm::document(const db::Dataset& summary) {
     report::ListReport r;
     r.name = r.title = QStringLiteral("购买私教汇总表");
-    r.right = printTime();
+    r.right = report::printTimeCaption();
     r.columns = {col("会员卡号", 25), col("会员姓名", 25), col("教练姓名", 25), col("项目名称", 30),
                  col("数量", 18, C::Sum)};
     r.totalsLabel = QStringLiteral("数量合计：");
@@ -46,7 +45,7 @@ report::ReportDocument ThysjmxbreportForm::document(const db::Dataset& packages,
     r.name = QStringLiteral("会员私教明细表");
     r.title = QStringLiteral("会员购买私教明细记录");
     r.left = fetched.caption();
-    r.right = printTime();
+    r.right = report::printTimeCaption();
     r.columns = {col("购买日期", 22), col("会员卡号", 20), col("会员姓名", 18), col("教练姓名", 18),
                  col("数量", 12, C::Sum), col("单价", 16), col("总金额", 20, C::Sum), col("状态", 12),
                  col("操作员", 16)};
@@ -62,7 +61,7 @@ report::ReportDocument TsjxfjlreportForm::document(const db::Dataset& lessons, c
     r.name = QStringLiteral("私教消费记录");
     r.title = QStringLiteral("会员消费私教记录");
     r.left = fetched.caption();
-    r.right = printTime();
+    r.right = report::printTimeCaption();
     r.columns = {col("消费日期", 22), col("会员卡号", 20), col("会员姓名", 18), col("消费数量", 14, C::Sum),
                  col("教练", 18, C::NoTotal, QStringLiteral("教练姓名")), col("项目名称", 20),
                  col("备注", 28, C::NoTotal, QStringLiteral("备    注")), col("操作员", 16)};

@@ -8,6 +8,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,9 +1,11 @@
 #include "expenses/rczctj.h"
 
 #include "platform/clock.h"
+#include "platform/report/listreport.h"
 #include "platform/report/mypreview.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QChartView>
 #include <QToolButton>
@@ -49,7 +51,7 @@ report::ChartData TrczctjForm::pie(const std::vector<ItemTotal>& totals) {
 
 report::ReportDocument TrczctjForm::document() const {
     return report::chartReport(data_, data_.title, period_.isValid() ? period_.caption() : QString(),
-                               QStringLiteral("打印时间：") + Clock::nowText() + QStringLiteral("  "));
+                               report::printTimeCaption() + QStringLiteral("  "));
 }
 
 void TrczctjForm::run(const std::vector<ItemTotal>& totals, const DayRange& period) {

@@ -29,7 +29,7 @@ report::ReportDocument periodReport(const db::Dataset& rows, const QString& titl
                                     const QString& totalsLabel, bool count) {
     report::ListReport r;
     r.name = r.title = title;
-    r.left = QStringLiteral("查询日期：%1 至 %2").arg(fetched.firstText(), fetched.lastText());
+    r.left = fetched.caption(QStringLiteral("查询日期："));
     r.right = timeLabel + now;
     r.columns = std::move(columns);
     r.totalsLabel = totalsLabel;
@@ -61,7 +61,7 @@ void TspxxreportForm::QuickRep1Preview(const db::Dataset& rows) {
 report::ReportDocument TkccxreportForm::build(const db::Dataset& rows, const QString& QRLabel9) {
     report::ListReport r;
     r.name = r.title = QStringLiteral("库存查询报表");
-    r.right = QStringLiteral("打印时间：") + Clock::nowText();
+    r.right = report::printTimeCaption();
     r.columns = {col("商品编号", 22), col("商品名称", 36), col("单位", 12), col("库存量", 18, true),
                  col("销售总数", 18, true), col("预售单价", 18), col("备注", 36)};
     r.countLabel = QRLabel9.section(QStringLiteral("："), 0, 0) + QStringLiteral("：");

@@ -11,6 +11,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

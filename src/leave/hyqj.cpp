@@ -8,6 +8,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/periodrow.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>

@@ -9,7 +9,7 @@ namespace velmo::members {
 report::ReportDocument ThyxxreportForm::build(const db::Dataset& shown) {
     report::ListReport r;
     r.name = r.title = QStringLiteral("会员情况统计表");
-    r.right = QStringLiteral("打印时间：") + Clock::nowText();
+    r.right = report::printTimeCaption();
     r.setup.margins = QMarginsF(9, 10, 9, 10);
     // Dates print as their day, whether stored with a time or not.
     const auto day = [](const QVariant& v) { return v.toString().left(10); };

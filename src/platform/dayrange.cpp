@@ -17,18 +17,24 @@ QString DayRange::upperBound() const {
     return Clock::dateText(next);
 }
 
+namespace {
+// Bounds no date and no date-time text lies between: >= after every day, < before any.
+const QString kNoLower = QStringLiteral("9999-12-32");
+const QString kNoUpper = QStringLiteral("");
+} // namespace
+
 void DayRange::bind(db::Query& q, const QString& lower, const QString& upper) const {
-    q.bind(lower, lowerBound());
-    q.bind(upper, upperBound());
+    q.bind(lower, isValid() ? lowerBound() : kNoLower);
+    q.bind(upper, isValid() ? upperBound() : kNoUpper);
 }
 
 void DayRange::bind(db::Dataset& d, const QString& lower, const QString& upper) const {
-    d.setParam(lower, lowerBound());
-    d.setParam(upper, upperBound());
+    d.setParam(lower, isValid() ? lowerBound() : kNoLower);
+    d.setParam(upper, isValid() ? upperBound() : kNoUpper);
 }
 
-QString DayRange::caption() const {
-    return QStringLiteral("统计日期：") + firstText() + QStringLiteral(" 至 ") + lastText();
-}
+QString DayRange::text() const { return firstText() + QStringLiteral(" 至 ") + lastText(); }
+
+QString DayRange::caption(const QString& prefix) const { return prefix + text(); }
 
 } // namespace velmo

@@ -16,7 +16,7 @@ namespace velmo {
 // "统计日期：" caption from it, never from what the date boxes show later.
 class DayRange {
 public:
-    DayRange() = default;  // invalid: no period
+    DayRange() = default;  // invalid: no period, binds to no row
     DayRange(const QDate& first, const QDate& last) : first_(first), last_(last) {}
     static DayRange day(const QDate& d) { return DayRange(d, d); }
 
@@ -34,14 +34,19 @@ public:
     QString lowerBound() const { return firstText(); }
     QString upperBound() const;
 
-    // Binds lowerBound() to `lower` and upperBound() to `upper` (rq1, rq2).
+    // Binds lowerBound() to `lower` and upperBound() to `upper` (rq1, rq2). A
+    // range that is not valid (DayRange(): no period) binds bounds no stored
+    // date lies between, so a list opened on it shows its columns and no row.
     void bind(db::Query& q, const QString& lower = QStringLiteral("rq1"),
               const QString& upper = QStringLiteral("rq2")) const;
     void bind(db::Dataset& d, const QString& lower = QStringLiteral("rq1"),
               const QString& upper = QStringLiteral("rq2")) const;
 
-    // "统计日期：" + first + " 至 " + last.
-    QString caption() const;
+    // first + " 至 " + last.
+    QString text() const;
+    // `prefix` + text(): "统计日期：" unless a report names its dates otherwise
+    // ("查询日期：", "登记日期：").
+    QString caption(const QString& prefix = QStringLiteral("统计日期：")) const;
 
     bool operator==(const DayRange&) const = default;
 

@@ -7,6 +7,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/periodrow.h"
+#include "platform/ui/toolstrip.h"
 #include "points/dhsptjreport.h"
 
 #include <QVBoxLayout>

@@ -12,7 +12,7 @@ report::ReportDocument TdhsptjreportForm::document(const db::Dataset& rows, cons
     report::ListReport r;
     r.name = r.title = QStringLiteral("兑换商品统计");
     r.left = fetched.caption();
-    r.right = QStringLiteral("打印时间：") + Clock::nowText() + ' ';
+    r.right = report::printTimeCaption() + ' ';
     r.columns = {col("会员卡号", 18), col("会员姓名", 18), col("会员积分", 16), col("商品编号", 18),
                  col("商品名称", 24), col("兑换日期", 20), col("数量", 12, C::Sum), col("兑换积分", 16, C::Sum),
                  col("备注", 40, C::NoTotal, QStringLiteral("备    注"))};

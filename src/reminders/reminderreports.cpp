@@ -11,7 +11,7 @@ report::ReportDocument TsjtxreportForm::document(const db::Dataset& rows, const 
     report::ListReport r;
     r.name = r.title = QStringLiteral("会员提醒查询");
     r.left = QStringLiteral("查询类型：") + kind;
-    r.right = QStringLiteral("打印时间：") + Clock::nowText();
+    r.right = report::printTimeCaption();
     r.setup.margins = QMarginsF(10, 10, 10, 10);
     r.columns = {col("会员卡号", 20), col("会员姓名", 20), col("会员类型", 20), col("提醒类型", 22),
                  col("提醒时间", 32), col("提醒内容", 60)};

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/ime/ime.h"
 #include "platform/report/chart.h"
+#include "platform/report/listreport.h"
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/dateedit.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/periodrow.h"
+#include "platform/ui/toolstrip.h"
 #include "reports/statreports.h"
 
 #include <QChartView>
@@ -231,7 +233,7 @@ std::optional<report::ReportDocument> ThylfForm::report() const {
                                  ? chartFetched_.caption() + QStringLiteral("  ") + trafficCaption(chartBy_)
                                  : QString();
         return report::chartReport(chartOf(bars_), QStringLiteral("客户流量分析"), left,
-                                   QStringLiteral("打印时间：") + now + QStringLiteral(" "));
+                                   report::printTimeCaption(now) + QStringLiteral(" "));
     }
     }
 }

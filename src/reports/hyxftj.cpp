@@ -11,6 +11,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/periodrow.h"
+#include "platform/ui/toolstrip.h"
 #include "reports/statreports.h"
 #include "reports/visits.h"
 

@@ -21,7 +21,7 @@ report::ListReport titled(const char* title, const QString& left, const QString&
     report::ListReport r;
     r.name = r.title = QString::fromUtf8(title);
     r.left = left;
-    r.right = QStringLiteral("打印时间：") + now + QStringLiteral(" ");
+    r.right = report::printTimeCaption(now) + QStringLiteral(" ");
     return r;
 }
 } // namespace
@@ -54,7 +54,7 @@ report::ReportDocument ThyzjlfreportForm::build(const db::Dataset& rows, int day
 
 report::ReportDocument ThyxftjreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     auto r = titled("会员消费记录",
-                    QStringLiteral("查询日期：%1 至 %2").arg(fetched.firstText(), fetched.lastText()), now);
+                    fetched.caption(QStringLiteral("查询日期：")), now);
     r.setup = report::PageSetup::a4(report::Orientation::Landscape);
     auto quantity = col("数量", 14, true);
     quantity.format = [](const db::Dataset& d, int row) { return Quantity::fromStored(d.value(row, "数量")).toString(); };

@@ -10,6 +10,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,7 +34,7 @@ report::ListReport titled(const QString& title, const QString& periodText, const
     report::ListReport r;
     r.name = r.title = title;
     r.left = QStringLiteral("统计日期：") + periodText;
-    r.right = QStringLiteral("打印时间：") + now + QStringLiteral("  ");
+    r.right = report::printTimeCaption(now) + QStringLiteral("  ");
     return r;
 }
 
@@ -78,7 +79,7 @@ report::ReportDocument TzhqkreportForm::build(const QString& periodText,
     report::ReportDocument doc;
     doc.setName(QStringLiteral("营业综合情况"));
     doc.setStandardTitle(QStringLiteral("营业综合情况"), QStringLiteral("查询日期：") + periodText,
-                         QStringLiteral("打印时间：") + now);
+                         report::printTimeCaption(now));
     auto& band = doc.summaryBand();
     const double w = doc.contentWidth();
     double y = 4;
@@ -218,7 +219,7 @@ void TyybbForm::prepare() {
     figures_ = BusinessFigures();
     showFigures();
     // Empty lists until 统计, with their columns.
-    openLists(DayRange::day(QDate(2010, 1, 1)));
+    openLists(DayRange());
     PageControl1->setCurrentIndex(3);
 }
 
@@ -240,10 +241,10 @@ void TyybbForm::BitBtn1Click() {
         text = range.firstText();
     } else if (RadioButton2->isChecked()) {
         range = DayRange(QDate(today.year(), today.month(), 1), today);
-        text = range.firstText() + QStringLiteral(" 至 ") + range.lastText();
+        text = range.text();
     } else {
         range = DayRange(DateTimePicker1->date(), DateTimePicker2->date());
-        text = range.firstText() + QStringLiteral(" 至 ") + range.lastText();
+        text = range.text();
     }
     openLists(range);   // a reversed range lists nothing
     figures_ = businessFigures(session_.dm().mainADOC(), range);

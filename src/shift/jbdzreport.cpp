@@ -1,6 +1,7 @@
 #include "shift/jbdzreport.h"
 
 #include "platform/clock.h"
+#include "platform/report/listreport.h"
 #include "platform/report/slip.h"
 
 namespace velmo::shift {
@@ -113,7 +114,7 @@ report::ReportDocument TjbdzreportForm::page(const Statement& s, const QString& 
     doc.setName(kTitle);
     doc.setStandardTitle(kTitle, QStringLiteral("操作员：") + s.shift.operatorName + QStringLiteral("    时间：") +
                                      periodText(s),
-                         QStringLiteral("打印时间：") + printedAt);
+                         report::printTimeCaption(printedAt));
     std::vector<report::Column> cols;
     const QStringList h = headers();
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;

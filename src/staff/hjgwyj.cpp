@@ -12,6 +12,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/toolstrip.h"
 #include "staff/staffpicks.h"
 
 #include <QChartView>
@@ -116,7 +117,7 @@ report::ReportDocument listReport(const db::Dataset& rows, const ReportSpec& s, 
     report::ListReport r;
     r.name = r.title = QString::fromUtf8(s.title);
     r.left = fetched.isValid() ? fetched.caption() : QString();
-    r.right = QStringLiteral("打印时间：") + now + QStringLiteral(" ");
+    r.right = report::printTimeCaption(now) + QStringLiteral(" ");
     r.totalsLabel = QString::fromUtf8(s.totalsLabel);
     for (const Col& c : s.columns) {
         report::ListColumn l;
@@ -260,11 +261,10 @@ void ThjgwyjForm::prepare() {
         p.from->setDate(today.addDays(-30));
         p.to->setDate(today);
         // Empty lists with their columns until the first 查询.
-        const DayRange none = DayRange::day(QDate(2010, 1, 1));
         for (db::Dataset* d : {p.detail.get(), p.ranking.get()}) {
             d->close();
             d->clearFilter();
-            none.bind(*d);
+            DayRange().bind(*d);
             d->open();
         }
         p.fetched = DayRange();
@@ -394,7 +394,7 @@ report::ReportDocument ThjgwyjForm::report(int t) {
     default:
         return report::chartReport(chartData(p, t), QString::fromUtf8(spec(t).chartTitle),
                                    p.fetched.isValid() ? p.fetched.caption() : QString(),
-                                   QStringLiteral("打印时间：") + now + QStringLiteral(" "));
+                                   report::printTimeCaption(now) + QStringLiteral(" "));
     }
 }
 

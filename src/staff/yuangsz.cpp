@@ -4,6 +4,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/toolstrip.h"
 #include "staff/ygxxreport.h"
 
 #include <QGroupBox>

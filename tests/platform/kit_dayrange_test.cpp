@@ -37,11 +37,19 @@ TEST(DayRange, BoundsCountEachRowOnce) {
     DayRange(QDate(2026, 3, 31), QDate(2026, 3, 31)).bind(d, "a", "b");
     d.open();
     EXPECT_EQ(d.recordCount(), 1);
+    // No period (a list before its first 查询): the columns, never a row of any day.
+    EXPECT_EQ(countIn(DayRange()), 0);
+    DayRange().bind(d, "a", "b");
+    d.reopen();
+    EXPECT_EQ(d.recordCount(), 0);
+    EXPECT_EQ(d.columnCount(), 1);
 }
 
 TEST(DayRange, CaptionAndValidity) {
     const DayRange r(QDate(2026, 1, 5), QDate(2026, 2, 1));
     EXPECT_EQ(r.caption(), "统计日期：2026-01-05 至 2026-02-01");
+    EXPECT_EQ(r.caption("查询日期："), "查询日期：2026-01-05 至 2026-02-01");
+    EXPECT_EQ(r.text(), "2026-01-05 至 2026-02-01");
     EXPECT_EQ(r.lowerBound(), "2026-01-05");
     EXPECT_EQ(r.upperBound(), "2026-02-02");
     EXPECT_TRUE(r.isValid());

@@ -1,10 +1,15 @@
 #include "platform/report/listreport.h"
 
+#include "platform/clock.h"
 #include "platform/money.h"
 
 #include <cmath>
 
 namespace velmo::report {
+
+QString printTimeCaption(const QString& at) {
+    return QStringLiteral("打印时间：") + (at.isNull() ? Clock::nowText() : at);
+}
 
 namespace {
 

@@ -6,7 +6,7 @@
 //     report::ListReport r;
 //     r.name = r.title = "商品信息列表";
 //     r.left = fetchedPeriod.caption();              // "统计日期：… 至 …"
-//     r.right = "打印时间：" + Clock::nowText();
+//     r.right = report::printTimeCaption();
 //     r.columns = {{"商品编号", "编号", 30}, {"商品名称", {}, 60},
 //                  {"金额", {}, 25, ListColumn::Sum}};
 //     report::TMorvPreview::preview(report::buildListReport(list, r));
@@ -49,6 +49,10 @@ inline ListColumn listColumn(const char* field, double width, ListColumn::Total 
     c.total = total;
     return c;
 }
+
+// "打印时间：" + `at` (now, as stored date-times are written, by default): the
+// right-hand caption under a report's title.
+QString printTimeCaption(const QString& at = QString());
 
 struct ListReport {
     QString name;         // print job and suggested PDF file name

@@ -8,8 +8,6 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QTableView>
-#include <QHBoxLayout>
-#include <QToolButton>
 
 namespace velmo::ui {
 
@@ -101,27 +99,6 @@ void ListEditor::remove() {
     const QString refusal = setup_.remove ? setup_.remove(list_.integer(r, setup_.keyField)) : QString();
     if (!refusal.isEmpty()) Msg::warning(refusal);
     reload(r);
-}
-
-QToolButton* makeToolButton(const char* objectName, const QString& caption, QStyle::StandardPixmap glyph,
-                            QWidget* parent, QSize size) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(objectName);
-    b->setText(caption);
-    b->setIcon(parent->style()->standardIcon(glyph));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setFixedSize(size);
-    return b;
-}
-
-QHBoxLayout* toolStrip(std::initializer_list<QToolButton*> buttons, int spacing) {
-    auto* strip = new QHBoxLayout();
-    if (spacing >= 0) strip->setSpacing(spacing);
-    for (QToolButton* b : buttons) strip->addWidget(b);
-    strip->addStretch();
-    return strip;
 }
 
 } // namespace velmo::ui

@@ -22,15 +22,10 @@
 #include "platform/db/dataset.h"
 
 #include <QObject>
-#include <QSize>
-#include <QStyle>
 #include <functional>
-#include <initializer_list>
 
 class QDialog;
-class QHBoxLayout;
 class QTableView;
-class QToolButton;
 
 namespace velmo::ui {
 
@@ -95,14 +90,5 @@ private:
     db::Dataset& list_;
     Setup setup_;
 };
-
-// A flat tool-strip button with an icon above its caption, as the list
-// windows use.
-QToolButton* makeToolButton(const char* objectName, const QString& caption, QStyle::StandardPixmap glyph,
-                            QWidget* parent, QSize size = QSize(72, 52));
-
-// The strip of those buttons at the top of a list window, left-aligned;
-// `spacing` between them (-1: the style's).
-QHBoxLayout* toolStrip(std::initializer_list<QToolButton*> buttons, int spacing = -1);
 
 } // namespace velmo::ui
