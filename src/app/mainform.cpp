@@ -44,12 +44,14 @@ const MenuItem kMenu[] = {
     {"会员管理", "N33", "事件提醒", "事件提醒"},
     {"会员管理", "N34", "会员请假管理", "会员请假管理"},
     {"会员管理", "N35", "私教管理", "私教管理"},
+    {"会员管理", "N46", "团课管理", "团课管理"},
     {"统计报表", "N25", "会员消费统计", "会员消费统计"},
     {"统计报表", "N26", "营业报表", "营业报表"},
     {"统计报表", "N27", "衣柜查询管理", "衣柜查询管理"},
     {"统计报表", "N28", "员工业绩管理", "员工业绩管理"},
     {"统计报表", "N29", "兑换商品统计", "兑换商品统计"},
     {"统计报表", "N30", "会员来访统计", "会员来访统计"},
+    {"统计报表", "N47", "团课统计", "团课管理"},
     {"商品设置", "N5", "商品基本信息", "商品基本信息"},
     {"商品设置", "N19", "商品库存查询", "商品库存查询"},
     {"商品设置", "N20", "商品进货", "商品进货"},
@@ -78,6 +80,7 @@ const QHash<QString, QString>& buttonPermissions() {
         {"BitBtn7", "增加交费"},      {"BitBtn9", "增加提醒"},   {"BitBtn10", "删除提醒"},
         {"BitBtn11", "增加兑换商品"}, {"BitBtn12", "删除兑换商品"}, {"BitBtn13", "购买私教"},
         {"BitBtn16", "会员请假"},     {"BitBtn17", "删除请假"},   {"BitBtn18", "会员销假"},
+        {"BitBtn20", "团课预约"},     {"BitBtn21", "团课预约"},
     };
     return p;
 }
@@ -93,6 +96,7 @@ const QHash<QString, QString>& aliases() {
         {"SpeedButton29", "N19"}, {"SpeedButton25", "N20"}, {"SpeedButton28", "N21"},
         {"SpeedButton26", "N22"}, {"SpeedButton27", "N23"}, {"SpeedButton30", "N10"},
         {"SpeedButton31", "N24"}, {"SpeedButton32", "N38"}, {"SpeedButton33", "N39"},
+        {"SpeedButton17", "N46"}, {"SpeedButton34", "N47"},
     };
     return a;
 }
@@ -119,7 +123,7 @@ QString launcherGlyph(int number) {
     static const QHash<int, QString> g = {
         {12, "会"}, {13, "费"}, {14, "醒"}, {15, "假"}, {16, "教"}, {18, "消"}, {19, "营"}, {20, "柜"},
         {21, "绩"}, {22, "兑"}, {23, "访"}, {24, "品"}, {29, "库"}, {25, "进"}, {28, "退"}, {26, "采"},
-        {27, "销"}, {30, "卡"}, {31, "柜"}, {32, "员"}, {33, "设"},
+        {27, "销"}, {30, "卡"}, {31, "柜"}, {32, "员"}, {33, "设"}, {17, "团"}, {34, "课"},
     };
     return g.value(number);
 }
@@ -178,12 +182,13 @@ TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(pa
 
     PageControl1->addTab(buildLauncherPage(navigationCaption(1),
                                            {{12, "会员管理"}, {13, "会员交费统计"}, {14, "事件提醒"},
-                                            {15, "会员请假管理"}, {16, "私教管理"}},
+                                            {15, "会员请假管理"}, {16, "私教管理"}, {17, "团课管理"}},
                                            TabSheet2),
                          navigationCaption(1));
     PageControl1->addTab(buildLauncherPage(navigationCaption(2),
                                            {{18, "会员消费统计"}, {19, "营业报表"}, {20, "衣柜查询管理"},
-                                            {21, "员工业绩管理"}, {22, "兑换商品统计"}, {23, "会员来访统计"}},
+                                            {21, "员工业绩管理"}, {22, "兑换商品统计"}, {23, "会员来访统计"},
+                                            {34, "团课统计"}},
                                            TabSheet3),
                          navigationCaption(2));
     PageControl1->addTab(buildLauncherPage(navigationCaption(3),
@@ -449,10 +454,10 @@ QWidget* TmainForm::buildLauncherPage(const QString& title, const std::vector<st
     heading->adjustSize();
     QToolButton** targets[] = {
         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        &SpeedButton12, &SpeedButton13, &SpeedButton14, &SpeedButton15, &SpeedButton16, nullptr,
+        &SpeedButton12, &SpeedButton13, &SpeedButton14, &SpeedButton15, &SpeedButton16, &SpeedButton17,
         &SpeedButton18, &SpeedButton19, &SpeedButton20, &SpeedButton21, &SpeedButton22, &SpeedButton23,
         &SpeedButton24, &SpeedButton25, &SpeedButton26, &SpeedButton27, &SpeedButton28, &SpeedButton29,
-        &SpeedButton30, &SpeedButton31, &SpeedButton32, &SpeedButton33,
+        &SpeedButton30, &SpeedButton31, &SpeedButton32, &SpeedButton33, &SpeedButton34,
     };
     // Listed in pairs, row by row: left button, right button.
     for (size_t i = 0; i < buttons.size(); ++i) {
@@ -494,6 +499,7 @@ void TmainForm::wirePanel() {
         {&P::deleteReminderClicked, "BitBtn10"}, {&P::addExchangeClicked, "BitBtn11"},
         {&P::deleteExchangeClicked, "BitBtn12"}, {&P::addLeaveClicked, "BitBtn16"},
         {&P::deleteLeaveClicked, "BitBtn17"},    {&P::endLeaveClicked, "BitBtn18"},
+        {&P::bookClassClicked, "BitBtn20"},      {&P::cancelClassClicked, "BitBtn21"},
     };
     for (const auto& [sig, entry] : signalsToEntries) {
         const QString name = QString::fromLatin1(entry);

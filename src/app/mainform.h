@@ -118,10 +118,11 @@ public:
     QTabWidget* PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5;
     // Launcher buttons (TabSheet2 … TabSheet5).
-    QToolButton *SpeedButton12, *SpeedButton13, *SpeedButton14, *SpeedButton15, *SpeedButton16;
+    QToolButton *SpeedButton12, *SpeedButton13, *SpeedButton14, *SpeedButton15, *SpeedButton16, *SpeedButton17;
     QToolButton *SpeedButton18, *SpeedButton19, *SpeedButton20, *SpeedButton21, *SpeedButton22, *SpeedButton23;
     QToolButton *SpeedButton24, *SpeedButton25, *SpeedButton26, *SpeedButton27, *SpeedButton28, *SpeedButton29;
     QToolButton *SpeedButton30, *SpeedButton31, *SpeedButton32, *SpeedButton33;
+    QToolButton* SpeedButton34;   // 团课统计
     // Status bar: fixed text, operator, club.
     QStatusBar* StatusBar1;
     QLabel *StatusPanel1, *StatusPanel2, *StatusPanel3;

@@ -8,6 +8,10 @@
 #include "app/splash.h"
 #include "app/startup.h"
 #include "billing/hycz.h"
+#include "classes/booking.h"
+#include "classes/memberclasses.h"
+#include "classes/tkgl.h"
+#include "classes/tktj.h"
 #include "billing/hyczjlreport.h"
 #include "billing/hyczreport.h"
 #include "billing/hyjf.h"
@@ -197,6 +201,23 @@ namespace {
 // Backup, restore, compaction, cleanup and the database password. After the
 // file was replaced (or released and opened again) the front desk shows no
 // member and re-reads what it keeps from the file: lists, club name, switches.
+// Group classes: the timetable window (its roster checks members in at the
+// front desk's check-in), the statistics and the member panel's bookings.
+void plugClasses(TmainForm& m, access::Session& session, frontdesk::CheckInDesk& checkIn) {
+    auto* timetable = new classes::TtkglForm(
+        session, m.sms(), [&checkIn](const QString& card, qint64 booking) { return checkIn.checkInToClass(card, booking); },
+        &m);
+    QObject::connect(timetable, &classes::TtkglForm::memberChanged, &session.dm(), &data::TqelvoDMForm::notifyMemberChanged);
+    m.setAction("N46", [timetable] { timetable->run(); });
+    auto* stats = new classes::TtktjForm(session, &m);
+    m.setAction("N47", [stats] { stats->run(); });
+    frontdesk::MemberPanel* panel = m.memberPanel;
+    auto* desk = new classes::ClassDesk(session, m.sms(), [panel] { return panel->card(); },
+                                        [panel] { return panel->memberName(); }, *panel->classesTab(), &m);
+    m.setAction("BitBtn20", [desk] { desk->BitBtn20Click(); });
+    m.setAction("BitBtn21", [desk] { desk->BitBtn21Click(); });
+}
+
 void plugMaintenance(TmainForm& m, access::Session& session) {
     auto* progress = new maintenance::TysgcForm(&m);
     auto reset = [&m, &session] {
@@ -301,6 +322,7 @@ void Program::plugWindows() {
     auto* checkIn = new frontdesk::CheckInDesk(*session_, *m.memberPanel, m.sms(), &m);
     m.setAction("BitBtn5", [checkIn] { checkIn->BitBtn5Click(); });
     m.setAction("N42", [checkIn] { checkIn->N42Click(); });
+    plugClasses(m, *session_, *checkIn);
     // The card box and the quick search both end in a lookup; an unattended
     // desk checks the member in right after a typed lookup.
     auto* presenter = new frontdesk::MemberPresenter(*dm_, *m.memberPanel, &m);
@@ -427,6 +449,12 @@ void Program::afterLogin() {
         shift::beginShift(dm_->mainADOC(), session_->operatorName());
     } catch (const db::DbError& e) {
         ui::Msg::error(QStringLiteral("无法记录交班：") + cause::explain(e));
+    }
+    // Class bookings whose class ended without the member become no-shows.
+    try {
+        classes::settleEnded(dm_->mainADOC(), Clock::now());
+    } catch (const db::DbError& e) {
+        ui::Msg::error(cause::explain(e));
     }
     try {
         main_->afterLogin();

@@ -248,9 +248,10 @@ SessionOutcome<int> planSessions(db::Connection& c, const SessionInput& in, cons
     using O = SessionOutcome<int>;
     if (!in.date.isValid()) return O::refused(kNoDate, Icon::Warning, SessionField::Date);
     std::vector<QDate> days;
-    if (in.weekdays.isEmpty()) {
+    if (!in.series) {
         days.push_back(in.date);
     } else {
+        if (in.weekdays.isEmpty()) return O::refused(kNoWeekday, Icon::Warning, SessionField::Weekdays);
         if (!in.until.isValid() || in.until < in.date || in.date.daysTo(in.until) > 366)
             return O::refused(kBadUntil, Icon::Warning, SessionField::Until);
         for (QDate d = in.date; d <= in.until; d = d.addDays(1))
@@ -267,7 +268,7 @@ SessionOutcome<int> planSessions(db::Connection& c, const SessionInput& in, cons
     for (const QDate& d : days) {
         if (at(d, p->start) <= now) {
             // A series starting today skips the classes already begun.
-            if (!in.weekdays.isEmpty()) continue;
+            if (in.series) continue;
             return O::refused(kInPast, Icon::Warning, SessionField::Start);
         }
         if (const QString why = clash(c, d, *p, 0); !why.isEmpty()) return O::refused(why);

@@ -87,6 +87,7 @@ struct SessionInput {
     int capacity = 0;        // 0: the item's default places
     QString note;
     // A weekly series: the weekdays (1 = Monday) between date and `until`.
+    bool series = false;
     QSet<int> weekdays;
     QDate until;
 };
@@ -103,7 +104,7 @@ std::vector<ClassSession> sessionsBetween(db::Connection& c, const QDate& from, 
 // The statement behind sessionsBetween (for the benchmark's floor).
 QString sessionsBetweenSql();
 
-// Plans one class, or every class of the series when `in.weekdays` is set;
+// Plans one class, or every class of the series when `in.series` is set;
 // returns the number planned. Refused: no usable item, a time that does not
 // read or ends before it starts, no coach, a class in the past, a series
 // with no day in it or longer than a year, a room or coach taken at that time.

@@ -1,5 +1,6 @@
 #include "frontdesk/hydj.h"
 
+#include "data/settingrows.h"
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/skdjreport.h"
 #include "platform/clock.h"
@@ -56,8 +57,14 @@ ThydjForm::ThydjForm(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName("Label1");
     Label2 = new QLabel(QStringLiteral("进行登记，否则点“退出”按钮。"), GroupBox2);
     Label2->setObjectName("Label2");
+    // A class the member booked and may check in to now.
+    CheckBox1 = new QCheckBox(GroupBox2);
+    CheckBox1->setObjectName("CheckBox1");
+    CheckBox1->setStyleSheet(QStringLiteral("color:#104e8b;font-weight:bold;"));
+    CheckBox1->hide();
     auto* notice = new QVBoxLayout(GroupBox2);
     notice->addWidget(Memo1, 1);
+    notice->addWidget(CheckBox1);
     notice->addWidget(Label1);
     notice->addWidget(Label2);
 
@@ -100,6 +107,14 @@ void ThydjForm::prepare(const QString& photoPath, const QString& notice) {
     BitBtn1->setFocus();
 }
 
+void ThydjForm::offerClass(const QString& text) {
+    CheckBox1->setText(QStringLiteral("同时签到团课：") + text);
+    CheckBox1->setChecked(!text.isEmpty());
+    CheckBox1->setVisible(!text.isEmpty());
+}
+
+bool ThydjForm::classTicked() const { return CheckBox1->isVisible() && CheckBox1->isChecked(); }
+
 bool ThydjForm::confirm() { return ui::execModal(*this) == 1; }
 
 void ThydjForm::BitBtn1Click() { done(1); }
@@ -125,13 +140,15 @@ bool CheckInDesk::BitBtn5Click() {
     }
     const auto refusal = logic.check(*member, Clock::now());
     hydj_->prepare(member->photo, logic.notice(*member));
+    const auto offer = classOffer(card);
+    hydj_->offerClass(offer ? offer->text() : QString());
     if (!hydj_->confirm()) return false;
     if (refusal) {
         showRefusal(*refusal);
         return false;
     }
     // The checks run again on the row as it stands at "确定".
-    const auto visit = logic.record(card);
+    const auto visit = logic.record(card, offer && hydj_->classTicked() ? offer->bookingId : 0);
     if (!visit) {
         showRefusal(visit.refusal);
         return false;
@@ -147,7 +164,9 @@ bool CheckInDesk::unattendedCheckIn(const QString& card) {
     askedForSmsLogin_ = false;
     if (!session_.check(kPermission)) return false;
     CheckIn logic(session_.dm(), session_.operatorName());
-    const auto visit = logic.record(card);
+    // Nobody confirms at an unattended desk: a booked class starting now is checked in to.
+    const auto offer = classOffer(card);
+    const auto visit = logic.record(card, offer ? offer->bookingId : 0);
     if (!visit) {
         showRefusal(visit.refusal);
         return false;
@@ -156,6 +175,28 @@ bool CheckInDesk::unattendedCheckIn(const QString& card) {
     const auto sent = sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile,
                                   Money(), reminders::SmsFeedback::Silent);
     askedForSmsLogin_ = sent.kind == reminders::SmsOutcome::Kind::NotLoggedIn;
+    return true;
+}
+
+std::optional<classes::ClassOffer> CheckInDesk::classOffer(const QString& card) {
+    db::Connection& c = session_.dm().mainADOC();
+    return classes::offerAt(c, card, Clock::now(), data::readOtherSettings(c).classCheckInLead);
+}
+
+bool CheckInDesk::checkInToClass(const QString& card, qint64 booking) {
+    if (!session_.check(kPermission)) return false;
+    CheckIn logic(session_.dm(), session_.operatorName());
+    const auto visit = logic.record(card, booking);
+    if (!visit) {
+        if (!visit.refusal.text.isEmpty()) ui::Msg::show(visit.refusal.icon, ui::kCaption, visit.refusal.text);
+        return false;
+    }
+    // The visit list is the panel's member's, whoever was checked in from the roster.
+    if (panel_.card() != card) logic.rebuildVisitList(panel_.hasMember() ? panel_.card() : data::kNobody);
+    showVisit(*visit);
+    ui::Msg::warning(kSuccess);
+    sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile, Money(),
+                reminders::SmsFeedback::Show);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include "access/session.h"
+#include "classes/booking.h"
 #include "frontdesk/checkin.h"
+
+#include <QCheckBox>
 
 #include <QDialog>
 #include <memory>
@@ -26,6 +29,9 @@ public:
     void prepare(const QString& photoPath, const QString& notice);
     // Shown modally: true on "确定" (result 1), false on "取消" or Esc (0).
     bool confirm();
+    // The class the member may check in to now ("" for none): ticked, under the notice.
+    void offerClass(const QString& text);
+    bool classTicked() const;
 
     void BitBtn1Click();   // 确定
     void BitBtn2Click();   // 取消
@@ -35,6 +41,7 @@ public:
     QLabel* Image2;            // the member's photo
     QGroupBox* GroupBox2;      // "会员提醒内容"
     QPlainTextEdit* Memo1;     // the notice, read-only
+    QCheckBox* CheckBox1;      // "同时签到团课：…", shown when a booked class is on
     QLabel* Label1;
     QLabel* Label2;
     QPushButton* BitBtn1;
@@ -62,10 +69,15 @@ public:
     bool lastAskedForSmsLogin() const { return askedForSmsLogin_; }
     // N42 "删除登记": deletes the visit selected in the panel's visit list.
     bool N42Click();
+    // The check-in of a member from a class's roster into that booked class:
+    // permission, the visit and the booking, the ticket, the message and the SMS.
+    bool checkInToClass(const QString& card, qint64 booking);
 
     ThydjForm& confirmationWindow() { return *hydj_; }
 
 private:
+    // A booked class of the member starting within the settings' lead, or running.
+    std::optional<classes::ClassOffer> classOffer(const QString& card);
     // After a commit: the panel's counters and dates, the visit list, the change signal.
     void showVisit(const RecordedVisit& v);
     void showRefusal(const Refusal& r);

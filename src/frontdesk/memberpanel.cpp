@@ -1,5 +1,7 @@
 #include "frontdesk/memberpanel.h"
 
+#include "classes/memberclasses.h"
+
 #include "data/schema.h"
 #include "frontdesk/lookup.h"
 #include "platform/cause.h"
@@ -298,6 +300,8 @@ QFrame* MemberPanel::buildPanel16() {
 QTabWidget* MemberPanel::buildTabs() {
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName("PageControl2");
+    // Seven tabs fit the panel's width; scroll arrows would only take the focus.
+    PageControl2->setUsesScrollButtons(false);
 
     DBGrid1 = grid("DBGrid1", this);
     DBGrid2 = grid("DBGrid2", this);
@@ -365,6 +369,16 @@ QTabWidget* MemberPanel::buildTabs() {
     PageControl2->addTab(TabSheet11, QStringLiteral("会员请假管理"));
     const char* const sheets[] = {"TabSheet6", "TabSheet7", "TabSheet8", "TabSheet9", "TabSheet10", "TabSheet11"};
     for (int i = 0; i < 6; ++i) PageControl2->widget(i)->setObjectName(sheets[i]);
+    // Group-class bookings: read when the tab is on show, not at every swipe.
+    TabSheet12 = new classes::MemberClassesTab(dm_, PageControl2);
+    PageControl2->addTab(TabSheet12, QStringLiteral("团课预约记录"));
+    connect(TabSheet12, &classes::MemberClassesTab::bookClicked, this, &MemberPanel::bookClassClicked);
+    connect(TabSheet12, &classes::MemberClassesTab::cancelClicked, this, &MemberPanel::cancelClassClicked);
+    connect(PageControl2, &QTabWidget::currentChanged, this, [this] { refreshClasses(); });
+    connect(&dm_, &data::TqelvoDMForm::memberChanged, this, [this](const QString& card) {
+        if (card == this->card()) classesShown_ = QStringLiteral("\n");   // stale: read again when shown
+        refreshClasses();
+    });
     PageControl2->setCurrentIndex(0);
     return PageControl2;
 }
@@ -399,13 +413,25 @@ void MemberPanel::display(const MemberView& v, FillKey) {
     showPhoto(v.photoPath);
     const QStringList texts = v.labels();
     for (int i = 0; i < int(values_.size()) && i < texts.size(); ++i) values_[i]->setText(texts[i]);
+    classesShown_ = QStringLiteral("\n");
+    refreshClasses();
 }
 
 void MemberPanel::clearLabels() {
     showPhoto(QString());
     Edit1->clear();
     for (QLabel* l : values_) l->clear();
+    refreshClasses();
 }
+
+void MemberPanel::refreshClasses() {
+    if (!TabSheet12 || PageControl2->currentWidget() != TabSheet12) return;
+    if (classesShown_ == card()) return;
+    classesShown_ = card();
+    TabSheet12->showCard(classesShown_);
+}
+
+qint64 MemberPanel::currentClassBooking() const { return TabSheet12 ? TabSheet12->currentBooking() : 0; }
 
 void MemberPanel::clear() {
     clearLabels();

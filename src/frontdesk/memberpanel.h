@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+namespace velmo::classes { class MemberClassesTab; }
+
 namespace velmo::frontdesk {
 
 // The front desk's member on display: the card box, the value labels, the
@@ -34,6 +36,9 @@ public:
 
     // The member's history lists, in the order of their tabs.
     enum class List { Visits, Goods, Payments, Reminders, Exchanges, Packages, Lessons, Leave };
+    // The class booking the "团课预约记录" list's cursor is on, 0 when none.
+    qint64 currentClassBooking() const;
+    classes::MemberClassesTab* classesTab() const { return TabSheet12; }
     // The record the list's grid cursor is on: -1 when the list is closed or
     // empty; the list's own current record when no cell is current.
     int currentRecord(List list) const;
@@ -142,6 +147,8 @@ signals:
     void addLeaveClicked();        // BitBtn16
     void deleteLeaveClicked();     // BitBtn17
     void endLeaveClicked();        // BitBtn18 or a double-click on DBGrid8
+    void bookClassClicked();       // BitBtn20 "预约团课"
+    void cancelClassClicked();     // BitBtn21 "取消预约"
     // A pop-up menu item, by its object name: N40 "衣柜续费", N41 "会员退柜",
     // N42 "删除登记", N43 "选择教练", N44 "清除教练".
     void menuItemChosen(const QString& item);
@@ -151,6 +158,8 @@ protected:
 
 private:
     void clearLabels();
+    // The class bookings' list follows the member while its tab is on show.
+    void refreshClasses();
     // Placeholder first; the photo instead when `path` names an existing file.
     void showPhoto(const QString& path);
     QFrame* buildPanel16();
@@ -208,6 +217,8 @@ private:
     // reached from outside.
     QFrame* Panel16 = nullptr;
     QFrame* Panel20 = nullptr;        // photo box "（会员照片）"
+    classes::MemberClassesTab* TabSheet12 = nullptr;   // "团课预约记录"
+    QString classesShown_;            // the card its list was read for
     QWidget *TabSheet6 = nullptr, *TabSheet7 = nullptr, *TabSheet8 = nullptr, *TabSheet9 = nullptr,
             *TabSheet10 = nullptr, *TabSheet11 = nullptr;
     QLabel* Image1 = nullptr;         // placeholder picture

@@ -124,12 +124,14 @@ const Guarded kMenuItems[] = {
     {"N33", "会员管理", "事件提醒", "事件提醒", "对不起，您无权进行事件提醒操作！"},
     {"N34", "会员管理", "会员请假管理", "会员请假管理", "对不起，您无权进行会员请假管理！"},
     {"N35", "会员管理", "私教管理", "私教管理", "对不起，您无权进行私教管理！"},
+    {"N46", "会员管理", "团课管理", "团课管理", "对不起，您无权进行团课管理操作！"},
     {"N25", "统计报表", "会员消费统计", "会员消费统计", "对不起，您无权进行会员消费统计！"},
     {"N26", "统计报表", "营业报表", "营业报表", "对不起，您无权进行营业报表操作！"},
     {"N27", "统计报表", "衣柜查询管理", "衣柜查询管理", "对不起，您无权进行衣柜查询管理！"},
     {"N28", "统计报表", "员工业绩管理", "员工业绩管理", "对不起，您无权进行员工业绩管理操作！"},
     {"N29", "统计报表", "兑换商品统计", "兑换商品统计", "对不起，您无权进行兑换商品统计！"},
     {"N30", "统计报表", "会员来访统计", "会员来访统计", "对不起，您无权进行会员来访统计！"},
+    {"N47", "统计报表", "团课统计", "团课管理", "对不起，您无权进行团课管理操作！"},
     {"N5", "商品设置", "商品基本信息", "商品基本信息", "对不起，您无权进行商品基本信息操作！"},
     {"N19", "商品设置", "商品库存查询", "商品库存查询", "对不起，您无权进行商品库存查询！"},
     {"N20", "商品设置", "商品进货", "商品进货", "对不起，您无权进行商品进货操作！"},
@@ -196,9 +198,10 @@ TEST_F(MainFormTest, CaptionPagesAndStatusPanelsBeforeLogin) {
 
     // Launcher pages hold the buttons of their menu, 162 × 50.
     const std::pair<QWidget*, QStringList> pages[] = {
-        {form->TabSheet2, {"SpeedButton12", "SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16"}},
+        {form->TabSheet2, {"SpeedButton12", "SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16",
+                           "SpeedButton17"}},
         {form->TabSheet3, {"SpeedButton18", "SpeedButton19", "SpeedButton20", "SpeedButton21", "SpeedButton22",
-                           "SpeedButton23"}},
+                           "SpeedButton23", "SpeedButton34"}},
         {form->TabSheet4, {"SpeedButton24", "SpeedButton29", "SpeedButton25", "SpeedButton28", "SpeedButton26",
                            "SpeedButton27"}},
         {form->TabSheet5, {"SpeedButton30", "SpeedButton31", "SpeedButton32", "SpeedButton33"}},
@@ -414,7 +417,7 @@ TEST_F(MainFormTest, MemberGridsStartEmptyWithTheirColumns) {
     const QTabWidget* pages = panelControl<QTabWidget>(*p, "PageControl2");
     for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
     EXPECT_EQ(tabs, QStringList({"会员消费记录", "会员交费管理", "私教综合管理", "会员提醒记录", "兑换商品记录",
-                                 "会员请假管理"}));
+                                 "会员请假管理", "团课预约记录"}));
     EXPECT_EQ(pages->currentIndex(), 0);
     const QCheckBox* ticket = panelControl<QCheckBox>(*p, "CheckBox1");
     EXPECT_FALSE(ticket->isChecked());

@@ -228,6 +228,7 @@ TEST_F(ClassesLogic, PlanningRefusesClashesAndPastClassesAndASeriesFollowsItsWee
     // Every Monday and Wednesday from 2026-12-21 to 2027-01-03: four classes, 90 minutes each.
     in.start = "7:30";
     in.date = QDate(2026, 12, 21);
+    in.series = true;
     in.weekdays = {1, 3};
     in.until = QDate(2027, 1, 3);
     const auto series = planSessions(conn(), in, now());

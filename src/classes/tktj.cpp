@@ -1,0 +1,101 @@
+#include "classes/tktj.h"
+
+#include "classes/classreports.h"
+#include "platform/clock.h"
+#include "platform/report/chart.h"
+#include "platform/report/mypreview.h"
+#include "platform/ui/csv.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/input.h"
+#include "platform/ui/listeditor.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/periodrow.h"
+
+#include <QChartView>
+#include <QVBoxLayout>
+
+namespace velmo::classes {
+
+TtktjForm::TtktjForm(access::Session& session, QWidget* parent)
+    : QDialog(parent), ADOQ_tktj(session.dm().mainADOC(), statsSql(StatsBy::Item), this), session_(session) {
+    setObjectName("tktjForm");
+    setWindowTitle(QStringLiteral("团课统计"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(800, 600);
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("图表"), QStyle::SP_FileDialogInfoView, this);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, this);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
+    ComboBox1 = ui::named<QComboBox>("ComboBox1", this);
+    ComboBox1->addItems({QStringLiteral("按团课项目"), QStringLiteral("按教练")});
+    DateEdit1 = ui::periodDateEdit("DateEdit1", this);
+    DateEdit2 = ui::periodDateEdit("DateEdit2", this);
+    BitBtn1 = ui::queryButton(this);
+    DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_tktj, this);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(4, 0, 4, 4);
+    layout_->addLayout(ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}));
+    layout_->addLayout(ui::periodRow(this, {{QStringLiteral("统计方式："), ComboBox1}}, QStringLiteral("上课日期："),
+                                     DateEdit1, DateEdit2, {BitBtn1}));
+    layout_->addWidget(DBGrid1, 1);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TtktjForm::BitBtn1Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TtktjForm::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TtktjForm::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TtktjForm::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
+}
+
+QString TtktjForm::byCaption() const {
+    return by_ == StatsBy::Item ? QStringLiteral("团课项目") : QStringLiteral("教练");
+}
+
+void TtktjForm::fetch(StatsBy by, const DayRange& range) {
+    ADOQ_tktj.close();
+    ADOQ_tktj.setSql(statsSql(by));
+    range.bind(ADOQ_tktj);
+    ADOQ_tktj.open();
+    by_ = by;
+    fetched_ = range;
+    ui::layoutColumns(DBGrid1, {{"名称", 140}, {"课次", 60}, {"名额", 60}, {"预约", 60}, {"签到", 60}, {"缺席", 60},
+                                {"上座率", 70}});
+    DBGrid1->model()->setHeaderData(0, Qt::Horizontal, byCaption());
+    delete DBChart1;
+    DBChart1 = report::makeChartView(fillRateChart(ADOQ_tktj), this);
+    DBChart1->setObjectName("DBChart1");
+    DBChart1->setMinimumHeight(220);
+    layout_->addWidget(DBChart1, 1);
+}
+
+void TtktjForm::run() {
+    const QDate today = Clock::today();
+    const QDate first(today.year(), today.month(), 1);
+    DateEdit1->setDate(first);
+    DateEdit2->setDate(first.addMonths(1).addDays(-1));
+    ComboBox1->setCurrentIndex(0);
+    fetch(StatsBy::Item, DayRange(DateEdit1->date(), DateEdit2->date()));
+    ui::execModal(*this);
+    ADOQ_tktj.close();
+}
+
+void TtktjForm::BitBtn1Click() {
+    fetch(ComboBox1->currentIndex() == 1 ? StatsBy::Coach : StatsBy::Item,
+          DayRange(DateEdit1->date(), DateEdit2->date()));
+}
+
+void TtktjForm::SpeedButton1Click() {
+    report::TMorvPreview::preview(statsReport(ADOQ_tktj, byCaption(), fetched_, Clock::nowText()));
+}
+
+void TtktjForm::SpeedButton2Click() {
+    report::TMorvPreview::preview(report::chartReport(fillRateChart(ADOQ_tktj), QStringLiteral("团课上座率"),
+                                                      fetched_.caption(), QStringLiteral("打印时间：") + Clock::nowText()));
+}
+
+void TtktjForm::SpeedButton3Click() { ui::exportGridToCsv(DBGrid1, QStringLiteral("团课统计"), this); }
+
+} // namespace velmo::classes
