@@ -1,5 +1,6 @@
 #pragma once
 #include "data/qelvoDM.h"
+#include "data/settings.h"
 #include "platform/notice.h"
 
 #include <QObject>
@@ -20,6 +21,9 @@ public:
     data::TqelvoDMForm& dm() { return dm_; }
     const QString& operatorName() const { return operator_; }
     void setOperator(const QString& name);
+    // Which desk this program is (its shifts are its own); the settings file's by default.
+    const QString& desk() const { return desk_; }
+    void setDesk(const QString& desk) { desk_ = desk; }
     bool isSuperUser() const;
 
     // Allowed without a message (the super user always; others need a ticked row).
@@ -35,6 +39,7 @@ private:
     data::TqelvoDMForm& dm_;
     ShowMessage show_;
     QString operator_;
+    QString desk_ = data::AppSettings::deskName();
 };
 
 // The refusal text of a guarded function, as the administrator's table has it.

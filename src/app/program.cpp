@@ -295,10 +295,10 @@ void plugShift(TmainForm& m, access::Session& session) {
     m.addMenuItem(QStringLiteral("系统设置"), QStringLiteral("交班对账"), "N45", [handover] { handover->run(); });
     m.setAction("SpeedButton10", [handover, &m, &session] {
         db::Connection& c = session.dm().mainADOC();
-        if (shift::currentShift(c) &&
+        if (shift::currentShift(c, session.desk()) &&
             ui::Msg::confirm(QStringLiteral("交班前是否查看本班的交班对账？"), ui::kCaption, ui::Buttons::YesNo))
             handover->run();
-        if (m.reloginForm->run()) shift::beginShift(c, session.operatorName());
+        if (m.reloginForm->run()) shift::beginShift(c, session.operatorName(), session.desk());
     });
 }
 } // namespace
@@ -446,7 +446,7 @@ void Program::afterLogin() {
     }
     // The operator's shift begins; a failure to record it does not keep them out.
     try {
-        shift::beginShift(dm_->mainADOC(), session_->operatorName());
+        shift::beginShift(dm_->mainADOC(), session_->operatorName(), session_->desk());
     } catch (const db::DbError& e) {
         ui::Msg::error(QStringLiteral("无法记录交班：") + cause::explain(e));
     }
@@ -467,7 +467,7 @@ int Program::exec() { return qApp->exec(); }
 
 void Program::exitWithBackup() {
     try {
-        shift::endOpenShifts(dm_->mainADOC());
+        shift::endOpenShifts(dm_->mainADOC(), session_->desk());
     } catch (const db::DbError& e) {
         ui::Msg::error(QStringLiteral("无法记录交班：") + cause::explain(e));
     }

@@ -38,8 +38,8 @@ void insertTopUp(db::Connection& c, const TopUpRow& r) {
 qint64 insertLockerLedgerRow(db::Connection& c, const LockerLedgerRow& r) {
     db::Query::run(c,
                    "insert into [衣柜出租] ([会员卡号],[会员姓名],[会员类型],[衣柜编号],[登记日期],[出租状态],"
-                   "[起始日期],[截止日期],[租金],[押金],[备注]) "
-                   "values(:hykh,:hyxm,:hylx,:ygbh,:djrq,:czzt,:qsrq,:jzrq,:zj,:yj,:bz)",
+                   "[起始日期],[截止日期],[租金],[押金],[备注],[操作员]) "
+                   "values(:hykh,:hyxm,:hylx,:ygbh,:djrq,:czzt,:qsrq,:jzrq,:zj,:yj,:bz,:czy)",
                    {{"hykh", r.card},
                     {"hyxm", r.name},
                     {"hylx", r.type},
@@ -50,7 +50,8 @@ qint64 insertLockerLedgerRow(db::Connection& c, const LockerLedgerRow& r) {
                     {"jzrq", dateOrNull(r.until)},
                     {"zj", QVariant::fromValue(r.rent)},
                     {"yj", QVariant::fromValue(r.deposit)},
-                    {"bz", r.remark}});
+                    {"bz", r.remark},
+                    {"czy", r.operatorName}});
     return c.lastInsertId();
 }
 

@@ -40,6 +40,7 @@ struct LockerLedgerRow {
     QDate from, until;           // 起始日期, 截止日期
     Money rent, deposit;         // 租金, 押金 (a return books the deposit back as negative)
     QString remark;              // 备注
+    QString operatorName = {};   // 操作员: who took the rent or gave the deposit back
 };
 // Returns the key the row got.
 qint64 insertLockerLedgerRow(db::Connection& c, const LockerLedgerRow& row);

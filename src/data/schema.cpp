@@ -68,7 +68,9 @@ std::vector<Table> buildTables() {
         {"衣柜出租", {{"编号", T::AutoId}, {"会员卡号", T::Text}, {"会员姓名", T::Text},
                     {"会员类型", T::Text}, {"衣柜编号", T::Text}, {"登记日期", T::DateTime},
                     {"出租状态", T::Text}, {"起始日期", T::Date}, {"截止日期", T::Date},
-                    {"租金", T::Money}, {"押金", T::Money}, {"备注", T::Text}}},
+                    {"租金", T::Money}, {"押金", T::Money}, {"备注", T::Text},
+                    // Added later: who took the rent or gave the deposit back (empty on older rows).
+                    {"操作员", T::Text}}},
         {"临时衣柜出租", {{"衣柜编号", T::Text}, {"衣柜名称", T::Text}, {"登记日期", T::DateTime},
                        {"起始日期", T::Date}, {"截止日期", T::Date}, {"租金", T::Money},
                        {"押金", T::Money}, {"备注", T::Text}}, true},
@@ -139,7 +141,9 @@ std::vector<Table> buildTables() {
                     {"起始私教编号", T::Integer}, {"截止私教编号", T::Integer}, {"交班收入", T::Money},
                     {"交班现金", T::Money}, {"交班储值卡", T::Money}, {"交班银行卡", T::Money},
                     {"交班微信", T::Money}, {"交班支付宝", T::Money}, {"交班支出", T::Money},
-                    {"应有现金", T::Money}}, false, true},
+                    {"应有现金", T::Money},
+                    // Added later: the desk the shift was worked at (empty on older rows).
+                    {"前台", T::Text}}, false, true},
         // Group classes: what is taught, when and where, and who booked a place.
         {"团课项目", {{"编号", T::AutoId}, {"项目名称", T::Text}, {"时长", T::Integer, "60"},
                     {"默认人数", T::Integer, "20"}, {"扣次数", T::Integer, "1"}, {"说明", T::Text},

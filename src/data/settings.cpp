@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -413,6 +414,11 @@ QString AppSettings::pendingDatabasePassword() { return read("DbPasswordNew", QS
 QString AppSettings::setPendingDatabasePassword(const QString& pw) {
     if (pw.isEmpty()) return IniFile(AppPaths::iniFile()).removeValue(kSection, QStringLiteral("DbPasswordNew"));
     return write("DbPasswordNew", pw);
+}
+QString AppSettings::deskName() {
+    const QString named = read("Desk", QString()).trimmed();
+    if (!named.isEmpty()) return named;
+    return QSysInfo::machineHostName() + u':' + QDir::toNativeSeparators(AppPaths::programDir());
 }
 QString AppSettings::backupDir() { return read("BackupDir", defaultBackupDir()); }
 QString AppSettings::setBackupDir(const QString& dir) { return write("BackupDir", dir); }

@@ -119,6 +119,11 @@ public:
     // removes the key.
     static QString pendingDatabasePassword();
     static QString setPendingDatabasePassword(const QString& pw);
+    // Which desk this program is, for the shifts several desks work at once:
+    // "Desk" when set (a name the administrator gives), otherwise the host
+    // name and the program folder ("前台电脑:C:\velmo"), so two computers
+    // differ and a program folder copied to another computer is another desk.
+    static QString deskName();
     static QString backupDir();                   // "BackupDir"
     static QString setBackupDir(const QString& dir);
 

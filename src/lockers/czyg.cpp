@@ -124,6 +124,7 @@ void TczygForm::BitBtn1Click() {
     r.rent = CurrencyEdit1->value();
     r.remark = Edit2->text();
     r.keepType = false;
+    r.operatorName = session_.operatorName();
     const auto o = rentLocker(session_.dm().mainADOC(), r);
     if (!o) {
         ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);

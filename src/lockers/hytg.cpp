@@ -70,7 +70,7 @@ bool ThytgForm::runFromPanel(const QString& card, const QString& number, const Q
 bool ThytgForm::runFromManagement(const Locker& l) { return open(Mode::Management, l, l.name, l.renter); }
 
 void ThytgForm::BitBtn1Click() {
-    const auto o = returnLocker(session_.dm().mainADOC(), number_);
+    const auto o = returnLocker(session_.dm().mainADOC(), number_, session_.operatorName());
     if (!o) {
         ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
         return;

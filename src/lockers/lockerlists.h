@@ -13,15 +13,19 @@ inline const QString kLockerStateSql = QStringLiteral("select * from [衣柜设�
 
 // The ledger of a period in locker order (then as rented). Two forms give the
 // same rows in the same order: a short period is found through the date index
-// and sorted; a long one walks ix衣柜出租_柜号, which holds every column in
-// this order, so nothing is sorted or read from the table. The "||''" keeps the
+// and sorted; a long one walks ix衣柜出租_柜号, which holds every column listed
+// here, so nothing is sorted or read from the table. The "||''" keeps the
 // engine off the date index for the walk.
+#define VELMO_RENTAL_LEDGER_COLUMNS \
+    "select [编号],[会员卡号],[会员姓名],[会员类型],[衣柜编号],[登记日期],[出租状态],[起始日期],[截止日期]," \
+    "[租金],[押金],[备注] from [衣柜出租] "
 inline const QString kRentalLedgerSql = QStringLiteral(
-    "select * from [衣柜出租] where [登记日期]>=:rq1 and [登记日期]<:rq2 "
+    VELMO_RENTAL_LEDGER_COLUMNS "where [登记日期]>=:rq1 and [登记日期]<:rq2 "
     "order by [衣柜编号],[登记日期],[编号]");
 inline const QString kRentalLedgerWalkSql = QStringLiteral(
-    "select * from [衣柜出租] where [登记日期]||''>=:rq1 and [登记日期]||''<:rq2 "
+    VELMO_RENTAL_LEDGER_COLUMNS "where [登记日期]||''>=:rq1 and [登记日期]||''<:rq2 "
     "order by [衣柜编号],[登记日期],[编号]");
+#undef VELMO_RENTAL_LEDGER_COLUMNS
 
 // The form for `range`: the walk once the period holds more than a 32nd of
 // the ledger (where sorting starts to cost more than walking the whole index).

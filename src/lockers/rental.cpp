@@ -92,7 +92,7 @@ Outcome<Rental, RentField> rentLocker(db::Connection& c, const RentRequest& r) {
     out.deposit = locker->deposit;
     data::LockerRental rental;
     rental.ledger = {out.card, out.name, out.type, out.locker, now, {}, out.from, out.until, out.rent, out.deposit,
-                     r.remark.trimmed()};
+                     r.remark.trimmed(), r.operatorName};
     rental.lockerId = locker->id;
     rental.temporary = out.temporary;
     rental.typeOnLocker = r.keepType;
@@ -175,7 +175,8 @@ Outcome<Renewal, RentField> renewLocker(db::Connection& c, const RenewRequest& r
         const QDate start = locker->until.isValid() ? locker->until : Clock::today();
         out.rentalId = data::insertLockerLedgerRow(
             c, {locker->card, member ? member->name : locker->renter, member ? member->type : locker->renterType,
-                locker->number, Clock::now(), kRented, start, r.until, r.amount, Money(), r.remark.trimmed()});
+                locker->number, Clock::now(), kRented, start, r.until, r.amount, Money(), r.remark.trimmed(),
+                r.operatorName});
         out.appended = true;
     }
     db::Query::run(c, "update [衣柜设置] set [到期日期]=:dqrq,[临时出租]=:lscz,[出租编号]=:czbh where [编号]=:bh",
@@ -186,7 +187,7 @@ Outcome<Renewal, RentField> renewLocker(db::Connection& c, const RenewRequest& r
     return R::ok(out);
 }
 
-Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& number) {
+Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& number, const QString& operatorName) {
     using R = Outcome<ReturnDone, RentField>;
     db::Transaction t(c);
     const auto locker = lockerByNumber(c, number.trimmed());
@@ -206,7 +207,7 @@ Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& nu
         const auto member = data::readMember(c, locker->card);
         data::insertLockerLedgerRow(c, {locker->card, member ? member->name : locker->renter,
                                         member ? member->type : QString(""), locker->number, Clock::now(), kReturned,
-                                        {}, {}, Money(), -locker->deposit, QString("")});
+                                        {}, {}, Money(), -locker->deposit, QString(""), operatorName});
         if (member) out.renter = member->name;
         out.ledgerRow = true;
         data::noteMemberChanged(c, locker->card);

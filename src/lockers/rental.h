@@ -28,6 +28,7 @@ struct RentRequest {
     // The member-panel path keeps the renter's card type on the locker; the
     // management window's rent dialog leaves it empty.
     bool keepType = true;
+    QString operatorName;   // who takes the rent and the deposit
 };
 
 struct Rental {
@@ -60,6 +61,9 @@ struct RenewRequest {
     QDate until;            // the new end
     Money amount;           // rent paid for the renewal
     QString remark;         // replaces the rental's remark
+    // Who takes the rent: kept on a ledger row the renewal appends. A renewed
+    // row keeps the operator who rented it out.
+    QString operatorName = {};
 };
 
 struct Renewal {
@@ -82,8 +86,10 @@ struct ReturnDone {
 };
 
 // Frees the locker; with a renter, also clears the member's 衣柜编号 (only
-// where it names this locker) and appends the 退柜 row refunding the deposit.
-Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& locker);
+// where it names this locker) and appends the 退柜 row refunding the deposit,
+// given back by `operatorName`.
+Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& locker,
+                                            const QString& operatorName = {});
 
 // What the member panel's locker button opens for the member `card`, whose
 // 衣柜编号 reads `shown`. The member's number can be stale (the locker freed in

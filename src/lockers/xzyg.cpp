@@ -212,6 +212,7 @@ void TxzygForm::BitBtn1Click() {
         r.until = DateEdit2->date();
         r.rent = CurrencyEdit1->value();
         r.remark = r.temporary ? Edit3->text() : Edit2->text();
+        r.operatorName = session_.operatorName();
         const auto o = rentLocker(c, r);
         if (!o) {
             ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);

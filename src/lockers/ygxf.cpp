@@ -99,7 +99,8 @@ bool TygxfForm::runFromManagement(const Locker& l) { return open(Mode::Managemen
 
 void TygxfForm::BitBtn1Click() {
     if (!CurrencyEdit1->check()) return;
-    const auto o = renewLocker(session_.dm().mainADOC(), {number_, DateEdit1->date(), CurrencyEdit1->value(), Edit1->text()});
+    const auto o = renewLocker(session_.dm().mainADOC(), {number_, DateEdit1->date(), CurrencyEdit1->value(),
+                                                          Edit1->text(), session_.operatorName()});
     if (!o) {
         ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
         return;

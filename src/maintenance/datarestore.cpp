@@ -4,7 +4,10 @@
 #include "data/settings.h"
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/windowparts.h"
+#include "platform/cause.h"
 #include "platform/clock.h"
+#include "platform/db/error.h"
+#include "shift/shifts.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -105,6 +108,14 @@ void TrestoreForm::BitBtn1Click() {
         done = restore(*typed);
     }
     BitBtn1->setEnabled(true);
+    // The restored file's shifts are the backup's: they end, and the operator at this desk works on in one of his own.
+    if (done) {
+        try {
+            shift::restartShiftsAfterRestore(session_.dm().mainADOC(), session_.operatorName(), session_.desk());
+        } catch (const db::DbError& e) {
+            ui::Msg::error(QStringLiteral("无法记录交班：") + cause::explain(e));
+        }
+    }
     // The connection was closed and opened again (on the new file or the old one).
     resetFrontDesk(session_, reset_);
     if (!done) {

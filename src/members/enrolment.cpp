@@ -274,7 +274,8 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
     if (locker && !e.locker.isEmpty()) {
         data::LockerRental rental;
         rental.ledger = {e.card,          e.name,         e.type,         locker->number, locker->registered, {},
-                         locker->from,    locker->until,  locker->rent,   locker->deposit, locker->remark};
+                         locker->from,    locker->until,  locker->rent,   locker->deposit, locker->remark,
+                         operatorName};
         // The row just written, whatever other rentals were added meanwhile.
         e.rentalId = data::rentLockerRows(c, rental);
         // The staged choice is used up.

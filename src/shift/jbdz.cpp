@@ -20,11 +20,16 @@ namespace {
 // Earlier shifts show other operators' takings: the business report's right.
 const QString kManagerRight = QStringLiteral("营业报表");
 
-QString shiftItemText(const Shift& s) {
-    return QStringLiteral("%1  %2  %3 至 %4")
-        .arg(s.id)
-        .arg(s.operatorName, Clock::dateTimeText(s.start),
-             s.isOpen() ? QStringLiteral("当前班次") : Clock::dateTimeText(s.end));
+// Another desk's shift says whose desk it was; an open one of another desk is not this desk's current shift.
+QString shiftItemText(const Shift& s, const QString& desk) {
+    const bool elsewhere = !s.desk.isEmpty() && s.desk != desk;
+    QString text = QStringLiteral("%1  %2  %3 至 %4")
+                       .arg(s.id)
+                       .arg(s.operatorName, Clock::dateTimeText(s.start),
+                            !s.isOpen() ? Clock::dateTimeText(s.end)
+                                        : elsewhere ? QStringLiteral("现在") : QStringLiteral("当前班次"));
+    if (elsewhere) text += QStringLiteral("  （%1）").arg(s.desk);
+    return text;
 }
 } // namespace
 
@@ -99,8 +104,8 @@ TjbdzForm::TjbdzForm(access::Session& session, QWidget* parent) : QDialog(parent
 void TjbdzForm::prepare() {
     ComboBox1->clear();
     ComboBox1->setEnabled(false);
-    const auto current = currentShift(session_.dm().mainADOC());
-    if (current) ComboBox1->addItem(shiftItemText(*current), current->id);
+    const auto current = currentShift(session_.dm().mainADOC(), session_.desk());
+    if (current) ComboBox1->addItem(shiftItemText(*current, session_.desk()), current->id);
     display(current);
 }
 
@@ -148,7 +153,7 @@ void TjbdzForm::BitBtn1Click() {
     if (!session_.check(kManagerRight)) return;
     const qint64 showing = shown_ ? shown_->shift.id : 0;
     ComboBox1->clear();
-    for (const Shift& s : recentShifts(session_.dm().mainADOC())) ComboBox1->addItem(shiftItemText(s), s.id);
+    for (const Shift& s : recentShifts(session_.dm().mainADOC())) ComboBox1->addItem(shiftItemText(s, session_.desk()), s.id);
     ComboBox1->setEnabled(true);
     const int at = ComboBox1->findData(showing);
     ComboBox1->setCurrentIndex(at >= 0 ? at : 0);
@@ -163,7 +168,7 @@ void TjbdzForm::ComboBox1Change() {
 void TjbdzForm::SpeedButton1Click() {
     // Re-read the shift: an open one now runs to this moment.
     const qint64 id = shown_ ? shown_->shift.id : 0;
-    display(id ? findShift(session_.dm().mainADOC(), id) : currentShift(session_.dm().mainADOC()));
+    display(id ? findShift(session_.dm().mainADOC(), id) : currentShift(session_.dm().mainADOC(), session_.desk()));
 }
 
 report::ReportDocument TjbdzForm::slipDocument() const {

@@ -19,7 +19,7 @@ QString lengthText(qint64 seconds) {
 namespace {
 
 const QString kColumns = QStringLiteral(
-    "select [编号],[操作员],[开始时间],[结束时间],[起始支出编号],[截止支出编号],[起始私教编号],[截止私教编号],"
+    "select [编号],[操作员],[前台],[开始时间],[结束时间],[起始支出编号],[截止支出编号],[起始私教编号],[截止私教编号],"
     "[应有现金] "
     "from [交班记录] ");
 
@@ -27,6 +27,7 @@ Shift read(const db::Query& q) {
     Shift s;
     s.id = q.integer("编号");
     s.operatorName = q.text("操作员");
+    s.desk = q.isNull("前台") ? QString() : q.text("前台");
     s.start = Clock::parseDateTime(q.text("开始时间"));
     if (!q.isNull("结束时间") && !q.text("结束时间").isEmpty()) s.end = Clock::parseDateTime(q.text("结束时间"));
     s.expensesAfter = q.integer("起始支出编号");
@@ -41,17 +42,25 @@ qint64 lastKey(db::Connection& c, const QString& table) {
     return db::Query::scalar(c, "select max([编号]) from [" + table + "]").toLongLong();
 }
 
-std::vector<Shift> openShifts(db::Connection& c) {
+// The desk's own open shifts, with those of no desk (recorded before desks
+// were told apart).
+const QString kOfDesk = QStringLiteral("([前台]=:qt or [前台]='' or [前台] is null) ");
+
+enum class Which { Desk, Every };
+
+std::vector<Shift> openShifts(db::Connection& c, Which which, const QString& desk) {
     std::vector<Shift> out;
-    db::Query q(c, kColumns + "where [结束时间] is null order by [编号]");
+    db::Query q(c, kColumns + "where [结束时间] is null " + (which == Which::Desk ? "and " + kOfDesk : QString()) +
+                       "order by [编号]");
+    if (which == Which::Desk) q.bind("qt", desk);
     while (q.next()) out.push_back(read(q));
     return out;
 }
 
-void endAll(db::Connection& c, const QDateTime& now) {
+void endAll(db::Connection& c, const QDateTime& now, Which which, const QString& desk) {
     const qint64 expenses = lastKey(c, QStringLiteral("费用支出"));
     const qint64 coaching = lastKey(c, QStringLiteral("购买私教"));
-    for (Shift s : openShifts(c)) {
+    for (Shift s : openShifts(c, which, desk)) {
         s.end = now;
         s.expensesUpTo = std::max(expenses, s.expensesAfter);
         s.coachingUpTo = std::max(coaching, s.coachingAfter);
@@ -75,21 +84,21 @@ void endAll(db::Connection& c, const QDateTime& now) {
     }
 }
 
-} // namespace
-
-Shift beginShift(db::Connection& c, const QString& operatorName) {
+Shift begin(db::Connection& c, const QString& operatorName, const QString& desk, Which ending) {
     const QDateTime now = Clock::now();
     db::Transaction t(c);
-    endAll(c, now);
+    endAll(c, now, ending, desk);
     Shift s;
     s.operatorName = operatorName;
+    s.desk = desk;
     s.start = now;
     s.expensesAfter = lastKey(c, QStringLiteral("费用支出"));
     s.coachingAfter = lastKey(c, QStringLiteral("购买私教"));
     db::Query::run(c,
-                   "insert into [交班记录] ([操作员],[开始时间],[结束时间],[起始支出编号],[截止支出编号],"
-                   "[起始私教编号],[截止私教编号]) values(:czy,:kssj,null,:zc,:zc,:sj,:sj)",
+                   "insert into [交班记录] ([操作员],[前台],[开始时间],[结束时间],[起始支出编号],[截止支出编号],"
+                   "[起始私教编号],[截止私教编号]) values(:czy,:qt,:kssj,null,:zc,:zc,:sj,:sj)",
                    {{"czy", operatorName},
+                    {"qt", desk},
                     {"kssj", Clock::dateTimeText(now)},
                     {"zc", s.expensesAfter},
                     {"sj", s.coachingAfter}});
@@ -98,14 +107,25 @@ Shift beginShift(db::Connection& c, const QString& operatorName) {
     return s;
 }
 
-void endOpenShifts(db::Connection& c) {
+} // namespace
+
+Shift beginShift(db::Connection& c, const QString& operatorName, const QString& desk) {
+    return begin(c, operatorName, desk, Which::Desk);
+}
+
+Shift restartShiftsAfterRestore(db::Connection& c, const QString& operatorName, const QString& desk) {
+    return begin(c, operatorName, desk, Which::Every);
+}
+
+void endOpenShifts(db::Connection& c, const QString& desk) {
     db::Transaction t(c);
-    endAll(c, Clock::now());
+    endAll(c, Clock::now(), Which::Desk, desk);
     t.commit();
 }
 
-std::optional<Shift> currentShift(db::Connection& c) {
-    db::Query q(c, kColumns + "where [结束时间] is null order by [编号] desc");
+std::optional<Shift> currentShift(db::Connection& c, const QString& desk) {
+    db::Query q(c, kColumns + "where [结束时间] is null and " + kOfDesk + "order by [编号] desc");
+    q.bind("qt", desk);
     if (!q.next()) return std::nullopt;
     return read(q);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The shifts at the desk: one begins when an operator logs in or takes over
-// ("换班登录") and ends at the next shift change or at the exit. Each is a row
-// of [交班记录]; its end writes the totals the hand-over statement showed.
+// The shifts at each desk: one begins when an operator logs in or takes over
+// ("换班登录") at a desk and ends at that desk's next shift change or exit.
+// Each is a row of [交班记录] naming its desk (several desks work on one club
+// at once); its end writes the totals the hand-over statement showed. Rows of
+// shifts recorded before desks were told apart have no desk: any desk ends
+// such a shift still open, as it did then.
 #include "platform/money.h"
 
 #include <QDateTime>
@@ -16,6 +19,7 @@ namespace velmo::shift {
 struct Shift {
     qint64 id = 0;
     QString operatorName;
+    QString desk;      // where it was worked; empty on older rows
     QDateTime start;
     QDateTime end;     // invalid while the shift is open
     // [费用支出] and [购买私教] keep only the day of a row, too coarse to tell
@@ -38,15 +42,20 @@ struct Shift {
 // "8小时05分" (a shift of several days counts all its hours).
 QString lengthText(qint64 seconds);
 
-// Begins a shift for `operatorName` at Clock::now(). A shift still open (the
-// one handed over, or one the program left open when it did not exit
-// normally) ends first: one desk hands over one drawer.
-Shift beginShift(db::Connection& c, const QString& operatorName);
-// Ends every open shift at Clock::now(), writing their totals.
-void endOpenShifts(db::Connection& c);
+// Begins a shift for `operatorName` at `desk` at Clock::now(). The desk's
+// shift still open (the one handed over, or one the program left open when it
+// did not exit normally) ends first: one desk hands over one drawer. Other
+// desks' shifts go on.
+Shift beginShift(db::Connection& c, const QString& operatorName, const QString& desk);
+// Ends the desk's open shifts at Clock::now(), writing their totals.
+void endOpenShifts(db::Connection& c, const QString& desk);
+// After a restore: the restored file's open shifts (of every desk, as the
+// backup caught them) end now, and the operator at `desk` begins one, as a
+// login does.
+Shift restartShiftsAfterRestore(db::Connection& c, const QString& operatorName, const QString& desk);
 
-// The open shift (the newest when several are open); none before a login.
-std::optional<Shift> currentShift(db::Connection& c);
+// The desk's open shift (the newest when several are open); none before a login.
+std::optional<Shift> currentShift(db::Connection& c, const QString& desk);
 std::optional<Shift> findShift(db::Connection& c, qint64 id);
 // Newest first, at most `limit`.
 std::vector<Shift> recentShifts(db::Connection& c, int limit = 1000);

@@ -128,13 +128,15 @@ void coaching(db::Connection& c, const Shift& s, const Bounds& b, Takings& t) {
     }
 }
 
-void lockers(db::Connection& c, const Bounds& b, Takings& t) {
-    // Rent and deposits are paid at the desk in cash.
+void lockers(db::Connection& c, const Shift& s, const Bounds& b, Takings& t) {
+    // Rent and deposits are paid at the desk in cash. Rows written before the
+    // ledger named its operator count by their time alone.
     db::Query q(c, "select sum(case when [租金]<>0 then 1 else 0 end) as rn,sum([租金]) as rent,"
                    "sum(case when [押金]>0 then 1 else 0 end) as dn,sum(case when [押金]>0 then [押金] else 0 end) as dep,"
                    "sum(case when [押金]<0 then 1 else 0 end) as bn,sum(case when [押金]<0 then [押金] else 0 end) as back "
-                   "from [衣柜出租] where [登记日期]>=:t1 and [登记日期]<:t2");
-    q.bind("t1", b.from).bind("t2", b.to);
+                   "from [衣柜出租] where [登记日期]>=:t1 and [登记日期]<:t2 "
+                   "and ([操作员]=:czy or [操作员]='' or [操作员] is null)");
+    q.bind("t1", b.from).bind("t2", b.to).bind("czy", s.operatorName);
     if (!q.next()) return;
     const auto fill = [&t](Kind k, qint64 n, Money m) {
         Line& l = t[k];
@@ -167,7 +169,7 @@ Takings shiftTakings(db::Connection& c, const Shift& s) {
     topUps(c, s, b, t);
     ledger(c, s, b, t);
     coaching(c, s, b, t);
-    lockers(c, b, t);
+    lockers(c, s, b, t);
     expenses(c, s, b, t);
     return t;
 }

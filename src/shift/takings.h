@@ -58,8 +58,8 @@ struct Takings {
 
 // The takings of `s` up to Clock::now() while it is open. Rows carry the
 // operator's name as it was written, so a shift stays readable after its
-// operator was deleted. Locker rows name no operator: those in the shift's
-// time count.
+// operator was deleted. Locker rows written before the ledger named its
+// operator count by the shift's time alone.
 Takings shiftTakings(db::Connection& c, const Shift& s);
 
 } // namespace velmo::shift

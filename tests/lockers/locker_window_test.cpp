@@ -205,6 +205,8 @@ TEST_F(LockerWindows, PanelRentsForTheDayThenReturnsDirectly) {
     EXPECT_EQ(locker("A1", "状态").toString(), "可用");
     EXPECT_EQ(scalar("select sum([押金]) from [衣柜出租]").toLongLong(), 0);
     EXPECT_TRUE(openPreviews().empty());   // no slip for a return
+    // The rental and the return name who took and gave back the money (the shift statement counts them so).
+    EXPECT_EQ(scalar("select count(*) from [衣柜出租] where [操作员]=:o", {{"o", session->operatorName()}}).toInt(), 2);
 }
 
 TEST_F(LockerWindows, PanelLongTermRentalRenewalAndLateBreakage) {
@@ -361,6 +363,7 @@ TEST_F(LockerWindows, ManagementWindowActsOnItsCurrentLocker) {
         EXPECT_EQ(locker("A3", "会员类型").toString(), "");
         EXPECT_FALSE(w.SpeedButton1->isEnabled());   // the current row is the rented A3 now
         EXPECT_EQ(w.ADOQ_ygcz.recordCount(), 1);     // today's ledger, reopened
+        EXPECT_EQ(scalar("select [操作员] from [衣柜出租] where [衣柜编号]='A3'").toString(), session->operatorName());
 
         // Returning B1 from here.
         select("B1");

@@ -10,6 +10,8 @@
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "maintenance/ysgc.h"
+#include "shift/shifts.h"
+#include "shift/takings.h"
 
 #include <QDir>
 #include <QTest>
@@ -208,6 +210,41 @@ TEST_F(MaintenanceWindows, RestoreAsksForTheEarlierPasswordOfAnOldBackup) {
     EXPECT_EQ(resets, 1);
     EXPECT_TRUE(form.passwordForm->Edit1->text().isEmpty());
     EXPECT_EQ(markerOf(dm->databasePath(), data::AppSettings::databasePassword()), "restored");
+}
+
+// Backed up during 超级用户's shift (another desk open too), handed over to 张三,
+// restored by 张三: the backup's shifts end at the restore and 张三 works on in his own.
+TEST_F(MaintenanceWindows, RestoreEndsTheBackupsShiftsAndBeginsOneForTheOperatorAtTheDesk) {
+    fixNow("2026-12-20 08:00:00");
+    const shift::Shift boss = shift::beginShift(conn(), data::kSuperUser, session->desk());
+    const shift::Shift other = shift::beginShift(conn(), "小李", "前台2");
+    QDir(home->path()).mkdir("b");
+    ASSERT_TRUE(backupDatabase(dm->databasePath(), home->file("b"), kTestPassword));
+    fixNow("2026-12-20 09:00:00");
+    insertRow(conn(), "操作人员", {{"操作人员", "张三"}, {"操作密码", "1"}});
+    shift::beginShift(conn(), "张三", session->desk());
+    session->setOperator("张三");
+
+    fixNow("2026-12-20 10:00:00");
+    TrestoreForm form(*session, progress, reset);
+    modal->on("TrestoreForm", clicking<TrestoreForm>([&](TrestoreForm& f) { f.Edit1->setText(home->file("b/qlv.xqb")); }));
+    form.run();
+    ASSERT_EQ(msgs->last().text, QStringLiteral("恭喜，您已经恢复数据成功！"));
+    for (const shift::Shift& s : {boss, other}) {
+        const auto ended = shift::findShift(conn(), s.id);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(ended->end, Clock::now()) << s.operatorName.toStdString();
+    }
+    const auto now = shift::currentShift(conn(), session->desk());
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->operatorName, "张三");
+    EXPECT_EQ(now->start, Clock::now());
+    EXPECT_EQ(scalar("select count(*) from [交班记录] where [结束时间] is null").toInt(), 1);
+    // What 张三 takes now is his shift's.
+    fixNow("2026-12-20 10:30:00");
+    insertRow(conn(), "金额记录", {{"会员卡号", "1"}, {"现金", QVariant::fromValue(Money::fromYuan(20))},
+                                  {"日期", "2026-12-20 10:15:00"}, {"操作员", "张三"}});
+    EXPECT_EQ(shift::shiftTakings(conn(), *now).drawerCash(), Money::fromYuan(20));
 }
 
 TEST_F(MaintenanceWindows, FailedRestoreSaysWhyAndStaysOpen) {

@@ -35,8 +35,9 @@ TEST(ShiftEntries, LoginShiftChangeAndExitRecordTheShiftsAndTheMenuOpensTheState
         p.login()->Edit1->setText(data::kInitialSuperPassword);
         p.login()->BitBtn1->click();
         app::TmainForm* m = p.mainForm();
-        auto first = shift::currentShift(c);
+        auto first = shift::currentShift(c, data::AppSettings::deskName());
         ASSERT_TRUE(first);
+        EXPECT_EQ(first->desk, m->session().desk());
         EXPECT_EQ(first->operatorName, data::kSuperUser);
         EXPECT_EQ(first->start, Clock::now());
 
@@ -66,7 +67,7 @@ TEST(ShiftEntries, LoginShiftChangeAndExitRecordTheShiftsAndTheMenuOpensTheState
         EXPECT_EQ(modal.opened(), std::vector<QString>({"jbdzForm", "TreloginForm"}));
         EXPECT_EQ(msgs.texts(), QStringList({"交班前是否查看本班的交班对账？"}));
         EXPECT_EQ(m->session().operatorName(), "前台");
-        auto second = shift::currentShift(c);
+        auto second = shift::currentShift(c, data::AppSettings::deskName());
         ASSERT_TRUE(second);
         EXPECT_EQ(second->operatorName, "前台");
         EXPECT_EQ(shift::findShift(c, first->id)->end, Clock::now());
@@ -90,7 +91,7 @@ TEST(ShiftEntries, LoginShiftChangeAndExitRecordTheShiftsAndTheMenuOpensTheState
     {
         auto dm = data::TqelvoDMForm::open(data::AppPaths::databaseFile(), data::AppSettings::databasePassword());
         db::Connection& c = dm->mainADOC();
-        EXPECT_FALSE(shift::currentShift(c));
+        EXPECT_FALSE(shift::currentShift(c, data::AppSettings::deskName()));
         const auto all = shift::recentShifts(c);
         ASSERT_EQ(all.size(), 2u);
         EXPECT_EQ(all[0].operatorName, "前台");

@@ -20,10 +20,10 @@ protected:
         DbTest::SetUp();
         // Yesterday's shift of another operator, then the super user's own.
         fixNow("2026-12-19 08:00:00");
-        beginShift(conn(), "小李");
+        beginShift(conn(), "小李", session->desk());
         sale("2026-12-19 09:00:00", 70, "小李");
         fixNow("2026-12-20 08:00:00");
-        beginShift(conn(), session->operatorName());
+        beginShift(conn(), session->operatorName(), session->desk());
         sale("2026-12-20 09:00:00", 25, session->operatorName());
         insertRow(conn(), "费用支出",
                   {{"日期", "2026-12-20"}, {"项目名称", "水费"}, {"金额", QVariant::fromValue(Money::fromYuan(5))},
@@ -143,6 +143,21 @@ TEST_F(ShiftWindowTest, EarlierShiftsNeedTheBusinessReportRight) {
     sale("2026-12-19 10:00:00", 3, "小李");
     form->SpeedButton1->click();
     EXPECT_EQ(form->Label4->text(), "应有现金：73.00（交班时：70.00）");
+}
+
+TEST_F(ShiftWindowTest, AnotherDesksNewerShiftIsNotThisDesksCurrentOne) {
+    fixNow("2026-12-20 10:30:00");
+    beginShift(conn(), "小张", "前台2");
+    form->prepare();
+    ASSERT_TRUE(form->shown());
+    EXPECT_EQ(form->shown()->shift.operatorName, data::kSuperUser);
+    EXPECT_EQ(form->Label4->text(), "应有现金：20.00");
+    form->BitBtn1->click();
+    ASSERT_EQ(form->ComboBox1->count(), 3);
+    EXPECT_TRUE(form->ComboBox1->itemText(0).contains("小张"));
+    EXPECT_TRUE(form->ComboBox1->itemText(0).endsWith("（前台2）"));
+    EXPECT_FALSE(form->ComboBox1->itemText(0).contains("当前班次"));
+    EXPECT_TRUE(form->ComboBox1->itemText(1).contains("当前班次"));
 }
 
 TEST_F(ShiftWindowTest, WithoutAnyShiftTheWindowSaysSoAndPrintsNothing) {
