@@ -80,6 +80,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFileInfo>
@@ -89,6 +90,7 @@ namespace velmo::app {
 Program::Program() = default;
 
 Program::~Program() {
+    db::setReconnectNotice({});
     delete splash_.data();
 }
 
@@ -161,6 +163,23 @@ bool Program::start() {
         ui::Msg::error(startFailureText(QStringLiteral("无法创建程序窗口"),
                                         dbe ? cause::explain(*dbe) : cause::ofText(QString::fromLocal8Bit(e.what()))));
         return false;
+    }
+
+    // A desk on the server says so while it connects again after a break
+    // (a few seconds at most); painted at once, no input let through meanwhile.
+    if (dm_->onServer()) {
+        QPointer<QLabel> notice = new QLabel(db::lost_text::kReconnecting, main_.get(),
+                                             Qt::Dialog | Qt::FramelessWindowHint);
+        notice->setObjectName("reconnectNotice");
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setFrameShape(QFrame::Panel);
+        notice->setFixedSize(360, 60);
+        db::setReconnectNotice([notice](bool on) {
+            if (!notice) return;
+            notice->setVisible(on);
+            if (on) notice->repaint();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     }
 
     // 5. The input method of the free-text fields.

@@ -115,6 +115,11 @@ OpenedStore openStore(const db::Progress& upgrading) {
         r.error = startFailureText(err, QString());
         return r;
     }
+    // A mistyped backend must not start an empty club of its own.
+    if (const QString err = data::AppSettings::databaseChoiceError(); !err.isEmpty()) {
+        r.error = err;
+        return r;
+    }
     // What a killed backup, restore or compaction left on disk goes first.
     maintenance::removeStaleTemporaries(data::AppPaths::databaseFile(), data::AppPaths::iniFile(),
                                         {maintenance::offeredBackupFolder(), data::AppSettings::backupDir()});

@@ -135,7 +135,11 @@ TqelvoDMForm::TqelvoDMForm(std::unique_ptr<db::Connection> conn, const QString& 
 
 TqelvoDMForm::~TqelvoDMForm() = default;
 
-void TqelvoDMForm::prepareConnection() { conn_->execScript(workTablesScript(conn_->backend())); }
+void TqelvoDMForm::prepareConnection() {
+    conn_->execScript(workTablesScript(conn_->backend()));
+    // A server connection made again after a break has none of the work tables.
+    conn_->setAfterReconnect([c = conn_.get()] { c->execScript(workTablesScript(c->backend())); });
+}
 
 std::unique_ptr<TqelvoDMForm> TqelvoDMForm::open(const QString& path, const QString& password,
                                                 const db::Progress& upgrading) {
@@ -152,6 +156,8 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::openServer(const db::ServerParams& p
     auto conn = db::Connection::openServer(params);
     {
         db::Transaction t(*conn);
+        // A second desk started at the same moment waits here and then finds the tables made.
+        conn->holdSchemaLock();
         const bool fresh = !conn->hasTable(QStringLiteral("会员信息"));
         conn->execScript(createScript(db::Backend::Server));
         if (fresh) insertShippedRows(*conn, password::hash(kInitialSuperPassword));

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -429,14 +430,45 @@ QString AppSettings::setReportPrinter(const QString& name) { return write("Repor
 bool AppSettings::directPrint() { return read("DirectPrint", QString()) == QLatin1String("1"); }
 QString AppSettings::setDirectPrint(bool on) { return write("DirectPrint", on ? QStringLiteral("1") : QStringLiteral("0")); }
 
+namespace {
+const QString kServerBackend = QStringLiteral("postgresql");
+const QString kFileBackend = QStringLiteral("file");
+
+// A port as the settings file may give it: empty (the client's default) or 1..65535.
+std::optional<int> portOf(const QString& text) {
+    if (text.isEmpty()) return 0;
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port < 1 || port > 65535) return std::nullopt;
+    return port;
+}
+} // namespace
+
 bool AppSettings::databaseOnServer() {
-    return read("Db", QString()).compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+    return read("Db", QString()).trimmed().compare(kServerBackend, Qt::CaseInsensitive) == 0;
+}
+
+QString AppSettings::databaseChoiceError() {
+    const QString ini = QFileInfo(AppPaths::iniFile()).fileName();
+    const QString db = read("Db", QString()).trimmed();
+    if (!db.isEmpty() && db.compare(kServerBackend, Qt::CaseInsensitive) != 0 &&
+        db.compare(kFileBackend, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("设置文件 %1 中的 Db=%2 无法识别：Db 只能是 postgresql（数据库服务器）或 file（本机数据库文件），"
+                              "不写即为本机数据库文件。为免误用一个新的空数据库，程序没有启动。")
+            .arg(ini, db);
+    if (!databaseOnServer()) return {};
+    if (read("PgHost", QString()).trimmed().isEmpty())
+        return QStringLiteral("设置文件 %1 中 Db=postgresql，但没有填写数据库服务器地址 PgHost，程序没有启动。").arg(ini);
+    const QString port = read("PgPort", QString()).trimmed();
+    if (!portOf(port))
+        return QStringLiteral("设置文件 %1 中的 PgPort=%2 不是端口号（1 到 65535 之间的整数），程序没有启动。").arg(ini, port);
+    return {};
 }
 
 db::ServerParams AppSettings::serverParams() {
     db::ServerParams p;
-    p.host = read("PgHost", QString());
-    p.port = read("PgPort", QString()).toInt();
+    p.host = read("PgHost", QString()).trimmed();
+    p.port = portOf(read("PgPort", QString()).trimmed()).value_or(0);
     p.database = read("PgDatabase", QStringLiteral("velmo"));
     p.user = read("PgUser", QString());
     p.sslMode = read("PgSslMode", QString());

@@ -139,9 +139,15 @@ public:
 
     // "Db=postgresql" keeps the club's database on a server that every desk
     // shares: "PgHost", "PgPort", "PgDatabase", "PgUser", "PgSslMode", the
-    // password from "DbPassword". Any other value, or none, is the embedded file.
+    // password from "DbPassword". "Db=file", an empty value or none is the
+    // embedded file.
     static bool databaseOnServer();
     static db::ServerParams serverParams();
+    // Why the start must stop before any database is opened: an unknown "Db"
+    // value (a mistyped backend would otherwise start an empty club of its
+    // own), or, on the server, a missing "PgHost" or a "PgPort" that is not a
+    // port. The sentence names the key and the value found; empty when usable.
+    static QString databaseChoiceError();
     // Writes the Pg keys, then "Db=postgresql" last, so a failed write leaves
     // the desk on its file.
     static QString setServerDatabase(const db::ServerParams& p);

@@ -52,6 +52,7 @@ MoveResult copyClubToServer(db::Connection& file, db::Connection& server) {
     }
     try {
         db::Transaction t(server);
+        server.holdSchemaLock();
         server.execScript(data::createScript(db::Backend::Server));
         for (const auto& table : data::tables()) {
             if (table.work) continue;
@@ -121,7 +122,11 @@ MoveResult moveClubToServer(db::Connection& file, const db::ServerParams& params
     }
     out = copyClubToServer(file, *server);
     if (!out.error.isEmpty()) return out;
-    if (const QString err = data::AppSettings::setServerDatabase(params); !err.isEmpty())
+    // Where the client library went (a host left empty found through its
+    // defaults), so every later start finds the same server again.
+    db::ServerParams where = server->serverEndpoint();
+    where.sslMode = params.sslMode;
+    if (const QString err = data::AppSettings::setServerDatabase(where); !err.isEmpty())
         out.error = QStringLiteral("数据已迁移到数据库服务器，但无法写入设置文件：%1").arg(err);
     return out;
 }

@@ -117,6 +117,46 @@ TEST_F(Startup, FailuresSayWhatFailedInChineseThenTheEngineText) {
     }
 }
 
+// A mistyped backend must not start an empty club of its own: the start stops
+// before any database is opened and names the key and the value it found.
+TEST_F(Startup, AnUnusableBackendSettingStopsTheStartNamingKeyAndValue) {
+    struct Case {
+        const char* ini;
+        const char* named;   // what the message must quote
+    };
+    const std::vector<Case> cases = {
+        {"[qelvo]\nDb=postgres\n", "Db=postgres"},
+        {"[qelvo]\nDb=sqlite\nPgHost=db1\n", "Db=sqlite"},
+        {"[qelvo]\nDb=postgresql\nPgDatabase=club\n", "PgHost"},
+        {"[qelvo]\nDb=postgresql\nPgHost=db1\nPgPort=54x2\n", "PgPort=54x2"},
+        {"[qelvo]\nDb=PostgreSQL\nPgHost=db1\nPgPort=70000\n", "PgPort=70000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        TempHome h;
+        msgs.clear();
+        writeIni(QString::fromUtf8(c.ini));
+        app::Program p;
+        EXPECT_FALSE(p.start());
+        ASSERT_EQ(msgs.messages().size(), 1u);
+        EXPECT_EQ(msgs.last().icon, ui::Icon::Error);
+        EXPECT_TRUE(msgs.lastText().contains(QString::fromUtf8(c.named))) << msgs.lastText().toStdString();
+        EXPECT_TRUE(msgs.lastText().contains(QStringLiteral("velmo.INI")));
+        EXPECT_FALSE(QFile::exists(h.databaseFile()));
+        EXPECT_EQ(p.login(), nullptr);
+    }
+    // The known words for the file still open it.
+    for (const char* ini : {"[qelvo]\nDb=file\n", "[qelvo]\nDb=\nPgPort=x\n"}) {
+        SCOPED_TRACE(ini);
+        TempHome h;
+        msgs.clear();
+        writeIni(QString::fromUtf8(ini));
+        app::Program p;
+        EXPECT_TRUE(p.start()) << msgs.lastText().toStdString();
+        EXPECT_TRUE(QFile::exists(h.databaseFile()));
+    }
+}
+
 TEST_F(Startup, PasswordFileOthersCouldReadIsMadeOwnerOnly) {
     writeIni("[qelvo]\nDbPassword=s3cret\n");
     ::chmod(QFile::encodeName(data::AppPaths::iniFile()).constData(), 0644);

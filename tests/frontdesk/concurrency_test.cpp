@@ -8,6 +8,7 @@
 #include "billing/sale.h"
 #include "frontdesk/checkin.h"
 #include "lockers/rental.h"
+#include "platform/db/transaction.h"
 #include "support/fixtures.h"
 
 #include <QElapsedTimer>
@@ -198,6 +199,60 @@ TEST_F(TwoDesks, LastUnitSoldAtTwoDesksLosesNeitherMovement) {
     EXPECT_DOUBLE_EQ(scalar("select [销售总数] from [商品信息] where [商品编号]='D1'").toDouble(), 5.0);
     EXPECT_EQ(count("商品进退单"), 2);
     EXPECT_EQ(count("会员消费"), 2);
+}
+
+// A desk that holds a member's row (a clerk between two steps, a desk that
+// hung inside its transaction) keeps the other desk waiting a few seconds at
+// most: it then refuses with a sentence the clerk understands and nothing of
+// its work is kept.
+TEST_F(TwoDesks, AWaitForARowAnotherDeskHoldsEndsSoonWithAPlainRefusal) {
+    if (!onServer()) GTEST_SKIP() << "the file's writer lock has its own busy timeout";
+    addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 0}});
+    addMember(conn(), "001", {{"会员类型", "次卡"}, {"有效次数", 5}, {"有效天数", 0}});
+    db::Transaction held(conn());
+    db::Query::run(conn(), "update [会员信息] set [备注说明]='甲' where [会员卡号]='001'");
+    frontdesk::CheckIn b(*deskB, "前台乙");
+    QElapsedTimer t;
+    t.start();
+    try {
+        b.record("001");
+        ADD_FAILURE() << "desk B went through a row desk A holds";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), QStringLiteral("另一台电脑正在修改同一条记录，请稍后再做一次。"));
+    }
+    EXPECT_LT(t.elapsed(), 8000) << "desk B was held as long as the old 15 s timeout";
+    held.commit();
+    EXPECT_EQ(member("001", "有效次数").toLongLong(), 5);
+    EXPECT_EQ(count("会员登记"), 0);
+    EXPECT_TRUE(b.record("001"));
+}
+
+// Two desks started in the same moment on an empty server database both
+// open it, and the club's shipped rows are there once.
+TEST_F(TwoDesks, TwoDesksStartingTogetherOnAnEmptyServerDatabaseBothOpen) {
+    if (!onServer()) GTEST_SKIP() << "a file is created once, under a temporary name";
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ServerDatabase empty(ServerDatabase::Contents::Empty);
+        std::atomic<int> ready{0};
+        std::vector<std::string> failures(2);
+        auto start = [&](int i) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            try {
+                data::TqelvoDMForm::openServer(empty.params()).reset();
+            } catch (const db::DbError& e) {
+                failures[size_t(i)] = e.text().toStdString();
+            }
+        };
+        std::thread one(start, 0), two(start, 1);
+        one.join();
+        two.join();
+        EXPECT_EQ(failures[0], "");
+        EXPECT_EQ(failures[1], "");
+        auto c = db::Connection::openServer(empty.params());
+        EXPECT_EQ(db::Query::scalar(*c, "select count(*) from [操作人员]").toLongLong(), 1);
+    }
 }
 
 } // namespace

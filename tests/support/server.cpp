@@ -4,6 +4,8 @@
 #include "support/fixtures.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace velmo::test {
@@ -15,6 +17,17 @@ db::ServerParams adminParams() {
     p.password = kTestPassword;
     return p;
 }
+
+namespace {
+void serverControl(const char* what) {
+    const QString ctl = qEnvironmentVariable("VELMO_PG_CTL");
+    ASSERT_FALSE(ctl.isEmpty()) << "VELMO_PG_CTL is not set: run the test through scripts/pgtest";
+    EXPECT_EQ(QProcess::execute(ctl, {QString::fromLatin1(what)}), 0) << "the test server did not " << what;
+}
+} // namespace
+
+void stopServer() { serverControl("stop"); }
+void startServer() { serverControl("start"); }
 
 namespace {
 db::Connection& admin() {

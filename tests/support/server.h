@@ -27,6 +27,12 @@ private:
     QString name_;
 };
 
+// Stops the test server as an administrator's restart does (every session
+// is told and closed), and starts it again; both wait until done. Only under
+// scripts/pgtest (its VELMO_PG_CTL), else the test fails.
+void stopServer();
+void startServer();
+
 // Parameters of the server's maintenance database (the one PGDATABASE names).
 db::ServerParams adminParams();
 

@@ -96,7 +96,8 @@ std::unique_ptr<Connection> Connection::openServer(const ServerParams& params) {
 Connection::Connection() = default;
 Connection::~Connection() { close(); }
 
-bool Connection::isOpen() const { return db_ != nullptr || (server_ && server_->pg); }
+// A server connection stays open across a broken link: the next statement makes it again.
+bool Connection::isOpen() const { return db_ != nullptr || server_ != nullptr; }
 
 void Connection::close() {
     if (db_) {
@@ -107,12 +108,14 @@ void Connection::close() {
 }
 
 void Connection::takeOver(std::unique_ptr<Connection> other) {
+    std::function<void()> after = server_ ? server_->afterReconnect : std::function<void()>();
     close();
     db_ = other->db_;
     server_ = std::move(other->server_);
     backend_ = other->backend_;
     path_ = other->path_;
     other->db_ = nullptr;
+    if (server_ && !server_->afterReconnect) server_->afterReconnect = std::move(after);
 }
 
 void Connection::noteChanged(const QString& key) {
@@ -141,10 +144,28 @@ sqlite3* Connection::handle() const {
 
 namespace {
 ServerState& serverOf(const std::unique_ptr<ServerState>& s) {
-    if (!s || !s->pg) throw DbError(QStringLiteral("数据库连接已关闭"));
+    if (!s) throw DbError(QStringLiteral("数据库连接已关闭"));
     return *s;
 }
+
+ReconnectNotice& noticeHolder() {
+    static ReconnectNotice n;
+    return n;
+}
 } // namespace
+
+void setReconnectNotice(ReconnectNotice notice) { noticeHolder() = std::move(notice); }
+const ReconnectNotice& reconnectNotice() { return noticeHolder(); }
+
+void Connection::setAfterReconnect(std::function<void()> f) {
+    if (server_) server_->afterReconnect = std::move(f);
+}
+
+ServerParams Connection::serverEndpoint() const {
+    ServerParams p = serverOf(server_).params;
+    p.password.clear();
+    return p;
+}
 
 void Connection::execScript(const QString& sql) {
     checkFault(sql);
@@ -172,6 +193,10 @@ void Connection::restartKeysAfterLargest(const QString& table, const QString& co
                                   "(select coalesce(max(\"%1\"), 0) + 1 from \"%2\"), false)").arg(c, t));
     q.bind("t", '"' + t + '"').bind("c", column);
     q.next();
+}
+
+void Connection::holdSchemaLock() {
+    if (isServer()) serverOf(server_).holdSchemaLock();
 }
 
 bool Connection::hasTable(const QString& name) const {
@@ -225,7 +250,7 @@ bool Connection::inTransaction() const {
     return sqlite3_get_autocommit(handle()) == 0;
 }
 QString Connection::lastErrorText() const {
-    if (isServer()) return server_ && server_->pg ? QString() : QStringLiteral("数据库连接已关闭");
+    if (isServer()) return server_ ? QString() : QStringLiteral("数据库连接已关闭");
     return errText(db_);
 }
 

@@ -28,6 +28,20 @@ struct ServerParams {
     QString password;   // never logged, shown or put in an error text
 };
 
+// Told when a server connection was found broken and is being made again
+// (true) and when that ended (false), so a window can say so meanwhile.
+using ReconnectNotice = std::function<void(bool reconnecting)>;
+void setReconnectNotice(ReconnectNotice notice);
+const ReconnectNotice& reconnectNotice();
+
+// The texts of a broken server connection, by what became of the work.
+namespace lost_text {
+inline const QString kReconnecting = QStringLiteral("与数据库服务器的连接已断开，正在重新连接……");
+inline const QString kNotDone = QStringLiteral("与数据库服务器的连接已断开，本次操作没有完成，请再做一次。");
+inline const QString kUnknown =
+    QStringLiteral("与数据库服务器的连接在保存时断开，无法确认本次操作是否已经保存，请先查看记录再决定是否重做。");
+} // namespace lost_text
+
 // A statement the caller is about to run, for Connection::sendAhead.
 struct Ahead {
     QString sql;
@@ -74,6 +88,11 @@ public:
     // `table`.`column` follows the largest one stored (the embedded file does
     // so by itself).
     void restartKeysAfterLargest(const QString& table, const QString& column);
+    // Inside a transaction: until it ends, every other desk creating or bringing
+    // up to date the schema waits for this one (the server's advisory lock;
+    // the file's writer lock already does it). Two desks started together on
+    // an empty server database would otherwise both create the same tables.
+    void holdSchemaLock();
     // True when the database holds a table of that name (the engine's own catalogue).
     bool hasTable(const QString& name) const;
     int changes() const;
@@ -98,6 +117,12 @@ public:
     // rows written.
     qint64 copyIn(const QString& table, const QStringList& columns,
                   const std::function<bool(QVariantList& row)>& next);
+    // Server only: called after a lost connection was made again, before the
+    // statement that needed it runs (the caller makes its work tables again).
+    void setAfterReconnect(std::function<void()> f);
+    // Server only: where the connection went (host, port, database, user as
+    // the client library resolved them; no password).
+    ServerParams serverEndpoint() const;
     // The times this connection waited for the server so far (0 on the file).
     int serverRoundTrips() const;
 

@@ -3,7 +3,17 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
+#include <QElapsedTimer>
+#include <QtDebug>
 #include <libpq-fe.h>
+#include <atomic>
+#include <thread>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 namespace velmo::db {
 
@@ -113,7 +123,28 @@ ServerState::~ServerState() {
     if (pg) PQfinish(pg);
 }
 
-std::unique_ptr<ServerState> ServerState::connect(const ServerParams& p) {
+namespace {
+// Marks a statement run again after a break, so it is run again only once.
+struct Rerun {
+    bool& flag;
+    explicit Rerun(bool& f) : flag(f) { flag = true; }
+    ~Rerun() { flag = false; }
+};
+
+// Numbers unique in the process: a plan kept by a statement object across a
+// new connection is never taken for one prepared there, nor named like one.
+int nextNumber() {
+    static std::atomic<int> n{0};
+    return ++n;
+}
+
+// A few seconds of trying again after a lost connection: a restarting server
+// is back within them, and the desk is never held longer.
+constexpr int kReconnectForMs = 3000;
+constexpr int kReconnectPauseMs = 300;
+
+// A connection to the server, or null with the client library's reason in `why`.
+PGconn* openHandle(const ServerParams& p, int timeoutSeconds, QString& why) {
     std::vector<QByteArray> keys, values;
     auto add = [&](const char* k, const QString& v) {
         if (v.isEmpty()) return;   // libpq's own default (PGHOST, PGPORT, ... or the local socket)
@@ -126,40 +157,207 @@ std::unique_ptr<ServerState> ServerState::connect(const ServerParams& p) {
     add("user", p.user);
     add("password", p.password);
     add("sslmode", p.sslMode);
-    add("connect_timeout", QStringLiteral("10"));
+    add("connect_timeout", QString::number(timeoutSeconds));
     add("client_encoding", QStringLiteral("UTF8"));
     add("application_name", QStringLiteral("velmo"));
+    // A server that vanished from the network is noticed within a minute, not hours.
+    add("keepalives", QStringLiteral("1"));
+    add("keepalives_idle", QStringLiteral("30"));
+    add("keepalives_interval", QStringLiteral("10"));
+    add("keepalives_count", QStringLiteral("3"));
     std::vector<const char*> k, v;
     for (size_t i = 0; i < keys.size(); ++i) { k.push_back(keys[i].constData()); v.push_back(values[i].constData()); }
     k.push_back(nullptr);
     v.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
+    if (c && PQstatus(c) == CONNECTION_OK) return c;
+    why = c ? trimmed(PQerrorMessage(c)) : QStringLiteral("out of memory");
+    if (c) PQfinish(c);
+    return nullptr;
+}
+
+// The SQLSTATE a connection attempt's failure stands for (the client library
+// gives only its text): the password or user refused, no such database, a
+// server starting up or shutting down, else the server not reached at all.
+QString connectState(const QString& why) {
+    const QString t = why.toLower();
+    if (t.contains(QLatin1String("authentication failed")) || t.contains(QLatin1String("no password supplied")) ||
+        t.contains(QLatin1String("password authentication")) || t.contains(QLatin1String("role \"")))
+        return QStringLiteral("28P01");
+    if (t.contains(QLatin1String("database \"")) && t.contains(QLatin1String("does not exist")))
+        return QStringLiteral("3D000");
+    if (t.contains(QLatin1String("starting up")) || t.contains(QLatin1String("shutting down")) ||
+        t.contains(QLatin1String("in recovery mode")))
+        return QStringLiteral("57P03");
+    return QStringLiteral("08001");
+}
+
+DbError connectFailure(const QString& why) {
+    // The client library's text names host and port, never the password.
+    return DbError(why, CONNECTION_BAD, QString(), connectState(why));
+}
+
+void applySession(ServerState& s) {
+    // A desk waiting for a row another desk holds gives up after a few
+    // seconds with a sentence the clerk understands, instead of freezing.
+    // The schema script's "already exists" notices are not for the desk.
+    s.exec(QStringLiteral("SET lock_timeout = '3s'; SET default_transaction_isolation = 'read committed'; "
+                          "SET client_min_messages = warning;"));
+}
+} // namespace
+
+std::unique_ptr<ServerState> ServerState::connect(const ServerParams& p) {
     auto s = std::make_unique<ServerState>();
-    s->pg = PQconnectdbParams(k.data(), v.data(), 0);
-    if (!s->pg || PQstatus(s->pg) != CONNECTION_OK)
-        throw DbError(QStringLiteral("无法连接数据库服务器：%1").arg(s->pg ? trimmed(PQerrorMessage(s->pg))
-                                                                  : QStringLiteral("out of memory")));
+    QString why;
+    s->pg = openHandle(p, 10, why);
+    if (!s->pg) throw connectFailure(why);
+    s->params = p;
+    s->generation = nextNumber();
+    // Where the client library went, so a reconnect goes to the same server.
+    if (s->params.host.isEmpty()) s->params.host = QString::fromUtf8(PQhost(s->pg));
+    if (s->params.port <= 0) s->params.port = QByteArray(PQport(s->pg)).toInt();
+    if (s->params.database.isEmpty()) s->params.database = QString::fromUtf8(PQdb(s->pg));
+    if (s->params.user.isEmpty()) s->params.user = QString::fromUtf8(PQuser(s->pg));
     s->description = QStringLiteral("postgresql://%1@%2:%3/%4")
                          .arg(QString::fromUtf8(PQuser(s->pg)), QString::fromUtf8(PQhost(s->pg)),
                               QString::fromUtf8(PQport(s->pg)), QString::fromUtf8(PQdb(s->pg)));
-    // A desk that leaves rows locked must not hold the others forever.
-    // The schema script's "already exists" notices are not for the desk.
-    s->exec(QStringLiteral("SET lock_timeout = '15s'; SET default_transaction_isolation = 'read committed'; "
-                           "SET client_min_messages = warning;"));
+    applySession(*s);
     return s;
+}
+
+namespace {
+// True when the server sent something (or closed the stream) not yet read.
+bool readable(PGconn* pg) {
+    const int fd = PQsocket(pg);
+    if (fd < 0) return false;
+#ifdef _WIN32
+    WSAPOLLFD w{};
+    w.fd = SOCKET(fd);
+    w.events = POLLRDNORM;
+    const bool pending = WSAPoll(&w, 1, 0) > 0;
+#else
+    pollfd w{fd, POLLIN, 0};
+    const bool pending = ::poll(&w, 1, 0) > 0;
+#endif
+    return pending;
+}
+} // namespace
+
+bool ServerState::alive() {
+    if (!pg || PQstatus(pg) != CONNECTION_OK) return false;
+    // Between statements the server says nothing unasked but its goodbye (a
+    // shutdown, a terminated session: a message, then the end of the stream)
+    // or a notice: read what is there, the end included, without waiting.
+    for (int i = 0; i < 8 && readable(pg); ++i) {
+        if (PQconsumeInput(pg) == 0) return false;
+        while (PGnotify* n = PQnotifies(pg)) PQfreemem(n);
+    }
+    return PQstatus(pg) == CONNECTION_OK;
+}
+
+bool ServerState::runAgainAfterBreak(Sent sent) {
+    // Only what had no effect may run again: a read or a BEGIN outside a transaction.
+    if (sent != Sent::Read || txBefore || rerunning || !pg || PQstatus(pg) != CONNECTION_BAD) return false;
+    qWarning().noquote() << "database server connection lost:" << trimmed(PQerrorMessage(pg));
+    reconnect();
+    return true;
+}
+
+void ServerState::ready() {
+    if (pipeline || !ahead.empty()) {
+        // Answers are on their way: a break shows where they are read.
+        txBefore = txAhead;
+        return;
+    }
+    if (txLost) throw DbError(lost_text::kNotDone, CONNECTION_BAD, QString(), QStringLiteral("08006"));
+    const bool inTx = pg && PQstatus(pg) == CONNECTION_OK && PQtransactionStatus(pg) != PQTRANS_IDLE &&
+                      PQtransactionStatus(pg) != PQTRANS_UNKNOWN;
+    if (alive()) {
+        txBefore = inTx;
+        return;
+    }
+    if (pg) qWarning().noquote() << "database server connection lost:" << trimmed(PQerrorMessage(pg));
+    if (inTx) {
+        // The server has rolled that transaction back; its rest must not run
+        // on a new connection as if it were whole.
+        txLost = true;
+        throw DbError(lost_text::kNotDone, CONNECTION_BAD, QString(), QStringLiteral("08006"));
+    }
+    reconnect();
+    txBefore = false;
+}
+
+void ServerState::reconnect() {
+    dropAhead();
+    pipeline = false;
+    spoiled = false;
+    if (pg) PQfinish(pg);
+    pg = nullptr;
+    const ReconnectNotice& notice = reconnectNotice();
+    if (notice) notice(true);
+    QString why;
+    QElapsedTimer t;
+    t.start();
+    while (!(pg = openHandle(params, 2, why)) && t.elapsed() < kReconnectForMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReconnectPauseMs));
+    if (notice) notice(false);
+    if (!pg) {
+        qWarning().noquote() << "database server not reached again:" << why;
+        throw connectFailure(why);
+    }
+    // Nothing of the old connection is on the new one: prepared statements,
+    // temporary tables and what was learnt of them.
+    generation = nextNumber();
+    identity.reset();
+    temporary.reset();
+    deadRows.clear();
+    lastInsertId = 0;
+    changes = 0;
+    applySession(*this);
+    if (afterReconnect) afterReconnect();
+}
+
+DbError ServerState::failure(pg_result* r, const QString& statement, Sent sent) {
+    if (!pg || PQstatus(pg) != CONNECTION_BAD) return serverError(r, pg, statement);
+    qWarning().noquote() << "database server connection lost:" << trimmed(PQerrorMessage(pg))
+                         << "in:" << statement;
+    // Nothing more can be read of what was sent.
+    for (AheadEntry& e : ahead)
+        if (e.result) PQclear(e.result);
+    ahead.clear();
+    commandsSent = commandsRun = 0;
+    pipeline = false;
+    const QString state = QStringLiteral("08006");
+    if (sent == Sent::Commit) return DbError(lost_text::kUnknown, CONNECTION_BAD, statement, state);
+    if (txBefore) {
+        txLost = true;
+        return DbError(lost_text::kNotDone, CONNECTION_BAD, statement, state);
+    }
+    return DbError(sent == Sent::Write ? lost_text::kUnknown : lost_text::kNotDone, CONNECTION_BAD, statement, state);
 }
 
 void ServerState::exec(const QString& sql) {
     const ServerStatement st = translateForServer(sql);
+    const ScriptKind kind = scriptKind(st.text);
+    if (txLost) {
+        // The caller unwinds the transaction the break ended: its rollback is
+        // what the server did already; anything else is not done.
+        if (kind == ScriptKind::Rollback || kind == ScriptKind::Commit) txLost = false;
+        if (kind == ScriptKind::Rollback) return;
+        throw DbError(lost_text::kNotDone, CONNECTION_BAD, sql, QStringLiteral("08006"));
+    }
+    ready();
+    const Sent sent = kind == ScriptKind::Commit ? Sent::Commit
+                      : kind == ScriptKind::Other ? Sent::Write : Sent::Read;
     if (!ahead.empty()) {
         if (PGresult* kept = takeAhead(nullptr, st.text, {})) {
             Result r(kept);
-            if (!ok(r.r)) throw serverError(r.r, pg, sql);
+            if (!ok(r.r)) throw failure(r.r, sql, sent);
             return;
         }
         settle();
     }
     tidyTemporary();
-    const ScriptKind kind = scriptKind(st.text);
     if (spoiled && kind == ScriptKind::Commit) {
         // Writes sent ahead ran out of the caller's order: nothing of it is kept.
         spoiled = false;
@@ -169,21 +367,42 @@ void ServerState::exec(const QString& sql) {
     }
     ++roundTrips;
     Result r(PQexec(pg, st.text.constData()));
-    if (!ok(r.r)) throw serverError(r.r, pg, sql);
+    if (!ok(r.r)) {
+        if (runAgainAfterBreak(sent)) {
+            Rerun once(rerunning);
+            return exec(sql);
+        }
+        throw failure(r.r, sql, sent);
+    }
     if (kind == ScriptKind::Rollback) spoiled = false;
     if (st.text.contains("CREATE") || st.text.contains("create")) forgetPlans();
 }
 
 bool ServerState::inTransaction() const {
+    // A transaction the break ended is the caller's until it rolls it back.
+    if (txLost) return true;
     // While statements sent ahead are on their way the connection reports
     // itself busy: the caller is where the statements it ran left it.
     if (pipeline) return txAhead;
+    if (!pg) return false;
     const auto s = PQtransactionStatus(pg);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
+void ServerState::holdSchemaLock() {
+    if (!inTransaction()) throw DbError(QStringLiteral("数据库结构锁只能在事务之内取得"));
+    ready();
+    settle();
+    // Creating the tables of a large club's upgrade may take longer than a row
+    // lock may be waited for: the other desk waits for it as long as it takes.
+    ++roundTrips;
+    Result r(PQexec(pg, "SET LOCAL lock_timeout = '120s'; SELECT pg_advisory_xact_lock(7652947733)"));
+    if (!ok(r.r)) throw failure(r.r, QStringLiteral("pg_advisory_xact_lock"), Sent::Read);
+}
+
 void ServerState::sendAhead(const std::vector<Ahead>& statements) {
     if (statements.empty()) return;
+    ready();
     leavePipeline();
     if (ahead.empty()) tidyTemporary();
     std::vector<AheadEntry> batch;
@@ -201,7 +420,7 @@ void ServerState::sendAhead(const std::vector<Ahead>& statements) {
                 if (!a.params.contains(name)) throw DbError(QStringLiteral("参数未设置：:%1").arg(name), 0, a.sql);
                 v << toStorage(a.params.value(name));
             }
-            if (!e.plan->prepared) prepare(*e.plan, v, a.sql);
+            if (!isPrepared(*e.plan)) prepare(*e.plan, v, a.sql);
             e.key = keyOf(v);
             e.command = !e.plan->st.select;
         }
@@ -222,7 +441,7 @@ void ServerState::sendAhead(const std::vector<Ahead>& statements) {
         txAhead = inTx;
     }
     if (!pipeline) {
-        if (PQenterPipelineMode(pg) != 1) throw serverError(nullptr, pg, statements.front().sql);
+        if (PQenterPipelineMode(pg) != 1) throw failure(nullptr, statements.front().sql, Sent::Read);
         pipeline = true;
     }
     // One exchange for the lot; a sync after each statement keeps each one
@@ -238,7 +457,7 @@ void ServerState::sendAhead(const std::vector<Ahead>& statements) {
         } else {
             sent = PQsendQueryParams(pg, e.script.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         }
-        if (sent != 1 || PQpipelineSync(pg) != 1) throw serverError(nullptr, pg, statements[i].sql);
+        if (sent != 1 || PQpipelineSync(pg) != 1) throw failure(nullptr, statements[i].sql, Sent::Write);
         e.epoch = commandsSent;
         if (e.command) ++commandsSent;
         ahead.push_back(std::move(e));
@@ -276,18 +495,19 @@ void appendCopyValue(QByteArray& out, const QVariant& v) {
 
 qint64 ServerState::copyIn(const QString& table, const QStringList& columns,
                            const std::function<bool(QVariantList& row)>& next) {
+    ready();
     settle();
     QStringList names;
     for (const QString& c : columns) names << '[' + c + ']';
     const QString sql = QStringLiteral("copy [%1] (%2) from stdin").arg(table, names.join(','));
     ++roundTrips;
     Result start(PQexec(pg, translateForServer(sql).text.constData()));
-    if (PQresultStatus(start.r) != PGRES_COPY_IN) throw serverError(start.r, pg, sql);
+    if (PQresultStatus(start.r) != PGRES_COPY_IN) throw failure(start.r, sql, Sent::Write);
     QByteArray buffer;
     QVariantList row;
     qint64 n = 0;
     auto send = [&] {
-        if (PQputCopyData(pg, buffer.constData(), int(buffer.size())) != 1) throw serverError(nullptr, pg, sql);
+        if (PQputCopyData(pg, buffer.constData(), int(buffer.size())) != 1) throw failure(nullptr, sql, Sent::Write);
         buffer.clear();
     };
     try {
@@ -307,10 +527,10 @@ qint64 ServerState::copyIn(const QString& table, const QStringList& columns,
         while (PGresult* r = PQgetResult(pg)) PQclear(r);
         throw;
     }
-    if (PQputCopyEnd(pg, nullptr) != 1) throw serverError(nullptr, pg, sql);
+    if (PQputCopyEnd(pg, nullptr) != 1) throw failure(nullptr, sql, Sent::Write);
     Result done(PQgetResult(pg));
     while (PGresult* r = PQgetResult(pg)) PQclear(r);
-    if (!ok(done.r)) throw serverError(done.r, pg, sql);
+    if (!ok(done.r)) throw failure(done.r, sql, Sent::Write);
     return n;
 }
 
@@ -354,14 +574,14 @@ void ServerState::readAhead(size_t upTo) {
         if (e.arrived) continue;
         // The statement's result, the end of its results, then its sync point.
         PGresult* r = PQgetResult(pg);
-        if (!r) throw serverError(nullptr, pg, QString());
+        if (!r) throw failure(nullptr, QString(), Sent::Write);
         while (PGresult* more = PQgetResult(pg)) PQclear(more);
         PGresult* sync = PQgetResult(pg);
         const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
         if (sync) PQclear(sync);
         e.result = r;
         e.arrived = true;
-        if (!synced) throw serverError(nullptr, pg, QString());
+        if (!synced) throw failure(nullptr, QString(), Sent::Write);
     }
 }
 
@@ -369,7 +589,7 @@ void ServerState::leavePipeline() {
     if (!pipeline) return;
     readAhead(ahead.empty() ? 0 : ahead.size() - 1);
     pipeline = false;
-    if (PQexitPipelineMode(pg) != 1) throw serverError(nullptr, pg, QString());
+    if (PQexitPipelineMode(pg) != 1) throw failure(nullptr, QString(), Sent::Write);
 }
 
 void ServerState::settle() {
@@ -397,11 +617,12 @@ void ServerState::forgetPlans() {
 
 bool ServerState::isTemporary(const QString& table) {
     if (!temporary) {
+        ready();
         leavePipeline();
         ++roundTrips;
         Result r(PQexec(pg, "select relname from pg_catalog.pg_class "
                             "where relnamespace = pg_catalog.pg_my_temp_schema() and relkind = 'r'"));
-        if (!ok(r.r)) throw serverError(r.r, pg, QString());
+        if (!ok(r.r)) throw failure(r.r, QString(), Sent::Read);
         QSet<QString> names;
         for (int i = 0; i < PQntuples(r.r); ++i) names.insert(QString::fromUtf8(PQgetvalue(r.r, i, 0)));
         temporary = names;
@@ -439,6 +660,7 @@ void ServerState::tidyTemporary() {
 
 QString ServerState::identityColumn(const QString& table) {
     if (!identity) {
+        ready();
         leavePipeline();
         ++roundTrips;
         Result r(PQexec(pg,
@@ -446,7 +668,7 @@ QString ServerState::identityColumn(const QString& table) {
                         "join pg_catalog.pg_class c on c.oid = a.attrelid "
                         "join pg_catalog.pg_namespace n on n.oid = c.relnamespace "
                         "where a.attidentity <> '' and a.attnum > 0 and n.nspname = current_schema()"));
-        if (!ok(r.r)) throw serverError(r.r, pg, QString());
+        if (!ok(r.r)) throw failure(r.r, QString(), Sent::Read);
         QHash<QString, QString> m;
         for (int i = 0; i < PQntuples(r.r); ++i)
             m.insert(QString::fromUtf8(PQgetvalue(r.r, i, 0)), QString::fromUtf8(PQgetvalue(r.r, i, 1)));
@@ -471,12 +693,13 @@ std::shared_ptr<ServerPlan> ServerState::plan(const QString& sql, bool lock) {
         }
     }
     if (!p->st.changedTable.isEmpty()) p->changesTemporary = isTemporary(p->st.changedTable);
-    p->name = "v" + QByteArray::number(++prepareCount);
+    p->name = "v" + QByteArray::number(nextNumber());
     plans.insert(key, p);
     return p;
 }
 
 void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors) {
+    ready();
     leavePipeline();
     const int n = int(p.st.params.size());
     // A failed prepare inside a transaction would spoil it: try it under a savepoint.
@@ -484,15 +707,15 @@ void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const 
     auto exec = [this](const char* sql) {
         ++roundTrips;
         Result r(PQexec(pg, sql));
-        if (!ok(r.r)) throw serverError(r.r, pg, QString::fromLatin1(sql));
+        if (!ok(r.r)) throw failure(r.r, QString::fromLatin1(sql), Sent::Read);
     };
     if (guard) exec("SAVEPOINT velmo_prepare");
     ++roundTrips;
     Result r(PQprepare(pg, p.name.constData(), p.st.text.constData(), n, nullptr));
     if (!ok(r.r)) {
-        const DbError first = serverError(r.r, pg, sqlForErrors);
+        const DbError first = failure(r.r, sqlForErrors, Sent::Read);
         if (guard) exec("ROLLBACK TO SAVEPOINT velmo_prepare");
-        if (!untypedParameter(first.sqlState())) {
+        if (!untypedParameter(first.sqlState()) || !pg || PQstatus(pg) == CONNECTION_BAD) {
             if (guard) exec("RELEASE SAVEPOINT velmo_prepare");
             throw first;
         }
@@ -501,7 +724,7 @@ void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const 
         ++roundTrips;
         Result again(PQprepare(pg, p.name.constData(), p.st.text.constData(), n, types.data()));
         if (!ok(again.r)) {
-            const DbError second = serverError(again.r, pg, sqlForErrors);
+            const DbError second = failure(again.r, sqlForErrors, Sent::Read);
             if (guard) {
                 exec("ROLLBACK TO SAVEPOINT velmo_prepare");
                 exec("RELEASE SAVEPOINT velmo_prepare");
@@ -512,21 +735,23 @@ void ServerState::prepare(ServerPlan& p, const QVector<QVariant>& values, const 
     if (guard) exec("RELEASE SAVEPOINT velmo_prepare");
     ++roundTrips;
     Result d(PQdescribePrepared(pg, p.name.constData()));
-    if (!ok(d.r)) throw serverError(d.r, pg, sqlForErrors);
+    if (!ok(d.r)) throw failure(d.r, sqlForErrors, Sent::Read);
     p.columns.clear();
     p.columnTypes.clear();
     for (int i = 0; i < PQnfields(d.r); ++i) {
         p.columns << QString::fromUtf8(PQfname(d.r, i));
         p.columnTypes << PQftype(d.r, i);
     }
-    p.prepared = true;
+    p.preparedOn = generation;
 }
 
 pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors) {
+    ready();
+    const Sent sent = p.st.select ? Sent::Read : Sent::Write;
     if (!ahead.empty()) {
         if (PGresult* kept = takeAhead(&p, QByteArray(), keyOf(values))) {
             Result r(kept);
-            if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);
+            if (!ok(r.r)) throw failure(r.r, sqlForErrors, sent);
             const char* tuples = PQcmdTuples(r.r);
             changes = tuples && *tuples ? atoi(tuples) : 0;
             noteChanges(p);
@@ -535,12 +760,18 @@ pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, 
         settle();
     }
     tidyTemporary();
-    if (!p.prepared) prepare(p, values, sqlForErrors);
+    if (!isPrepared(p)) prepare(p, values, sqlForErrors);
     Wire w(values);
     ++roundTrips;
     Result r(PQexecPrepared(pg, p.name.constData(), int(values.size()), w.values.data(), w.lengths.data(),
                             w.formats.data(), 0));
-    if (!ok(r.r)) throw serverError(r.r, pg, sqlForErrors);
+    if (!ok(r.r)) {
+        if (runAgainAfterBreak(sent)) {
+            Rerun once(rerunning);
+            return execute(p, values, sqlForErrors);
+        }
+        throw failure(r.r, sqlForErrors, sent);
+    }
     const char* tuples = PQcmdTuples(r.r);
     changes = tuples && *tuples ? atoi(tuples) : 0;
     noteChanges(p);

@@ -1,5 +1,6 @@
 #pragma once
 // The server side of Connection and Query (libpq). Used only inside platform/db.
+#include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
 
@@ -28,7 +29,7 @@ struct ServerPlan {
     ServerStatement st;
     QString returning;            // the key column an INSERT hands back, empty when none
     QByteArray name;              // the prepared statement's name
-    bool prepared = false;
+    int preparedOn = -1;          // the connection (ServerState::generation) it was prepared on
     bool changesTemporary = false; // a DELETE or UPDATE of one of the connection's temporary tables
     QStringList columns;          // result columns, known once prepared
     QVector<unsigned> columnTypes;
@@ -50,7 +51,18 @@ struct AheadEntry {
 };
 
 struct ServerState {
+    // Null after a reconnect that failed: the next statement tries again.
     pg_conn* pg = nullptr;
+    ServerParams params;   // to connect again; its password is never logged or shown
+    int generation = 0;    // which connection pg is (unique in the process)
+    // The connection broke inside the caller's transaction: nothing more runs
+    // (never the rest of it on a new connection) until the caller's ROLLBACK.
+    bool txLost = false;
+    bool txBefore = false;  // in a transaction when the statement now running was sent
+    bool rerunning = false; // a read run again on a new connection after a break
+    // After a new connection replaced a lost one, before the statement that
+    // needed it runs: what each connection has of its own (work tables) is made again.
+    std::function<void()> afterReconnect;
     QHash<QString, std::shared_ptr<ServerPlan>> plans;   // by statement text; locked reads under a prefix
     std::optional<QHash<QString, QString>> identity;      // table -> its generated key column
     std::optional<QSet<QString>> temporary;               // the connection's temporary tables
@@ -59,7 +71,6 @@ struct ServerState {
     // work table emptied at every member lookup grows all day, and each
     // delete and read of it scans every page it ever had.
     QHash<QString, qint64> deadRows;
-    int prepareCount = 0;
     qint64 lastInsertId = 0;
     int changes = 0;
     QString description;
@@ -75,6 +86,17 @@ struct ServerState {
     ~ServerState();
     static std::unique_ptr<ServerState> connect(const ServerParams& p);
 
+    bool isPrepared(const ServerPlan& p) const { return p.preparedOn == generation; }
+    // Before a statement is sent: a connection the server has closed meanwhile
+    // (a restart, an administrator) is noticed without a round trip and made
+    // again, with a short bounded retry, when no transaction was open; inside
+    // one the statement is refused as not done.
+    void ready();
+    // The error of a statement that failed; when the connection broke under
+    // it, what became of the work is said: not done inside a transaction,
+    // unknown for a commit or a write outside one.
+    enum class Sent { Read, Write, Commit };
+    DbError failure(pg_result* r, const QString& statement, Sent sent);
     // Runs statements without parameters; throws DbError.
     void exec(const QString& sql);
     // A prepared plan for `sql`; `lock` adds the row lock of a deciding read.
@@ -85,6 +107,7 @@ struct ServerState {
     // Executes a prepared plan; the caller owns the result.
     pg_result* execute(ServerPlan& p, const QVector<QVariant>& values, const QString& sqlForErrors);
     bool inTransaction() const;
+    void holdSchemaLock();
     void sendAhead(const std::vector<Ahead>& statements);
     qint64 copyIn(const QString& table, const QStringList& columns,
                   const std::function<bool(QVariantList& row)>& next);
@@ -101,6 +124,11 @@ struct ServerState {
     void tidyTemporary();
 
 private:
+    bool alive();
+    void reconnect();
+    // After a break under a statement that had no effect (a read, a BEGIN,
+    // outside a transaction): connects again and says it may run again once.
+    bool runAgainAfterBreak(Sent sent);
     // The kept result of `plan` (or `script`) run with `key`, if it was sent
     // ahead and may stand for running it now; the caller owns it.
     pg_result* takeAhead(const ServerPlan* plan, const QByteArray& script, const QByteArrayList& key);

@@ -52,7 +52,7 @@ void Query::fail(int rc) const {
 void Query::prepare() {
     if (conn_.isServer()) {
         if (plan_) return;
-        if (!conn_.server_ || !conn_.server_->pg) throw DbError(QStringLiteral("数据库连接已关闭"), 0, sql_);
+        if (!conn_.server_) throw DbError(QStringLiteral("数据库连接已关闭"), 0, sql_);
         // Parameters come from the translation, which is the same with or without the lock.
         plan_ = conn_.server_->plan(sql_, false);
         bound_ = QVector<bool>(plan_->st.params.size(), false);
@@ -185,7 +185,7 @@ int Query::exec() {
 
 QStringList Query::columns() const {
     if (plan_) {
-        if (!plan_->prepared) {
+        if (!conn_.server_->isPrepared(*plan_)) {
             // Columns are known once the server prepared the statement.
             try { conn_.server_->prepare(*plan_, values_, sql_); } catch (const DbError&) { return {}; }
         }
