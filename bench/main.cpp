@@ -8,6 +8,7 @@
 #include "bench/coaching.h"
 #include "bench/goods.h"
 #include "bench/lockerleave.h"
+#include "bench/pdfexport.h"
 #include "bench/register.h"
 #include "bench/reminders.h"
 #include "bench/server.h"
@@ -213,14 +214,20 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString cache = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("bench-data");
+    const QStringList only = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(',', Qt::SkipEmptyParts)
+                                      : QStringList();
+    // Needs no club: runs first, and alone without generating one.
+    if (only.isEmpty() || only.contains(QLatin1String("pdfexport"))) {
+        const int pages = qEnvironmentVariableIntValue("VELMO_BENCH_PDF_PAGES");
+        bench::benchPdfExport(cache + QStringLiteral("/scratch"), pages > 0 ? pages : 5000);
+        if (only == QStringList{QStringLiteral("pdfexport")}) return 0;
+    }
     try {
         const bench::ClubSize size;
         const QString file = bench::ensureClub(cache, size);
         Clock::fix(QDateTime::fromString(QString::fromLatin1(bench::kBenchToday), "yyyy-MM-dd hh:mm:ss"));
         auto dm = data::TqelvoDMForm::open(file, bench::kBenchPassword);
         // Optional second argument: a comma-separated list of benchmark groups to run.
-        const QStringList only = argc > 2 ? QString::fromLocal8Bit(argv[2]).split(',', Qt::SkipEmptyParts)
-                                          : QStringList();
         const auto wanted = [&](const char* name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
         if (wanted("lookup")) benchLookup(*dm, size.members);
         if (wanted("quicksearch")) benchQuickSearch(*dm, size.members);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -320,6 +321,42 @@ TEST_F(ReportPreview, ExportsThePreparedPagesToTheChosenPdf) {
     w->PdfButton->click();
     ASSERT_EQ(msgs.messages().size(), 1u);
     EXPECT_EQ(msgs.last().icon, ui::Icon::Error);
+}
+
+// A long export shows its progress and 取消 stops it: an earlier file of that
+// name stays as it was and nothing else is left behind.
+TEST_F(ReportPreview, PdfExportShowsItsProgressAndCanBeCancelled) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("长报表.pdf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    TMorvPreview::setPdfFileChooser([&](QWidget*, const QString&) { return path; });
+    TMorvPreview* w = open(listReport(2000));
+    w->finishPreparing();
+    QString label;
+    int maximum = 0;
+    QTimer operatorHand;
+    operatorHand.setInterval(0);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        auto* progress = w->findChild<QProgressDialog*>(QStringLiteral("PdfProgress"));
+        if (!progress) return;
+        label = progress->labelText();
+        maximum = progress->maximum();
+        if (auto* cancel = progress->findChild<QPushButton*>()) QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    operatorHand.start();
+    w->PdfButton->click();
+    operatorHand.stop();
+    EXPECT_EQ(maximum, w->pageCount());
+    EXPECT_TRUE(label.contains(QStringLiteral("共 %1 页").arg(w->pageCount()))) << label.toStdString();
+    EXPECT_TRUE(msgs.empty()) << msgs.lastText().toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("长报表.pdf")});
 }
 
 TEST_F(ReportPreview, StandardSaveDialogChoosesThePdfFile) {

@@ -18,6 +18,7 @@
 #include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -480,10 +481,34 @@ void TMorvPreview::PdfButtonClick() {
     const QString suggested = QDir::home().filePath(base + QStringLiteral(".pdf"));
     const QString path = chooser() ? chooser()(this, suggested) : defaultChooser(this, suggested);
     if (path.isEmpty()) return;
+    // A long report takes a while: its progress shows and 取消 stops it,
+    // leaving an earlier file of that name as it was.
+    const int total = int(pages_.size());
+    QProgressDialog progress(QStringLiteral("正在导出PDF文件…"), QStringLiteral("取消"), 0, total, this);
+    progress.setObjectName(QStringLiteral("PdfProgress"));
+    progress.setWindowTitle(QStringLiteral("导出PDF"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kPdfProgressAfterMs);
+    progress.setAutoReset(false);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAt = -kPdfProgressStepMs;
     QString error;
-    if (exportPdf(pages_, path, name_, &error))
+    const bool written = exportPdf(pages_, path, name_, &error, [&](int done, int all) {
+        // A few times a second: the window answers without slowing the export.
+        if (clock.elapsed() - shownAt >= kPdfProgressStepMs) {
+            shownAt = clock.elapsed();
+            progress.setLabelText(QStringLiteral("正在导出PDF文件：第 %1 页，共 %2 页").arg(done).arg(all));
+            progress.setValue(done);
+            QCoreApplication::processEvents();
+        }
+        return !progress.wasCanceled();
+    });
+    const bool cancelled = progress.wasCanceled();
+    progress.close();
+    if (written)
         ui::Msg::exclamation(QStringLiteral("已导出PDF文件：") + QDir::toNativeSeparators(path));
-    else
+    else if (!cancelled)
         ui::Msg::error(error);
 }
 

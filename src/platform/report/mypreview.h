@@ -46,6 +46,11 @@ public:
     static constexpr int kFirstDetails = 2000;
     static constexpr int kSliceMs = 15;
 
+    // A PDF export shows its progress once it has taken this long, updated
+    // every kPdfProgressStepMs.
+    static constexpr int kPdfProgressAfterMs = 500;
+    static constexpr int kPdfProgressStepMs = 100;
+
     // Asks the operator for the PDF file to write; returns "" when cancelled.
     // The default is a save-file dialog run through ui::execModal.
     using FileChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;

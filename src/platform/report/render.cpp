@@ -1,6 +1,5 @@
 #include "platform/report/render.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
@@ -159,41 +158,53 @@ bool printPages(QPrinter& printer, const PreparedPages& pages, int fromPage, int
 }
 
 bool exportPdf(const PreparedPages& pages, const QString& path, const QString& title,
-               QString* error) {
+               QString* error, const ExportProgress& progress) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
     if (pages.empty()) return fail(QStringLiteral("没有可导出的页面"));
 
-    // The file is written whole or not at all: an existing file of that name
-    // stays as it was when anything fails.
-    QByteArray bytes;
+    // Written beside the target and put in its place only when complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(QStringLiteral("无法写入文件：") + path);
+    bool stopped = false;
     {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Velmo"));
         writer.setResolution(600);
         writer.setPageLayout(pageLayoutFor(pages.front().size()));
         QPainter p;
-        if (!p.begin(&writer)) return fail(QStringLiteral("无法生成PDF文件：") + path);
+        if (!p.begin(&writer)) {
+            file.cancelWriting();
+            return fail(QStringLiteral("无法生成PDF文件：") + path);
+        }
         p.setRenderHint(QPainter::Antialiasing, true);
         const double pxPerMm = writer.resolution() / 25.4;
-        for (size_t i = 0; i < pages.size(); ++i) {
+        const int total = int(pages.size());
+        for (int i = 0; i < total; ++i) {
             if (i > 0) {
-                if (pages[i].size() != pages[i - 1].size())
-                    writer.setPageLayout(pageLayoutFor(pages[i].size()));
+                if (pages[size_t(i)].size() != pages[size_t(i - 1)].size())
+                    writer.setPageLayout(pageLayoutFor(pages[size_t(i)].size()));
                 writer.newPage();
             }
-            paintPage(p, pages[i], pxPerMm);
+            paintPage(p, pages[size_t(i)], pxPerMm);
+            if (progress && !progress(i + 1, total)) {
+                stopped = true;
+                break;
+            }
         }
-        if (!p.end() || bytes.isEmpty()) return fail(QStringLiteral("无法生成PDF文件：") + path);
+        if (!p.end() && !stopped) {
+            file.cancelWriting();
+            return fail(QStringLiteral("无法生成PDF文件：") + path);
+        }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fail(QStringLiteral("无法写入文件：") + path);
+    if (stopped) {
+        file.cancelWriting();
+        return fail(QString());
+    }
+    if (!file.commit()) return fail(QStringLiteral("无法写入文件：") + path);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QPageLayout>
 #include <QPointF>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -33,9 +34,15 @@ QPageLayout pageLayoutFor(const QSizeF& sizeMm);
 // printer cannot be opened or the range holds no page.
 bool printPages(QPrinter& printer, const PreparedPages& pages, int fromPage = 0, int toPage = 0);
 
+// Told after each page written (pages done, pages in all); false stops the
+// export.
+using ExportProgress = std::function<bool(int done, int total)>;
+
 // Writes every page into a PDF file at `path`, each page on paper of its own
-// size. False (with the reason in `error`) when the file cannot be written.
+// size. The file is written whole or not at all: an existing file of that
+// name stays as it was when the export fails or is stopped. False (with the
+// reason in `error`, empty when `progress` stopped it) otherwise.
 bool exportPdf(const PreparedPages& pages, const QString& path, const QString& title = {},
-               QString* error = nullptr);
+               QString* error = nullptr, const ExportProgress& progress = {});
 
 } // namespace velmo::report
