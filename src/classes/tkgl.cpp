@@ -10,6 +10,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 

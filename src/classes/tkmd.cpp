@@ -9,6 +9,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "reminders/smsservice.h"

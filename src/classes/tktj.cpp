@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/input.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/periodrow.h"
 

@@ -5,6 +5,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
