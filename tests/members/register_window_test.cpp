@@ -236,7 +236,14 @@ TEST_F(RegisterWindow, AdvancedQueryKeysLeaveEmptyCountsEmptyAndEnterMovesOn) {
             // Enter moves on from a text box; nothing is confirmed.
             QTest::keyClick(q.Edit1, Qt::Key_Return);
             EXPECT_EQ(QApplication::focusWidget(), q.CheckBox[1]);
+            // Enter walks every row, tick boxes included, down to 确定: nothing
+            // is ticked, filled or confirmed on the way.
+            for (int i = 0; i < 60 && QApplication::focusWidget() != q.BitBtn1; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), q.BitBtn1);
             EXPECT_TRUE(d.isVisible());
+            for (QCheckBox* b : q.CheckBox) EXPECT_FALSE(b->isChecked()) << b->text().toStdString();
+            for (QLineEdit* e : {q.Edit5, q.Edit6, q.Edit7, q.Edit8, q.Edit10}) EXPECT_EQ(e->text(), "");
             // Clicking into the empty count box and out again, typing a digit
             // and taking it back, tabbing through the birthday: all stay empty
             // and unticked.
