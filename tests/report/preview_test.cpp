@@ -428,7 +428,7 @@ TEST_F(ReportPreview, PrintsThroughThePrintDialogAndSetsUpThePage) {
     }
 }
 
-#ifdef VELMO_HAVE_CUPS
+#if __has_include(<cups/cups.h>)
 // No printer installed (here: no print server answering): 打印 says so in one
 // sentence and offers the PDF; no dialog opens, nothing is written unasked.
 TEST_F(ReportPreview, NoPrinterSaysSoAndOffersThePdfInstead) {

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#ifdef VELMO_HAVE_CUPS
+#if __has_include(<cups/cups.h>)
 #include <cups/cups.h>
 #endif
 
@@ -25,7 +25,7 @@ QString run(const QString& program, const QStringList& args, bool* ok = nullptr)
 
 // The client caches where its server is: make it read CUPS_SERVER again.
 void reconnect() {
-#ifdef VELMO_HAVE_CUPS
+#if __has_include(<cups/cups.h>)
     cupsSetServer(nullptr);
 #endif
 }

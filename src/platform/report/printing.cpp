@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QtDebug>
 
-#ifdef VELMO_HAVE_CUPS
+#if __has_include(<cups/cups.h>)
 #include <cups/cups.h>
 #endif
 
@@ -32,7 +32,7 @@ PrintSettingsSource& source() {
 // the server's answer: read that answer back, so a queue that rejects jobs
 // or a server gone since the dialog is not taken for a printed page.
 bool serverTookJob(const QPrinter& printer) {
-#ifdef VELMO_HAVE_CUPS
+#if __has_include(<cups/cups.h>)
     if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()) return true;
     const ipp_status_t status = cupsLastError();
     if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
