@@ -6,7 +6,10 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QHash>
+#include <QTextLayout>
 #include <QTextOption>
+#include <memory>
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +43,69 @@ QRectF toDevice(const QRectF& mm, double pxPerMm, const QPointF& origin) {
                   mm.width() * pxPerMm, mm.height() * pxPerMm);
 }
 
+// A text shaped once for a device, font size and box: a long report repeats
+// many texts (headers, footers, common values), and shaping is most of the
+// cost of drawing a page.
+struct ShapedText {
+    QTextLayout layout;
+    double height = 0;      // of all its lines
+    bool overflows = false; // wider than its box
+};
+
+struct ShapeKey {
+    QString text;
+    Font font;
+    double pointSize;
+    int dpi;
+    Qt::Alignment align;
+    bool wrap;
+    double width;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.font.family, k.font.bold, k.pointSize, k.dpi, int(k.align), k.wrap, k.width);
+}
+
+// Per thread (pages may be drawn on workers); bounded, so a long report does
+// not keep every text it drew.
+constexpr qsizetype kShapeCacheSize = 20000;
+
+const ShapedText& shaped(const ShapeKey& key, QPaintDevice* device) {
+    thread_local QHash<ShapeKey, std::shared_ptr<ShapedText>> cache;
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return **it;
+    if (cache.size() >= kShapeCacheSize) cache.clear();
+    auto s = std::make_shared<ShapedText>();
+    QFont f = toQFont(key.font);
+    f.setPointSizeF(key.pointSize);
+    QString text = key.text;
+    QTextOption opt(key.align);
+    if (key.wrap) {
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    } else {
+        opt.setWrapMode(QTextOption::NoWrap);
+    }
+    // Measured on the device itself, as drawing on it does.
+    s->layout.setText(text);
+    s->layout.setFont(QFont(f, device));
+    s->layout.setTextOption(opt);
+    s->layout.setCacheEnabled(true);
+    s->layout.beginLayout();
+    double natural = 0;
+    for (;;) {
+        QTextLine line = s->layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(key.width);
+        line.setPosition(QPointF(0, s->height));
+        s->height += line.height();
+        natural = std::max(natural, line.naturalTextWidth());
+    }
+    s->layout.endLayout();
+    s->overflows = natural > key.width + 0.5;
+    return *cache.insert(key, std::move(s)).value();
+}
+
 void paintText(QPainter& p, const Item& it, double pxPerMm, const QPointF& origin) {
     const QRectF box = toDevice(it.rect, pxPerMm, origin);
     if (it.framed) {
@@ -51,32 +117,26 @@ void paintText(QPainter& p, const Item& it, double pxPerMm, const QPointF& origi
 
     // The font's point size is stated for paper; the device counts its own
     // dots per inch, so scale the size by how many of them one paper inch has.
-    QFont f = toQFont(it.font);
     const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
-    f.setPointSizeF(std::max(f.pointSizeF() * pxPerMm * 25.4 / dpi, 0.5));
-    p.setFont(f);
+    const double points = std::max((it.font.pointSize > 0 ? it.font.pointSize : 10.5) * pxPerMm * 25.4 / dpi, 0.5);
     p.setPen(Qt::black);
 
     const double pad = it.padding * pxPerMm;
     const QRectF inner = box.adjusted(pad, 0, -pad, 0);
-    QString text = it.text;
-    QTextOption opt(it.align);
-    if (it.wrap) {
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    } else {
-        opt.setWrapMode(QTextOption::NoWrap);
-    }
+    const ShapedText& t =
+        shaped(ShapeKey{it.text, it.font, points, dpi, it.align, it.wrap, inner.width()}, p.device());
+    double dy = 0;
+    if (it.align & Qt::AlignVCenter) dy = (inner.height() - t.height) / 2;
+    else if (it.align & Qt::AlignBottom) dy = inner.height() - t.height;
+    const QPointF at(inner.left(), inner.top() + dy);
     // Clip only what would spill over into the neighbouring cell.
-    const bool spills = it.wrap ||
-        QFontMetricsF(f, p.device()).horizontalAdvance(text) > inner.width() + 0.5;
-    if (spills) {
+    if (it.wrap || t.overflows) {
         p.save();
         p.setClipRect(inner, Qt::IntersectClip);
-        p.drawText(inner, text, opt);
+        t.layout.draw(&p, at);
         p.restore();
     } else {
-        p.drawText(inner, text, opt);
+        t.layout.draw(&p, at);
     }
 }
 
