@@ -15,6 +15,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 #include "reminders/smsservice.h"
 #include "reminders/xfts.h"
 
@@ -530,11 +531,10 @@ bool ThyjfForm::BitBtn1Click() {
     }
     }
     if (!outcome) {
-        ui::Msg::show(outcome.refusal.icon, ui::kCaption, outcome.refusal.text);
-        if (outcome.refusal.memberGone) {
+        ui::showRefusal(outcome.refusal, {}, [this] {
             if (caller_ == PaymentCaller::MainWindow && panel_) panel_->clear();
             reject();
-        }
+        });
         return false;
     }
     last_ = *outcome.value;

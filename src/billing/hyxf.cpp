@@ -16,6 +16,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "reminders/smsservice.h"
 #include "staff/staffpicks.h"
 
@@ -340,8 +341,7 @@ void ThyxfForm::BitBtn6Click() {
         SaleBasket basket(session_.dm().mainADOC());
         const auto line = basket.add(code, Edit3->text(), discountText_);
         if (!line) {
-            ui::Msg::show(line.refusal.icon, ui::kCaption, line.refusal.text);
-            if (line.refusal.field != SaleBasket::Field::None) Edit3->setFocus();
+            ui::showRefusal(line.refusal, {{SaleBasket::Field::Quantity, Edit3}, {SaleBasket::Field::Rate, Edit3}});
             return;
         }
         closeChooser();
@@ -398,7 +398,7 @@ void ThyxfForm::BitBtn2Click() {
         const auto changed = basket.change(no, xgxfForm->price(), xgxfForm->quantityText(), xgxfForm->rateText(),
                                            xgxfForm->staff());
         if (!changed) {
-            if (!changed.refusal.text.isEmpty()) ui::Msg::show(changed.refusal.icon, ui::kCaption, changed.refusal.text);
+            ui::showRefusal(changed.refusal);
             return;
         }
         reloadBasket();
@@ -432,11 +432,10 @@ SaleRequest ThyxfForm::basketRequest() const {
 
 bool ThyxfForm::keepOutcome(const SaleOutcome& out) {
     if (!out) {
-        ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
-        if (out.refusal.memberGone) {
+        ui::showRefusal(out.refusal, {}, [this] {
             if (panel_ && panel_->card() == card_) panel_->clear();
             reject();
-        }
+        });
         return false;
     }
     last_ = *out.value;

@@ -7,6 +7,7 @@
 #include "data/member.h"
 #include "frontdesk/memberpanel.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 namespace velmo::coaching {
 
@@ -49,10 +50,8 @@ void CoachDesk::N44Click() {
     const QString card = shownMember();
     if (card.isEmpty()) return;
     const auto o = setMemberCoach(session_.dm().mainADOC(), card, QString(""));
-    if (!o) {
-        ui::Msg::warning(o.refusal.text);
-        session_.dm().notifyMemberChanged(card);   // gone: the panel clears it
-    }
+    // Gone: the panel clears it.
+    if (!o) ui::showRefusal(o.refusal, [&] { session_.dm().notifyMemberChanged(card); });
 }
 
 } // namespace velmo::coaching

@@ -14,6 +14,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 #include "staff/staffpicks.h"
 
 #include <QGridLayout>
@@ -221,18 +222,15 @@ void TgmsjForm::BitBtn1Click() {
     r.operatorName = session_.operatorName();
     const auto o = buyPackage(dm_.mainADOC(), r);
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        switch (o.refusal.field) {
-        case PurchaseField::Coach: ComboBox1->setFocus(); break;
-        case PurchaseField::Quantity: Edit2->setFocus(); break;
-        case PurchaseField::Price: CurrencyEdit1->setFocus(); break;
-        case PurchaseField::Received: CurrencyEdit2->setFocus(); break;
-        default: break;
-        }
-        if (o.refusal.memberGone) {
-            dm_.notifyMemberChanged(r.card.trimmed());
-            showMember(QString());
-        }
+        ui::showRefusal(o.refusal,
+                        {{PurchaseField::Coach, ComboBox1},
+                         {PurchaseField::Quantity, Edit2},
+                         {PurchaseField::Price, CurrencyEdit1},
+                         {PurchaseField::Received, CurrencyEdit2}},
+                        [&] {
+                            dm_.notifyMemberChanged(r.card.trimmed());
+                            showMember(QString());
+                        });
         return;
     }
     saved_ = true;

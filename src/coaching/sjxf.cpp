@@ -11,6 +11,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -164,16 +165,13 @@ void TsjxfForm::BitBtn1Click() {
     r.operatorName = session_.operatorName();
     const auto o = takeLesson(dm_.mainADOC(), r);
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (o.refusal.memberGone) {
+        ui::showRefusal(o.refusal, {{LessonField::Quantity, Edit2}}, [&] {
             dm_.notifyMemberChanged(r.card.trimmed());
             showMember(QString());
-        } else if (o.refusal.field == LessonField::Package && !r.card.trimmed().isEmpty()) {
-            // Deleted or used up meanwhile: the list as it is now.
+        });
+        // Deleted or used up meanwhile: the list as it is now.
+        if (!o.refusal.memberGone && o.refusal.field == LessonField::Package && !r.card.trimmed().isEmpty())
             showMember(r.card.trimmed());
-        } else if (o.refusal.field == LessonField::Quantity) {
-            Edit2->setFocus();
-        }
         return;
     }
     saved_ = true;

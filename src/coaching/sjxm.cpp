@@ -5,6 +5,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
@@ -63,13 +64,8 @@ void TsjxmForm::BitBtn1Click() {
     const auto o = mode_ == Mode::Adding ? addItem(c, Edit1->text(), Edit2->text(), CurrencyEdit1->value())
                                          : editItem(c, Edit1->text(), Edit2->text(), CurrencyEdit1->value());
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        switch (o.refusal.field) {
-        case ItemField::Number: Edit1->setFocus(); break;
-        case ItemField::Name: Edit2->setFocus(); break;
-        case ItemField::Price: CurrencyEdit1->setFocus(); break;
-        case ItemField::None: reject(); break;   // deleted meanwhile: back to the list
-        }
+        ui::showRefusal(o.refusal, {{ItemField::Number, Edit1}, {ItemField::Name, Edit2}, {ItemField::Price, CurrencyEdit1}});
+        if (o.refusal.field == ItemField::None) reject();   // deleted meanwhile: back to the list
         return;
     }
     emit saved(o->number);

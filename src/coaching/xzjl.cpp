@@ -6,6 +6,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "staff/staffpicks.h"
 
 #include <QVBoxLayout>
@@ -47,9 +48,8 @@ void TxzjlForm::BitBtn1Click() {
     if (r < 0) return;
     const auto o = setMemberCoach(session_.dm().mainADOC(), card_, ADODS_jlxx.text(r, "姓名"));
     if (!o) {
-        ui::Msg::warning(o.refusal.text);
         // The panel re-reads the member gone, which clears it.
-        session_.dm().notifyMemberChanged(card_);
+        ui::showRefusal(o.refusal, [this] { session_.dm().notifyMemberChanged(card_); });
     } else {
         saved_ = true;
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "staff/staffpicks.h"
 
 #include <QFormLayout>
@@ -84,7 +85,7 @@ void TfyszForm::BitBtn1Click() {
     in.remark = Edit1->text();
     const auto out = saveExpense(session_.dm().mainADOC(), in, session_.operatorName(), Clock::today());
     if (!out) {
-        ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+        ui::showRefusal(out.refusal);
         if (!out.refusal.memberGone) CurrencyEdit1->setFocus();
         return;
     }

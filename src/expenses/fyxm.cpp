@@ -5,6 +5,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
@@ -65,7 +66,7 @@ void TfyxmForm::done(int r) {
 void TfyxmForm::BitBtn1Click() {
     const auto out = addItem(session_.dm().mainADOC(), Edit1->text(), Edit2->text());
     if (!out) {
-        ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+        ui::showRefusal(out.refusal);
         Edit1->setFocus();
         return;
     }

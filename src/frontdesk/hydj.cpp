@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "reminders/smsservice.h"
 
 #include <QFileInfo>
@@ -232,8 +233,7 @@ void CheckInDesk::showVisit(const RecordedVisit& v) {
 }
 
 void CheckInDesk::showRefusal(const Refusal& r) {
-    if (!r.text.isEmpty()) ui::Msg::show(r.icon, ui::kCaption, r.text);
-    if (r.memberGone) panel_.clear();
+    ui::showRefusal(r, [this] { panel_.clear(); });
 }
 
 } // namespace velmo::frontdesk

@@ -10,6 +10,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -120,7 +121,7 @@ void StockLineForm::BitBtn1Click() {
                                                    CurrencyEdit1->value(), Edit1->text())
                                     : basket_->change(kind_, no_, CurrencyEdit1->value(), Edit1->text());
         if (!out) {
-            if (!out.refusal.text.isEmpty()) ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+            ui::showRefusal(out.refusal);
             Edit1->setFocus();
             return;
         }

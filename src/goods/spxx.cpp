@@ -11,6 +11,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "platform/ui/toolstrip.h"
 
 #include <QEvent>
@@ -222,7 +223,7 @@ void TspxxForm::BitBtn4Click() {
     try {
         const auto out = deleteCategory(session_.dm().mainADOC(), nodeData(n).number);
         if (!out) {
-            ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+            ui::showRefusal(out.refusal);
             return;
         }
     } catch (const db::DbError& e) {
@@ -270,7 +271,7 @@ void TspxxForm::SpeedButton3Click() {
     if (!ui::confirmDelete()) return;
     try {
         const auto out = deleteProduct(session_.dm().mainADOC(), ADODS_spxx.text(r, "商品编号"));
-        if (!out) ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
+        if (!out) ui::showRefusal(out.refusal);
         reloadList(QString());
     } catch (const db::DbError& e) {
         ui::Msg::error(cause::explain(e));

@@ -9,6 +9,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -235,17 +236,11 @@ bool TspxxlrForm::BitBtn1Click() {
     try {
         const auto out = saveProduct(session_.dm().mainADOC(), in, session_.operatorName(), Clock::today());
         if (!out) {
-            ui::Msg::show(out.refusal.icon, ui::kCaption, out.refusal.text);
-            QWidget* focus = nullptr;
-            switch (out.refusal.field) {
-            case ProductField::Category: focus = SpeedButton2; break;
-            case ProductField::Code: focus = Edit2; break;
-            case ProductField::Name: focus = Edit3; break;
-            case ProductField::Stock: focus = Edit4; break;
-            case ProductField::Points: focus = Edit5; break;
-            case ProductField::None: break;
-            }
-            if (focus) focus->setFocus();
+            ui::showRefusal(out.refusal, {{ProductField::Category, SpeedButton2},
+                                          {ProductField::Code, Edit2},
+                                          {ProductField::Name, Edit3},
+                                          {ProductField::Stock, Edit4},
+                                          {ProductField::Points, Edit5}});
             return false;
         }
         emit saved(out->code);

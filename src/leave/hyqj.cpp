@@ -8,6 +8,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/periodrow.h"
+#include "platform/ui/refusal.h"
 #include "platform/ui/toolstrip.h"
 
 #include <QCloseEvent>
@@ -129,7 +130,7 @@ void ThyqjForm::SpeedButton3Click() {
     }
     if (!ui::confirmDelete()) return;
     const auto o = deleteLeave(session_.dm().mainADOC(), row->id);
-    if (!o && !o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+    if (!o) ui::showRefusal(o.refusal);
     query(fetched_);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -147,14 +148,11 @@ void ThyqjlrForm::BitBtn1Click() {
     const auto o = registerLeave(session_.dm().mainADOC(), session_.operatorName(),
                                  {Edit1->text(), DateEdit1->date(), DateEdit2->date(), Edit2->text()});
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (o.refusal.memberGone) {
-            clearMember();
-            session_.dm().notifyMemberChanged(Edit1->text().trimmed());
-        }
-        if (o.refusal.field == LeaveField::Card) Edit1->setFocus();
-        else if (o.refusal.field == LeaveField::Start) DateEdit1->setFocus();
-        else if (o.refusal.field == LeaveField::End) DateEdit2->setFocus();
+        ui::showRefusal(o.refusal, {{LeaveField::Card, Edit1}, {LeaveField::Start, DateEdit1}, {LeaveField::End, DateEdit2}},
+                        [this] {
+                            clearMember();
+                            session_.dm().notifyMemberChanged(Edit1->text().trimmed());
+                        });
         return;
     }
     saved_ = true;

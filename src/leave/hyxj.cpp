@@ -8,6 +8,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,9 +90,8 @@ bool ThyxjForm::run(const LeaveRow& row, LeaveCaller caller) {
 void ThyxjForm::BitBtn1Click() {
     const auto o = endLeave(session_.dm().mainADOC(), id_, DateEdit1->date());
     if (!o) {
-        if (!o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (o.refusal.field == LeaveField::Return) DateEdit1->setFocus();
-        else reject();   // gone or over meanwhile: nothing more to do here
+        ui::showRefusal(o.refusal, {{LeaveField::Return, DateEdit1}});
+        if (o.refusal.field != LeaveField::Return) reject();   // gone or over meanwhile: nothing more to do here
         return;
     }
     saved_ = true;

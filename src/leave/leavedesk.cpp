@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 namespace velmo::leave {
 
@@ -42,7 +43,7 @@ void LeaveDesk::BitBtn17Click() {
     if (!ui::confirmDelete()) return;
     const auto o = deleteLeave(session_.dm().mainADOC(), row->id);
     if (!o) {
-        if (!o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         // Deleted or started meanwhile: the panel re-reads its lists.
         session_.dm().notifyMemberChanged(row->card);
     }

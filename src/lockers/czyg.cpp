@@ -10,6 +10,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -127,13 +128,12 @@ void TczygForm::BitBtn1Click() {
     r.operatorName = session_.operatorName();
     const auto o = rentLocker(session_.dm().mainADOC(), r);
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (o.refusal.memberGone) {
+        ui::showRefusal(o.refusal, {{RentField::Member, Edit1}, {RentField::Until, DateEdit2}}, [this] {
             Edit1->clear();
             Edit1->setReadOnly(false);
             Label4->clear();
             Label5->clear();
-        }
+        });
         return;
     }
     saved_ = true;

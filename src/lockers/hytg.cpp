@@ -4,6 +4,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -72,7 +73,7 @@ bool ThytgForm::runFromManagement(const Locker& l) { return open(Mode::Managemen
 void ThytgForm::BitBtn1Click() {
     const auto o = returnLocker(session_.dm().mainADOC(), number_, session_.operatorName());
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         return;
     }
     saved_ = true;

@@ -12,6 +12,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -198,7 +199,7 @@ void TxzygForm::BitBtn1Click() {
         const auto s = stageForEnrolment(c, chosen_, DateEdit1->date(), DateEdit2->date(), CurrencyEdit1->value(),
                                          Edit2->text());
         if (!s) {
-            ui::Msg::show(s.refusal.icon, ui::kCaption, s.refusal.text);
+            ui::showRefusal(s.refusal, {{RentField::Until, DateEdit2}});
             return;
         }
         saved_ = true;
@@ -215,11 +216,10 @@ void TxzygForm::BitBtn1Click() {
         r.operatorName = session_.operatorName();
         const auto o = rentLocker(c, r);
         if (!o) {
-            ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-            if (o.refusal.memberGone) {
+            ui::showRefusal(o.refusal, {{RentField::Until, DateEdit2}}, [this] {
                 session_.dm().notifyMemberChanged(card_);
                 reject();
-            }
+            });
             return;
         }
         saved_ = true;

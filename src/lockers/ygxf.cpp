@@ -9,6 +9,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -102,7 +103,7 @@ void TygxfForm::BitBtn1Click() {
     const auto o = renewLocker(session_.dm().mainADOC(), {number_, DateEdit1->date(), CurrencyEdit1->value(),
                                                           Edit1->text(), session_.operatorName()});
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal, {{RentField::Until, DateEdit1}});
         return;
     }
     saved_ = true;

@@ -5,6 +5,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -168,8 +169,7 @@ void TzjygForm::BitBtn1Click() {
         }
         const auto o = addSeries(conn_, first, last, Edit3->text(), CurrencyEdit1->value(), Memo1->toPlainText());
         if (!o) {
-            ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-            (o.refusal.field == SetupField::First ? Edit1 : Edit2)->setFocus();
+            ui::showRefusal(o.refusal, {{SetupField::First, Edit1}, {SetupField::Last, Edit2}});
             return;
         }
         const auto l = lockerByNumber(conn_, seriesNumbers(Edit3->text(), first, first).value(0));
@@ -178,8 +178,7 @@ void TzjygForm::BitBtn1Click() {
         const auto o = editLocker(conn_, id_, Edit1->text(), Edit2->text(), CurrencyEdit1->value(),
                                   ComboBox1->currentText(), Memo1->toPlainText());
         if (!o) {
-            if (!o.refusal.text.isEmpty()) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-            if (o.refusal.field == SetupField::Number) Edit1->setFocus();
+            ui::showRefusal(o.refusal, {{SetupField::Number, Edit1}});
             return;
         }
         emit saved(id_);

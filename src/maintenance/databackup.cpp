@@ -5,6 +5,7 @@
 #include "maintenance/windowparts.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QDir>
 
@@ -36,7 +37,7 @@ void TbackupForm::BitBtn1Click() {
     progress_.finish();
     BitBtn1->setEnabled(true);
     if (!done) {
-        ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
+        ui::showRefusal(done.refusal);
         Edit1->setFocus();
         return;
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QDir>
 
@@ -119,7 +120,7 @@ void TrestoreForm::BitBtn1Click() {
     // The connection was closed and opened again (on the new file or the old one).
     resetFrontDesk(session_, reset_);
     if (!done) {
-        ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
+        ui::showRefusal(done.refusal);
         Edit1->setFocus();
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -187,8 +188,7 @@ void TqtszForm::BitBtn1Click() {
                                        Edit3->text(), Edit4->text(), Edit5->text(), CheckBox1->isChecked(),
                                        CheckBox2->isChecked(), Edit6->text(), Edit7->text(), Edit8->text()});
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (QWidget* w = box(o.refusal.field)) w->setFocus();
+        ui::showRefusal(o.refusal, {{o.refusal.field, box(o.refusal.field)}});
         return;
     }
     // A failed write throws to the application's guard: no success message then.

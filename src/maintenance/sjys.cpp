@@ -8,6 +8,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QVBoxLayout>
 
@@ -44,7 +45,7 @@ void TsjysForm::BitBtn1Click() {
     BitBtn1->setEnabled(true);
     resetFrontDesk(session_, reset_);
     if (!done) {
-        ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
+        ui::showRefusal(done.refusal);
         return;
     }
     ui::Msg::exclamation(session_.dm().onServer()

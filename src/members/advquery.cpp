@@ -33,7 +33,7 @@ struct Test {
     // rows are turned down before any substring search runs.
     enum Kind { Equals, Remaining, Dates, Birthday, Contains } kind;
     int col;
-    QString text, from, to;
+    QString text{}, from{}, to{};
     qint64 limit = 0;
     int flagCol = -1;
     Qt::CaseSensitivity cs = Qt::CaseInsensitive;

@@ -4,6 +4,7 @@
 #include "members/registerblock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QVBoxLayout>
@@ -49,9 +50,7 @@ QString ThyhkForm::run(const QString& card) {
 void ThyhkForm::BitBtn1Click() {
     const auto r = changeCard(c_, card_, Edit1->text());
     if (!r) {
-        ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
-        if (r.refusal.memberGone) reject();
-        else Edit1->setFocus();
+        ui::showRefusal(r.refusal, {{CardField::NewCard, Edit1}}, [this] { reject(); });
         return;
     }
     newCard_ = Edit1->text().trimmed();

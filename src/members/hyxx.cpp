@@ -16,6 +16,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -296,7 +297,7 @@ void ThyxxForm::SpeedButton3Click() {
                           QStringLiteral("删除")))
         return;
     const auto r = deleteMemberWithRecords(session_.dm().mainADOC(), session_.operatorName(), card);
-    if (!r) ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
+    if (!r) ui::showRefusal(r.refusal);
     reopenList();
     if (!r) session_.dm().notifyMemberChanged(card);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/numberedit.h"
+#include "platform/ui/refusal.h"
 #include "reminders/smsservice.h"
 #include "staff/staffpicks.h"
 
@@ -582,33 +583,23 @@ bool ThyxxlrForm::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void ThyxxlrForm::focusField(MemberField f) {
-    QWidget* w = nullptr;
-    switch (f) {
-    case MemberField::Card: w = Edit1; break;
-    case MemberField::Name: w = Edit2; break;
-    case MemberField::Type: w = ComboBox1; break;
-    case MemberField::Password: w = Edit7; break;
-    case MemberField::Month:
-    case MemberField::Birthday: w = Edit9; break;
-    case MemberField::Day: w = Edit10; break;
-    case MemberField::Visits: w = Edit5; break;
-    case MemberField::Days: w = Edit6; break;
-    case MemberField::Points: w = Edit15; break;
-    case MemberField::Amount: w = CurrencyEdit1; break;
-    case MemberField::Locker: w = Edit11; break;
-    case MemberField::None: break;
-    }
-    if (w) w->setFocus();
-}
-
 void ThyxxlrForm::showRefusal(const MemberRefusal& r) {
-    ui::Msg::show(r.icon, ui::kCaption, r.text);
+    ui::showRefusal(r, {{MemberField::Card, Edit1},
+                        {MemberField::Name, Edit2},
+                        {MemberField::Type, ComboBox1},
+                        {MemberField::Password, Edit7},
+                        {MemberField::Month, Edit9},
+                        {MemberField::Birthday, Edit9},
+                        {MemberField::Day, Edit10},
+                        {MemberField::Visits, Edit5},
+                        {MemberField::Days, Edit6},
+                        {MemberField::Points, Edit15},
+                        {MemberField::Amount, CurrencyEdit1},
+                        {MemberField::Locker, Edit11}});
     if (r.field == MemberField::Birthday) {
         Edit9->clear();
         Edit10->clear();
     }
-    focusField(r.field);
 }
 
 void ThyxxlrForm::BitBtn1Click() {

@@ -144,7 +144,6 @@ private:
     void setAddingLook(bool adding);
     void showListPrice(Money price);
     void showPicture();
-    void focusField(MemberField f);
     void showRefusal(const MemberRefusal& r);
     void saveNew();
     void saveEdited();

@@ -4,6 +4,7 @@
 #include "members/registerblock.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ bool ThyzxForm::run(const QString& card) {
 void ThyzxForm::BitBtn1Click() {
     const auto r = setMemberCancelled(c_, card_, RadioButton1->isChecked());
     if (!r) {
-        ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
+        ui::showRefusal(r.refusal);
         reject();
         return;
     }

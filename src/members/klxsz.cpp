@@ -8,6 +8,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -249,19 +250,6 @@ void TklxszForm::RadioButton2Click() {
 
 void TklxszForm::Edit5Exit() { Edit5->setText(discountBoxLeft(Edit5->text())); }
 
-void TklxszForm::focusField(CardTypeField f) {
-    switch (f) {
-    case CardTypeField::Code: Edit1->setFocus(); break;
-    case CardTypeField::Name: Edit2->setFocus(); break;
-    case CardTypeField::Visits: Edit3->setFocus(); break;
-    case CardTypeField::Days: Edit4->setFocus(); break;
-    case CardTypeField::Price: CurrencyEdit1->setFocus(); break;
-    case CardTypeField::Discount: Edit5->setFocus(); break;
-    case CardTypeField::Points: Edit6->setFocus(); break;
-    case CardTypeField::None: break;
-    }
-}
-
 void TklxszForm::BitBtn1Click() {
     CardTypeForm f;
     f.code = Edit1->text();
@@ -286,8 +274,13 @@ void TklxszForm::BitBtn1Click() {
         return;
     }
     if (!r) {
-        ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
-        focusField(r.refusal.field);
+        ui::showRefusal(r.refusal, {{CardTypeField::Code, Edit1},
+                                    {CardTypeField::Name, Edit2},
+                                    {CardTypeField::Visits, Edit3},
+                                    {CardTypeField::Days, Edit4},
+                                    {CardTypeField::Price, CurrencyEdit1},
+                                    {CardTypeField::Discount, Edit5},
+                                    {CardTypeField::Points, Edit6}});
         return;
     }
     // The boxes show what was stored.

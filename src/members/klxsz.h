@@ -63,7 +63,6 @@ signals:
 private:
     void showDaily(bool daily);
     void setTimesToNow();
-    void focusField(CardTypeField f);
     access::Session& session_;
     EditMode mode_ = EditMode::Add;
     qint64 id_ = 0;

@@ -4,6 +4,7 @@
 #include "members/register.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ TtzdqrqForm::TtzdqrqForm(db::Connection& c, QString operatorName, QWidget* paren
 bool TtzdqrqForm::run(const QString& card) {
     const auto may = mayCorrect(c_, operator_, card);
     if (!may) {
-        ui::Msg::show(may.refusal.icon, ui::kCaption, may.refusal.text);
+        ui::showRefusal(may.refusal);
         return false;
     }
     const auto m = data::readMember(c_, card);
@@ -76,10 +77,8 @@ void TtzdqrqForm::BitBtn1Click() {
     k.remark = Edit3->text();
     const auto r = correctMember(c_, operator_, card_, k);
     if (!r) {
-        ui::Msg::show(r.refusal.icon, ui::kCaption, r.refusal.text);
-        if (r.refusal.field == CorrectionField::Points) Edit1->setFocus();
-        else if (r.refusal.field == CorrectionField::Visits) Edit2->setFocus();
-        else if (r.refusal.memberGone) reject();
+        ui::showRefusal(r.refusal, {{CorrectionField::Points, Edit1}, {CorrectionField::Visits, Edit2}},
+                        [this] { reject(); });
         return;
     }
     done_ = true;

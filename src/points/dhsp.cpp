@@ -10,6 +10,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "points/exchange.h"
 
 #include <QGridLayout>
@@ -197,11 +198,10 @@ void TdhspForm::BitBtn3Click() {
     data::TqelvoDMForm& dm = session_.dm();
     const auto o = commitExchange(dm.mainADOC(), card_, session_.operatorName(), Clock::today());
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (o.refusal.memberGone) {
+        ui::showRefusal(o.refusal, [&] {
             dm.notifyMemberChanged(card_);
             reject();
-        }
+        });
         return;
     }
     committed_ = true;
@@ -229,7 +229,7 @@ void ExchangeDesk::BitBtn12Click() {
     const auto o = deleteExchange(dm.mainADOC(), dm.ADOQ_dhsp.integer(r, "编号"), session_.operatorName(),
                                   Clock::today());
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         dm.notifyMemberChanged(card);
         return;
     }

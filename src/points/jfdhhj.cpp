@@ -6,6 +6,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>
@@ -102,7 +103,7 @@ void TjfdhhjForm::BitBtn1Click() {
     if (!Edit1->check()) return;
     const auto q = quoteMembership(Edit1->value(), available_, rate_, base_);
     if (!q) {
-        ui::Msg::warning(q.refusal.text);
+        ui::showRefusal(q.refusal);
         Edit1->setFocus();
         return;
     }

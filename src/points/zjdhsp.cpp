@@ -6,6 +6,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "points/exchange.h"
 
 #include <QGridLayout>
@@ -81,7 +82,7 @@ void TzjdhspForm::BitBtn1Click() {
     if (!Edit1->check()) return;
     const auto o = linePoints(Edit1->value(), perUnit_, available_);
     if (!o) {
-        ui::Msg::warning(o.refusal.text);
+        ui::showRefusal(o.refusal);
         Edit1->setFocus();
         return;
     }

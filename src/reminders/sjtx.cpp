@@ -11,6 +11,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "reminders/reminderreports.h"
 
 #include <QGridLayout>
@@ -367,7 +368,7 @@ void ReminderDesk::BitBtn10Click(const QString& card, int r) {
     if (!ui::confirmDelete()) return;
     const auto o = deleteMemberReminder(session_.dm().mainADOC(), card, row);
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         return;
     }
     // Only the list is re-read: a birthday row stays away until the next lookup.

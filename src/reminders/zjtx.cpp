@@ -7,6 +7,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -180,15 +181,11 @@ void TzjtxForm::BitBtn1Click() {
     const bool panel = opener_ == ReminderOpener::MemberPanel;
     const auto o = saveEvent(session_.dm().mainADOC(), in, panel, Clock::today());
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        switch (o.refusal.field) {
-        case EventField::Content: Memo1->setFocus(); break;
-        case EventField::Date: DateEdit1->setFocus(); break;
-        case EventField::Time: times[std::clamp(in.type, 0, 3)]->setFocus(); break;
-        case EventField::Month: ComboBox3->setFocus(); break;
-        case EventField::Day: (in.type == Monthly ? ComboBox2 : ComboBox4)->setFocus(); break;
-        default: break;
-        }
+        ui::showRefusal(o.refusal, {{EventField::Content, Memo1},
+                                    {EventField::Date, DateEdit1},
+                                    {EventField::Time, times[std::clamp(in.type, 0, 3)]},
+                                    {EventField::Month, ComboBox3},
+                                    {EventField::Day, in.type == Monthly ? ComboBox2 : ComboBox4}});
         return;
     }
     if (panel) session_.dm().ADODS_hytx.reopen();
