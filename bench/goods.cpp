@@ -23,16 +23,6 @@ namespace velmo::bench {
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    if (v.empty()) return 0;
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-double p95(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(v.size() * 0.95))];
-}
-
 // Starts a new peak of resident memory (Linux: "5" to clear_refs resets
 // VmHWM), so the figure belongs to the work measured after it.
 void resetPeakRss() {

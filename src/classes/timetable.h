@@ -37,8 +37,8 @@ struct ClassItem {
     int minutes = 60;        // 时长
     int places = 20;         // 默认人数
     int draw = 1;            // 扣次数: visits a count card gives for the class
-    QString note;            // 说明
-    QString state;           // 可用 / 停用
+    QString note{};          // 说明
+    QString state{};         // 可用 / 停用
 };
 
 enum class ItemField { None, Name, Minutes, Places, Draw };

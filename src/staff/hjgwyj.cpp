@@ -29,8 +29,8 @@ const QString kAllItems = QStringLiteral("所有项目");
 struct Col {
     const char* field;
     double width;
-    bool sum;
-    const char* caption;
+    bool sum = false;
+    const char* caption = nullptr;
 };
 struct ReportSpec {
     const char* title;

@@ -103,7 +103,9 @@ TEST_F(Startup, FailuresSayWhatFailedInChineseThenTheEngineText) {
         ASSERT_EQ(msgs.messages().size(), 1u);
         EXPECT_EQ(msgs.last().icon, ui::Icon::Error);
         const QString text = msgs.lastText();
-        if (c.prefix) EXPECT_TRUE(text.startsWith(c.expected)) << text.toStdString();
+        if (c.prefix) {
+            EXPECT_TRUE(text.startsWith(c.expected)) << text.toStdString();
+        }
         else EXPECT_EQ(text, c.expected) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("not an error")));
         EXPECT_FALSE(text.contains(QStringLiteral("wrong,pw")));

@@ -42,8 +42,11 @@ TEST(SaleBill, LongItemNameWrapsAndTheBillGrows) {
     for (const report::Item& it : pages[0].items()) {
         if (it.kind != report::Item::Kind::Text || it.text.isEmpty()) continue;
         const double need = report::wrappedTextHeight(it.text, it.font, it.rect.width() - 2 * it.padding);
-        if (it.wrap) EXPECT_LE(need, it.rect.height() + 1e-6) << it.text.toStdString();
-        else EXPECT_LE(need, report::wrappedTextHeight("国", it.font, 100) + 1e-6) << it.text.toStdString();
+        if (it.wrap) {
+            EXPECT_LE(need, it.rect.height() + 1e-6) << it.text.toStdString();
+        } else {
+            EXPECT_LE(need, report::wrappedTextHeight("国", it.font, 100) + 1e-6) << it.text.toStdString();
+        }
         EXPECT_LE(it.rect.bottom(), pages[0].size().height() - 5 + 1e-6) << it.text.toStdString();
     }
 }

@@ -117,7 +117,9 @@ TEST_P(IniRead, HandEditedValuesReadBackExactly) {
     EXPECT_EQ(again.encoding(), form.encoding);
     EXPECT_EQ(again.value("qelvo", "Input"), QStringLiteral("搜狗拼音"));
     for (const Expected& e : kExpected)
-        if (QByteArray(e.key) != "Input") EXPECT_EQ(again.value(e.section, e.key), e.value) << e.key;
+        if (QByteArray(e.key) != "Input") {
+            EXPECT_EQ(again.value(e.section, e.key), e.value) << e.key;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, IniRead,

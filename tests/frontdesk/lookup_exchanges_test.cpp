@@ -49,7 +49,9 @@ TEST_F(LookupExchanges, AFewExchangesShowAndWriteWhatOneStatementAtATimeDoes) {
     const auto r = lookup.lookup("A2");
     ASSERT_TRUE(r.shown());
     // The member, the reads, the writes, the commit with the lists after it.
-    if (onServer()) EXPECT_LE(conn().serverRoundTrips() - before, 4);
+    if (onServer()) {
+        EXPECT_LE(conn().serverRoundTrips() - before, 4);
+    }
 
     EXPECT_EQ(r.view.Label36, "2026-11-04 09:00:00");
     EXPECT_EQ(r.view.Label40, "2026-12-21");

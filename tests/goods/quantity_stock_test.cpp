@@ -22,7 +22,9 @@ TEST(QuantityTest, ParsesExactSixDecimalTextsAndRefusesTheRest) {
     for (const Case& c : cases) {
         const auto q = Quantity::parse(QString::fromUtf8(c.text));
         ASSERT_EQ(q.has_value(), c.micros.has_value()) << c.text;
-        if (q) EXPECT_EQ(q->micros(), *c.micros) << c.text;
+        if (q) {
+            EXPECT_EQ(q->micros(), *c.micros) << c.text;
+        }
     }
     EXPECT_EQ(Quantity::parse("2.50")->toString(), "2.5");
     EXPECT_EQ(Quantity::parse("-0.125")->toString(), "-0.125");

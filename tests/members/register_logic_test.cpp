@@ -57,7 +57,9 @@ TEST_F(RegisterLogic, EveryStoredTableWithACardNumberIsCovered) {
     for (const auto& t : data::tables()) {
         if (t.work) continue;
         for (const auto& col : t.columns)
-            if (col.name == "会员卡号") EXPECT_TRUE(covered.count(t.name)) << t.name.toStdString();
+            if (col.name == "会员卡号") {
+                EXPECT_TRUE(covered.count(t.name)) << t.name.toStdString();
+            }
     }
 }
 

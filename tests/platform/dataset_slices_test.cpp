@@ -175,7 +175,9 @@ TEST_F(DatasetSlices, AReopenedListReusesItsMemoryYetHoldsOnlyTheNewRows) {
         ds.open();
         ds.readRest();
         EXPECT_EQ(names(ds), fresh(k)) << k;
-        if (k == kRows - 50) EXPECT_LT(ds.storeBytes(), big / 4) << "what the long read left unused is given back";
+        if (k == kRows - 50) {
+            EXPECT_LT(ds.storeBytes(), big / 4) << "what the long read left unused is given back";
+        }
     }
 }
 

@@ -16,7 +16,9 @@ TEST(Money, ParsesAndFormats) {
     for (const auto& c : cases) {
         auto m = Money::parse(QString::fromUtf8(c.in));
         EXPECT_EQ(m.has_value(), c.ok) << c.in;
-        if (m) EXPECT_EQ(m->toString(), QString::fromUtf8(c.out)) << c.in;
+        if (m) {
+            EXPECT_EQ(m->toString(), QString::fromUtf8(c.out)) << c.in;
+        }
     }
     EXPECT_EQ(Money::parseOrZero("x").cents(), 0);
     EXPECT_EQ(Money::fromCents(-5).toString(), "-0.05");

@@ -40,7 +40,9 @@ TEST_F(SendAhead, ReadsAnswerInOneExchangeWithWhatRunningThemGives) {
     EXPECT_EQ(nameOf("002"), QStringLiteral("甲002"));   // out of the order sent: still the kept answer
     EXPECT_EQ(nameOf("001"), QStringLiteral("甲001"));
     EXPECT_EQ(scalar("select count(*) from [会员信息]").toInt(), 2);
-    if (onServer()) EXPECT_EQ(conn().serverRoundTrips() - before, 1);
+    if (onServer()) {
+        EXPECT_EQ(conn().serverRoundTrips() - before, 1);
+    }
     conn().sendAhead({nameRead("001")});
     EXPECT_TRUE(nameOf("003").isEmpty());
     EXPECT_EQ(nameOf("001"), QStringLiteral("甲001"));

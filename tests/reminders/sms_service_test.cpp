@@ -145,8 +145,11 @@ TEST_P(SmsLoginFails, KeepsTheState) {
     if (c.reply) fake->push(c.reply());
     const SmsOutcome o = sms->login(c.account, c.password);
     EXPECT_EQ(o.kind, c.kind);
-    if (c.kind == K::Failed) EXPECT_TRUE(o.text.contains(c.text)) << o.text.toStdString();
-    else EXPECT_EQ(o.text, c.text);
+    if (c.kind == K::Failed) {
+        EXPECT_TRUE(o.text.contains(c.text)) << o.text.toStdString();
+    } else {
+        EXPECT_EQ(o.text, c.text);
+    }
     EXPECT_EQ(o.icon, c.icon);
     EXPECT_EQ(o.focus, c.focus);
     EXPECT_EQ(fake->requestCount(), c.reply ? 2 : 1);

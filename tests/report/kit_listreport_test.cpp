@@ -72,7 +72,9 @@ TEST_F(ListReportTest, LaysOutTitleColumnsRowsAndSummary) {
     EXPECT_LE(sum.right(), header.right());
     EXPECT_GE(sum.left(), header.left());
     for (const Item& i : pages[0].items())
-        if (i.text == "123.45") EXPECT_TRUE(i.align & Qt::AlignRight);
+        if (i.text == "123.45") {
+            EXPECT_TRUE(i.align & Qt::AlignRight);
+        }
 }
 
 TEST_F(ListReportTest, FollowsTheFilterAndPutsSumsOnTheirOwnLineWhenCrowded) {
@@ -178,7 +180,9 @@ TEST(BarChart, LongPeriodsShowWholeLabelsAndMarksThatNeverRunTogether) {
         const auto marks = shownTexts(view.chart(), "barMark");
         ASSERT_FALSE(labels.empty()) << c.name;
         EXPECT_EQ(labels.size(), marks.size()) << c.name;
-        if (c.days <= 7) EXPECT_EQ(int(labels.size()), c.days) << c.name;
+        if (c.days <= 7) {
+            EXPECT_EQ(int(labels.size()), c.days) << c.name;
+        }
         for (auto* group : {&labels, &marks})
             for (size_t i = 1; i < group->size(); ++i) {
                 const QRectF a = (*group)[i - 1]->sceneBoundingRect(), b = (*group)[i]->sceneBoundingRect();

@@ -28,14 +28,14 @@ struct ListColumn {
     // Money columns (a Money field of the Dataset, or forced here) print
     // "0.00", right-aligned, and their sum is a Money sum. Others sum as whole
     // numbers (counts) or, when they hold decimals, as exact six-decimal values.
-    std::optional<bool> money;   // unset: from the Dataset's field kind
-    std::optional<Qt::Alignment> align;  // unset: money and sums right, others left
+    std::optional<bool> money{};   // unset: from the Dataset's field kind
+    std::optional<Qt::Alignment> align{};  // unset: money and sums right, others left
     bool wrap = false;    // long texts wrap and the row grows
     // The cell text of row r when the stored form is not the printed one.
-    std::function<QString(const db::Dataset&, int row)> format;
+    std::function<QString(const db::Dataset&, int row)> format{};
     // The same from the stored value alone: cheaper over long lists, as the
     // column is looked up once.
-    std::function<QString(const QVariant& stored)> formatValue;
+    std::function<QString(const QVariant& stored)> formatValue{};
 };
 
 // A column by its field, width and total, with an optional header other
