@@ -260,7 +260,7 @@ void plugMaintenance(TmainForm& m, access::Session& session) {
     auto* password = new maintenance::TsjkmmForm(session, *progress, &m);
     m.addMenuItem(QStringLiteral("系统维护"), QStringLiteral("更改数据库密码"), "N16", [password] { password->run(); });
     // Super user only, checked by the dialog, as above.
-    auto* move = new maintenance::TServerMoveForm(session, &m);
+    auto* move = new maintenance::TServerMoveForm(session, *progress, reset, [] { qApp->quit(); }, &m);
     m.addMenuItem(QStringLiteral("系统维护"), maintenance::TServerMoveForm::kFunction, "N17", [move] { move->run(); });
 }
 } // namespace

@@ -103,6 +103,13 @@ QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassw
     return text;
 }
 
+QString serverFailureText(const db::DbError& e, const db::ServerParams& where) {
+    const QString host = where.host.isEmpty() ? QStringLiteral("本机") : where.host;
+    const QString port = where.port > 0 ? ':' + QString::number(where.port) : QString();
+    return QStringLiteral("无法打开数据库服务器 %1%2 上的数据库 %3：%4")
+        .arg(host, port, where.database, sentence(cause::explain(e)));
+}
+
 QString startFailureText(const QString& what, const QString& detail) {
     return detail.isEmpty() ? sentence(what) : QStringLiteral("%1：%2").arg(what, sentence(detail));
 }
@@ -134,7 +141,9 @@ OpenedStore openStore(const db::Progress& upgrading) {
         r.dm = onServer ? data::TqelvoDMForm::openServer(data::AppSettings::serverParams())
                         : data::TqelvoDMForm::open(path, password, upgrading);
     } catch (const db::DbError& e) {
-        r.error = databaseFailureText(e, creating, password.isEmpty());
+        // No file is used on the server: the message names the server.
+        r.error = onServer ? serverFailureText(e, data::AppSettings::serverParams())
+                           : databaseFailureText(e, creating, password.isEmpty());
     }
     return r;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/connection.h"
 #include "platform/db/dbcopy.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ void useChineseLocale();
 // What the operator reads when start-up fails: a Chinese sentence saying what
 // failed, then the engine's own text, then what to check. Never the password.
 QString databaseFailureText(const db::DbError& e, bool creating, bool emptyPassword);
+// The same for the database on the server: where it was looked for (never
+// the password) and the cause in Chinese.
+QString serverFailureText(const db::DbError& e, const db::ServerParams& where);
 QString startFailureText(const QString& what, const QString& detail);
 
 // The first part of every start: the settings file, then the database it names

@@ -198,6 +198,14 @@ void TqelvoDMForm::reconnect(const QString& password) {
     prepareConnection();
 }
 
+void TqelvoDMForm::useServer(std::unique_ptr<db::Connection> server, const db::ServerParams& params) {
+    closeConnection();
+    conn_->takeOver(std::move(server));
+    path_ = conn_->path();
+    server_ = params;
+    prepareConnection();
+}
+
 void TqelvoDMForm::openMemberDatasets(const QString& card) {
     for (db::Dataset* d : {&ADOQ_hyczjl, &ADOQ_xfsjjl, &ADOQ_sjhzjl, &ADOQ_hyxf, &ADOQ_dhsp, &ADOQ_hyqjhykh}) {
         d->close();

@@ -49,6 +49,9 @@ public:
     // Releases the file (exit backup, restore, compaction) and opens it again.
     void closeConnection();
     void reconnect(const QString& password);
+    // After the club was moved to the server: this desk goes on with `server`
+    // (the connection the move used) at once; the file is no longer written.
+    void useServer(std::unique_ptr<db::Connection> server, const db::ServerParams& params);
     bool connected() const { return conn_ && conn_->isOpen(); }
     bool onServer() const { return conn_ && conn_->isServer(); }
     // Where the server database is (with the password); meaningful when onServer().

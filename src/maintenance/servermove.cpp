@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "data/settings.h"
+#include "platform/cause.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -44,16 +45,21 @@ bool TableCheck::matches() const {
     return true;
 }
 
-MoveResult copyClubToServer(db::Connection& file, db::Connection& server) {
+MoveResult copyClubToServer(db::Connection& file, db::Connection& server, const MoveProgress& progress) {
     MoveResult out;
     if (file.isServer() || !server.isServer()) {
         out.error = QStringLiteral("只能把本机数据库文件迁移到数据库服务器。");
         return out;
     }
+    auto report = [&progress](const QString& step, double done) {
+        if (progress) progress(step, done);
+    };
     try {
+        report(QStringLiteral("正在建立服务器上的数据表 …"), -1);
         db::Transaction t(server);
         server.holdSchemaLock();
         server.execScript(data::createScript(db::Backend::Server));
+        qint64 total = 0;
         for (const auto& table : data::tables()) {
             if (table.work) continue;
             const auto rows = db::Query::scalar(server, QStringLiteral("select count(*) from [%1]").arg(table.name));
@@ -61,31 +67,36 @@ MoveResult copyClubToServer(db::Connection& file, db::Connection& server) {
                 out.error = QStringLiteral("目标数据库的“%1”中已有数据，只能迁移到空的数据库。").arg(table.name);
                 return out;
             }
+            total += db::Query::scalar(file, QStringLiteral("select count(*) from [%1]").arg(table.name)).toLongLong();
         }
         for (const auto& table : data::tables()) {
             if (table.work) continue;
-            QStringList cols, params;
-            for (size_t i = 0; i < table.columns.size(); ++i) {
-                cols << '[' + table.columns[i].name + ']';
-                params << QStringLiteral(":p%1").arg(i);
+            const QString step = QStringLiteral("正在复制 %1 …").arg(table.name);
+            report(step, total > 0 ? double(out.rows) / double(total) : -1);
+            QStringList cols, names;
+            for (const auto& col : table.columns) {
+                cols << '[' + col.name + ']';
+                names << col.name;
             }
             db::Query read(file, QStringLiteral("select %1 from [%2]").arg(cols.join(','), table.name));
-            db::Query write(server, QStringLiteral("insert into [%1] (%2) values(%3)")
-                                        .arg(table.name, cols.join(','), params.join(',')));
-            while (read.next()) {
+            // One stream per table: a large club's rows go in a fraction of the time of one insert each.
+            server.copyIn(table.name, names, [&](QVariantList& row) {
+                if (!read.next()) return false;
+                row.clear();
                 for (size_t i = 0; i < table.columns.size(); ++i) {
                     QVariant v = read.value(int(i));
                     // The file keeps an empty text in a number column as written; on the server it is the 0 it meant.
                     if (numeric(table.columns[i].type) && v.typeId() == QMetaType::QString && v.toString().isEmpty())
                         v = QVariant(qlonglong(0));
-                    write.bind(QStringLiteral("p%1").arg(i), v);
+                    row << v;
                 }
-                write.exec();
-                ++out.rows;
-            }
+                if (++out.rows % 4096 == 0 && total > 0) report(step, double(out.rows) / double(total));
+                return true;
+            });
             for (const auto& col : table.columns)
                 if (col.type == ColumnType::AutoId) server.restartKeysAfterLargest(table.name, col.name);
         }
+        report(QStringLiteral("正在核对各表的记录数和金额合计 …"), -1);
         bool allMatch = true;
         for (const auto& table : data::tables()) {
             if (table.work) continue;
@@ -106,21 +117,22 @@ MoveResult copyClubToServer(db::Connection& file, db::Connection& server) {
         }
         t.commit();
     } catch (const db::DbError& e) {
-        out.error = QStringLiteral("迁移失败，数据库服务器上没有留下任何数据：%1").arg(e.text());
+        out.error = QStringLiteral("迁移失败，数据库服务器上没有留下任何数据：%1").arg(cause::explain(e));
     }
     return out;
 }
 
-MoveResult moveClubToServer(db::Connection& file, const db::ServerParams& params) {
+MoveResult moveClubToServer(db::Connection& file, const db::ServerParams& params, const MoveProgress& progress) {
     MoveResult out;
     std::unique_ptr<db::Connection> server;
     try {
         server = db::Connection::openServer(params);
     } catch (const db::DbError& e) {
-        out.error = e.text();
+        out.error = cause::explain(e);
         return out;
     }
-    out = copyClubToServer(file, *server);
+    if (progress) progress(QStringLiteral("正在连接数据库服务器 …"), -1);
+    out = copyClubToServer(file, *server, progress);
     if (!out.error.isEmpty()) return out;
     // Where the client library went (a host left empty found through its
     // defaults), so every later start finds the same server again.
@@ -128,6 +140,8 @@ MoveResult moveClubToServer(db::Connection& file, const db::ServerParams& params
     where.sslMode = params.sslMode;
     if (const QString err = data::AppSettings::setServerDatabase(where); !err.isEmpty())
         out.error = QStringLiteral("数据已迁移到数据库服务器，但无法写入设置文件：%1").arg(err);
+    else
+        out.server = std::move(server);
     return out;
 }
 

@@ -2,13 +2,20 @@
 
 #include "data/settings.h"
 #include "maintenance/servermove.h"
+#include "platform/cause.h"
+#include "platform/db/dbcopy.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
+#include <mutex>
+
 namespace velmo::maintenance {
 
-TServerMoveForm::TServerMoveForm(access::Session& s, QWidget* parent) : QDialog(parent), session_(s) {
+TServerMoveForm::TServerMoveForm(access::Session& s, TysgcForm& progress, std::function<void()> afterMove,
+                                 std::function<void()> stopProgram, QWidget* parent)
+    : QDialog(parent), session_(s), progress_(progress), afterMove_(std::move(afterMove)),
+      stopProgram_(std::move(stopProgram)) {
     setObjectName("TServerMoveForm");
     setWindowTitle(kFunction);
     ui::setFixedDialogFlags(this);
@@ -77,16 +84,57 @@ void TServerMoveForm::BitBtn1Click() {
     p.sslMode = Edit5->text().trimmed();
     p.password = data::AppSettings::databasePassword();
     BitBtn1->setEnabled(false);
-    const MoveResult r = moveClubToServer(session_.dm().mainADOC(), p);
+    // The copy runs on a worker; this thread shows which table it is at.
+    struct Shown {
+        std::mutex lock;
+        QString step;
+        double done = -1;
+    } shown;
+    MoveResult r;
+    progress_.start(kFunction, QStringLiteral("正在连接数据库服务器 …"));
+    const QString failed = db::runWithProgress(
+        [&](const std::function<void(double)>&) {
+            r = moveClubToServer(session_.dm().mainADOC(), p, [&shown](const QString& step, double done) {
+                const std::lock_guard<std::mutex> g(shown.lock);
+                shown.step = step;
+                shown.done = done;
+            });
+            return QString();
+        },
+        [&](double) {
+            QString step;
+            double done;
+            {
+                const std::lock_guard<std::mutex> g(shown.lock);
+                step = shown.step;
+                done = shown.done;
+            }
+            if (!step.isEmpty() && progress_.Panel1->text() != step) progress_.Panel1->setText(step);
+            progress_.progress(done);
+        });
+    progress_.finish();
     BitBtn1->setEnabled(true);
+    if (!failed.isEmpty() && r.error.isEmpty()) r.error = failed;
     if (!r.error.isEmpty()) {
         ui::Msg::warning(r.error);
         return;
     }
-    ui::Msg::exclamation(QStringLiteral("迁移完成：共复制 %1 条记录，各表记录数和金额合计一致。\n"
-                                        "请重新启动本程序；其它前台的设置文件写入同样的 Db=postgresql 等项后即共用服务器上的数据库。")
-                             .arg(r.rows));
     accept();
+    // The desk goes on with the server at once: nothing more is written to the file.
+    try {
+        session_.dm().useServer(std::move(r.server), p);
+        if (afterMove_) afterMove_();
+    } catch (const db::DbError& e) {
+        session_.dm().closeConnection();
+        ui::Msg::error(QStringLiteral("数据已迁移到数据库服务器，但本机未能改用服务器上的数据库：%1"
+                                      "本机不再使用原来的数据库文件，程序将关闭，请重新启动本程序。")
+                           .arg(cause::explain(e)));
+        if (stopProgram_) stopProgram_();
+        return;
+    }
+    ui::Msg::exclamation(QStringLiteral("迁移完成：共复制 %1 条记录，各表记录数和金额合计一致，本机已改用服务器上的数据库。\n"
+                                        "其它前台的设置文件写入同样的 Db=postgresql 等项后即共用服务器上的数据库。")
+                             .arg(r.rows));
 }
 
 } // namespace velmo::maintenance

@@ -32,6 +32,31 @@ enum EngineCode {
 
 const std::vector<Row>& table() {
     static const std::vector<Row> rows = {
+        // The server's classes come first: their SQLSTATE says more than the
+        // file's rows below that name some of the same codes.
+        {Kind::ServerUnreachable, "无法连接数据库服务器，请检查网络或联系管理员。",
+         {}, {"08001", "08004"}, {},
+         {"could not connect to server", "connection refused", "could not translate host name", "timeout expired",
+          "is the server running"}},
+        {Kind::ServerLogin, "数据库服务器拒绝登录：用户名或数据库密码不对，请检查设置或联系管理员。",
+         {}, {"28P01", "28000"}, {},
+         {"password authentication failed", "no password supplied"}},
+        {Kind::ServerNoDatabase, "数据库服务器上没有所设置的数据库，请检查设置或联系管理员。",
+         {}, {"3D000"}, {}, {}},
+        {Kind::ServerShuttingDown, "数据库服务器正在关闭或重新启动，请稍后再做一次。",
+         {}, {"57P01", "57P02", "57P03"}, {},
+         {"the database system is shutting down", "the database system is starting up",
+          "terminating connection due to administrator command"}},
+        {Kind::ConnectionLost, "与数据库服务器的连接已断开，本次操作没有完成，请再做一次。",
+         {}, {"08"}, {},
+         {"server closed the connection unexpectedly", "no connection to the server", "connection to server was lost",
+          "terminating connection"}},
+        {Kind::RowLocked, "另一台电脑正在修改同一条记录，请稍后再做一次。",
+         {}, {"55P03"}, {}, {"canceling statement due to lock timeout"}},
+        {Kind::ServerDiskFull, "数据库服务器的磁盘已满，本次操作没有保存，请联系管理员。",
+         {}, {"53100"}, {}, {}},
+        {Kind::ServerNoPermission, "数据库服务器不允许当前用户进行这项操作（权限不足），请联系管理员。",
+         {}, {"42501"}, {}, {}},
         {Kind::NoSpace, "磁盘空间不足，请清理磁盘后再试。",
          {ENOSPC, EFBIG,
 #ifdef EDQUOT

@@ -24,6 +24,16 @@ enum class Kind {
     Damaged,        // the file's pages do not read back
     IoError,        // the disk failed a read or write
     CannotOpen,     // the engine could not open the file (missing, refused, folder not writable)
+    // The database server's failures (known by their SQLSTATE; the client
+    // library's connection failures get one from the db layer).
+    ServerUnreachable,   // no server answered at the address
+    ServerLogin,         // user or password refused
+    ServerNoDatabase,    // the server has no database of that name
+    ServerShuttingDown,  // the server is shutting down or starting up
+    ConnectionLost,      // the connection broke under the work
+    RowLocked,           // another desk held the rows past the wait
+    ServerDiskFull,      // the server's disk is full
+    ServerNoPermission,  // the server refused the user the statement
 };
 
 // What is known of one failure; any part may be empty.

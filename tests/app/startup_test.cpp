@@ -159,6 +159,21 @@ TEST_F(Startup, AnUnusableBackendSettingStopsTheStartNamingKeyAndValue) {
     }
 }
 
+// A desk on a server that does not answer says so in Chinese, of the
+// server: no file is used, so none is named, and nothing is created.
+TEST_F(Startup, AServerThatDoesNotAnswerIsNamedNotAFile) {
+    writeIni("[qelvo]\nDb=postgresql\nPgHost=/nonexistent-velmo-socket\nPgPort=5999\nPgDatabase=club\nDbPassword=s3cret\n");
+    app::Program p;
+    EXPECT_FALSE(p.start());
+    ASSERT_EQ(msgs.messages().size(), 1u);
+    const QString text = msgs.lastText();
+    EXPECT_EQ(text, QStringLiteral("无法打开数据库服务器 /nonexistent-velmo-socket:5999 上的数据库 club："
+                                   "无法连接数据库服务器，请检查网络或联系管理员。"));
+    EXPECT_FALSE(text.contains(QStringLiteral("文件")));
+    EXPECT_FALSE(text.contains("s3cret"));
+    EXPECT_FALSE(QFile::exists(home.databaseFile()));
+}
+
 TEST_F(Startup, PasswordFileOthersCouldReadIsMadeOwnerOnly) {
     writeIni("[qelvo]\nDbPassword=s3cret\n");
     ::chmod(QFile::encodeName(data::AppPaths::iniFile()).constData(), 0644);

@@ -2,6 +2,7 @@
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/servermove.h"
 #include "maintenance/servermoveform.h"
+#include "maintenance/ysgc.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -49,8 +50,16 @@ protected:
 
 TEST_F(ServerMove, EveryRowArrivesWithItsKeysAndTheDeskIsSwitched) {
     fillClub();
-    const auto r = maintenance::moveClubToServer(source(), target->params());
+    QStringList steps;
+    const auto r = maintenance::moveClubToServer(source(), target->params(), [&](const QString& step, double done) {
+        if (steps.isEmpty() || steps.back() != step) steps << step;
+        EXPECT_LE(done, 1.0);
+    });
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    // Each table is named while it is copied.
+    EXPECT_TRUE(steps.contains(QStringLiteral("正在复制 会员登记 …"))) << steps.join('|').toStdString();
+    EXPECT_TRUE(steps.contains(QStringLiteral("正在复制 会员信息 …")));
+    ASSERT_NE(r.server, nullptr);
     for (const auto& c : r.checks) EXPECT_TRUE(c.matches()) << c.table.toStdString();
 
     auto moved = data::TqelvoDMForm::openServer(target->params());
@@ -102,23 +111,25 @@ TEST_F(ServerMove, AWrongPasswordOrServerSaysSoWithoutThePassword) {
     p.host = "/nonexistent-socket-dir";
     p.password = "secret'pw";
     const auto r = maintenance::moveClubToServer(source(), p);
-    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(r.error, QStringLiteral("无法连接数据库服务器，请检查网络或联系管理员。"));
     EXPECT_FALSE(r.error.contains("secret"));
     EXPECT_FALSE(data::AppSettings::databaseOnServer());
 }
 
-TEST_F(ServerMove, TheWindowMovesTheClubForTheSuperUserOnly) {
+TEST_F(ServerMove, TheWindowMovesTheClubForTheSuperUserOnlyAndTheDeskGoesOnOnTheServer) {
     fillClub();
+    maintenance::TysgcForm progress;
     access::Session clerk(*file, ui::showMessage);
     clerk.setOperator("前台");
-    maintenance::TServerMoveForm refused(clerk);
+    maintenance::TServerMoveForm refused(clerk, progress, {}, {});
     refused.run();
     ASSERT_EQ(msgs->messages().size(), 1u);
     EXPECT_EQ(msgs->last().text, "对不起，您无权进行迁移到数据库服务器操作！");
 
     access::Session super(*file, ui::showMessage);
     super.setOperator(data::kSuperUser);
-    maintenance::TServerMoveForm w(super);
+    int resets = 0, stops = 0;
+    maintenance::TServerMoveForm w(super, progress, [&] { ++resets; }, [&] { ++stops; });
     if (const QString shots = qEnvironmentVariable("VELMO_SHOTS"); !shots.isEmpty())
         w.grab().save(shots + "/TServerMoveForm.png");
     w.Edit2->setText("5432x");
@@ -131,6 +142,21 @@ TEST_F(ServerMove, TheWindowMovesTheClubForTheSuperUserOnly) {
     EXPECT_TRUE(msgs->last().text.startsWith("迁移完成")) << msgs->last().text.toStdString();
     EXPECT_TRUE(data::AppSettings::databaseOnServer());
     EXPECT_EQ(data::AppSettings::serverParams().database, target->name());
+    // The host the move reached is written, so the next start finds it.
+    EXPECT_TRUE(data::AppSettings::databaseChoiceError().isEmpty()) << data::AppSettings::databaseChoiceError().toStdString();
+
+    // The desk works on the server at once: a visit recorded now is there,
+    // and the file is no longer written.
+    EXPECT_TRUE(file->onServer());
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(stops, 0);
+    db::Query::run(file->mainADOC(), "insert into [会员登记] ([会员卡号],[登记时间]) values('002','2026-12-20 10:00:00')");
+    auto server = db::Connection::openServer(target->params());
+    EXPECT_EQ(db::Query::scalar(*server, "select count(*) from [会员登记] where [会员卡号]='002'").toLongLong(), 1);
+    auto old = db::Connection::open(home->databaseFile(), kTestPassword, db::Connection::Mode::ReadOnly);
+    EXPECT_EQ(db::Query::scalar(*old, "select count(*) from [会员登记] where [会员卡号]='002'").toLongLong(), 0);
+    // And its work tables are there on the server.
+    EXPECT_EQ(db::Query::scalar(file->mainADOC(), "select count(*) from [临时会员登记]").toLongLong(), 0);
 }
 
 // Backup, restore and compaction of a database on the server.

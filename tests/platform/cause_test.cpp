@@ -49,7 +49,7 @@ TEST(Causes, SystemAndEngineFailuresGetTheirCause) {
         // The export reports a full disk as a plain error carrying the engine's text.
         {"full disk as a plain error", {engine(SQLITE_FULL), SQLITE_ERROR, 0, {}}, Kind::NoSpace},
         {"full disk by Qt's text only", {sys(ENOSPC), 0, 0, {}}, Kind::NoSpace},
-        {"server disk full", {"could not extend file \"base/1/2\"", 7, 0, "53100"}, Kind::NoSpace},
+        {"server disk full", {"could not extend file \"base/1/2\"", 7, 0, "53100"}, Kind::ServerDiskFull},
         {"not permitted", {sys(EPERM), 0, EPERM, {}}, Kind::NoPermission},
         {"permission denied by text", {sys(EACCES), 0, 0, {}}, Kind::NoPermission},
         {"read-only file system", {sys(EROFS), 0, EROFS, {}}, Kind::ReadOnly},
@@ -81,7 +81,9 @@ TEST(Causes, MessageSaysTheCauseInChineseAndTheOriginalGoesToTheLog) {
 
     // Every cause has a sentence of its own, in Chinese.
     for (Kind k : {Kind::NoSpace, Kind::NoPermission, Kind::ReadOnly, Kind::NotFound, Kind::Locked,
-                   Kind::NotADatabase, Kind::Damaged, Kind::IoError, Kind::CannotOpen}) {
+                   Kind::NotADatabase, Kind::Damaged, Kind::IoError, Kind::CannotOpen, Kind::ServerUnreachable,
+                   Kind::ServerLogin, Kind::ServerNoDatabase, Kind::ServerShuttingDown, Kind::ConnectionLost,
+                   Kind::RowLocked, Kind::ServerDiskFull, Kind::ServerNoPermission}) {
         const QString s = cause::sentence(k);
         EXPECT_TRUE(s.endsWith("。")) << s.toStdString();
         EXPECT_FALSE(hasLatinWord(s)) << s.toStdString();
@@ -102,8 +104,39 @@ TEST(Causes, OwnTextsStayAndUnknownEnglishFollowsAChineseSentence) {
 TEST(Causes, ServerResultStatusIsNotReadAsAnEngineCode) {
     // The client library's status 5 ("bad response") is the engine's "busy": only the SQLSTATE counts.
     EXPECT_EQ(cause::explain(db::DbError("permission denied for table x", 7, {}, "42501")),
-              cause::sentence(Kind::NoPermission));
+              cause::sentence(Kind::ServerNoPermission));
     EXPECT_TRUE(cause::explain(db::DbError("syntax error at or near x", 5, {}, "42601")).startsWith("操作未能完成"));
+}
+
+// Each failure class of the database server has its sentence, known by the
+// SQLSTATE the server (or, for a connection, the db layer) gives, or else by
+// the client library's text.
+TEST(Causes, EachServerFailureClassHasItsSentence) {
+    const struct {
+        const char* text;
+        const char* state;
+        Kind kind;
+    } cases[] = {
+        {"connection to server on socket \"/x/.s.PGSQL.5432\" failed: No such file or directory", "08001",
+         Kind::ServerUnreachable},
+        {"connection to server at \"db1\" (10.0.0.9), port 5432 failed: Connection refused", "", Kind::ServerUnreachable},
+        {"FATAL:  password authentication failed for user \"desk\"", "28P01", Kind::ServerLogin},
+        {"FATAL:  database \"club\" does not exist", "3D000", Kind::ServerNoDatabase},
+        {"terminating connection due to administrator command", "57P01", Kind::ServerShuttingDown},
+        {"FATAL:  the database system is starting up", "57P03", Kind::ServerShuttingDown},
+        {"server closed the connection unexpectedly", "08006", Kind::ConnectionLost},
+        {"no connection to the server", "", Kind::ConnectionLost},
+        {"canceling statement due to lock timeout", "55P03", Kind::RowLocked},
+        {"could not extend file \"base/16384/2619\": No space left on device", "53100", Kind::ServerDiskFull},
+        {"permission denied for table 会员信息", "42501", Kind::ServerNoPermission},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cause::classify({QString::fromUtf8(c.text), 0, 0, QString::fromLatin1(c.state)}), c.kind);
+        if (*c.state)
+            EXPECT_EQ(cause::explain(db::DbError(QString::fromUtf8(c.text), 7, {}, QString::fromLatin1(c.state))),
+                      cause::sentence(c.kind));
+    }
 }
 
 TEST(Causes, RealEngineFailuresOpeningAFile) {

@@ -3,6 +3,7 @@
 // reported as not done and nothing of it is kept or finished on the new
 // connection, and while the server is away the desk says so without hanging.
 #include "frontdesk/checkin.h"
+#include "platform/cause.h"
 #include "platform/db/transaction.h"
 #include "support/fixtures.h"
 #include "support/server.h"
@@ -97,6 +98,7 @@ TEST_F(ServerRestart, WhileTheServerIsDownTheDeskSaysSoAndIsBackWithIt) {
         ADD_FAILURE() << "a read with the server down succeeded";
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.sqlState(), "08001") << e.text().toStdString();
+        EXPECT_EQ(cause::explain(e), QStringLiteral("无法连接数据库服务器，请检查网络或联系管理员。"));
         EXPECT_FALSE(e.text().contains(kTestPassword));
     }
     // A short, bounded retry, never a hang.
