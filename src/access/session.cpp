@@ -9,6 +9,8 @@ namespace velmo::access {
 void Session::setOperator(const QString& name) {
     if (name == operator_) return;
     operator_ = name;
+    // The operation log names who wrote through this desk's connection.
+    dm_.mainADOC().setOperatorName(name);
     emit operatorChanged(name);
 }
 

@@ -1,5 +1,6 @@
 #include "data/qelvoDM.h"
 
+#include "data/auditlog.h"
 #include "data/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/password.h"
@@ -24,6 +25,7 @@ void createDatabase(const QString& path, const QString& password) {
         db::Transaction t(*c);
         c->execScript(createScript());
         insertShippedRows(*c, password::hash(kInitialSuperPassword));
+        ensureLogHead(*c);
         t.commit();
         c->close();
     } catch (...) {
@@ -61,6 +63,7 @@ void bringUpToDate(db::Connection& c, const db::Progress& upgrading = {}) {
         db::Transaction t(c);
         c.execScript(createScript());
         upgradeOldFile(c);
+        ensureLogHead(c);
         t.commit();
     };
     if (!upgrading || !lacksSomething(c)) {
@@ -165,6 +168,7 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::openServer(const db::ServerParams& p
             addMissingColumns(*conn);
             addMissingFunctions(*conn);
         }
+        ensureLogHead(*conn);
         t.commit();
     }
     const QString where = conn->path();

@@ -144,6 +144,13 @@ std::vector<Table> buildTables() {
                     {"应有现金", T::Money},
                     // Added later: the desk the shift was worked at (empty on older rows).
                     {"前台", T::Text}}, false, true},
+        // Who changed what: appended to, never rewritten; each row sealed to the
+        // one before (data/auditlog.h). The one row of 操作日志链头 names where the
+        // chain starts and ends, and is what an append locks.
+        {"操作日志", {{"编号", T::AutoId}, {"时间", T::DateTime}, {"操作员", T::Text}, {"电脑", T::Text},
+                    {"类别", T::Text}, {"对象", T::Text}, {"内容", T::Memo}, {"校验", T::Text}}, false, true},
+        {"操作日志链头", {{"编号", T::AutoId}, {"起点编号", T::Integer}, {"起点校验", T::Text},
+                       {"末行编号", T::Integer}, {"末行校验", T::Text}, {"校验", T::Text}}, false, true},
         // Group classes: what is taught, when and where, and who booked a place.
         {"团课项目", {{"编号", T::AutoId}, {"项目名称", T::Text}, {"时长", T::Integer, "60"},
                     {"默认人数", T::Integer, "20"}, {"扣次数", T::Integer, "1"}, {"说明", T::Text},
@@ -257,6 +264,7 @@ CREATE INDEX IF NOT EXISTS [ix商品进退单_历史] ON [商品进退单]([商�
 CREATE INDEX IF NOT EXISTS [ix费用支出_日期] ON [费用支出]([日期]);
 CREATE UNIQUE INDEX IF NOT EXISTS [ix操作人员_名称] ON [操作人员]([操作人员]);
 CREATE INDEX IF NOT EXISTS [ix操作权限_人员] ON [工作人员操作权限]([操作人员],[系统功能名称]);
+CREATE INDEX IF NOT EXISTS [ix操作日志_时间] ON [操作日志]([时间]);
 CREATE INDEX IF NOT EXISTS [ix团课排期_日期] ON [团课排期]([上课日期],[开始时间]);
 CREATE INDEX IF NOT EXISTS [ix团课排期_项目] ON [团课排期]([项目编号]);
 CREATE INDEX IF NOT EXISTS [ix团课预约_排期] ON [团课预约]([排期编号],[状态],[候补序号]);

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/pgconnection.h"
+#include "platform/seal.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -82,6 +83,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     std::unique_ptr<Connection> c(new Connection());
     c->db_ = db;
     c->path_ = path;
+    c->keySource_ = key;
     return c;
 }
 
@@ -90,6 +92,7 @@ std::unique_ptr<Connection> Connection::openServer(const ServerParams& params) {
     c->server_ = ServerState::connect(params);
     c->backend_ = Backend::Server;
     c->path_ = c->server_->description;
+    c->keySource_ = params.password.toUtf8();
     return c;
 }
 
@@ -114,8 +117,20 @@ void Connection::takeOver(std::unique_ptr<Connection> other) {
     server_ = std::move(other->server_);
     backend_ = other->backend_;
     path_ = other->path_;
+    keySource_ = other->keySource_;
+    logKey_ = other->logKey_;
     other->db_ = nullptr;
     if (server_ && !server_->afterReconnect) server_->afterReconnect = std::move(after);
+}
+
+const QByteArray& Connection::logKey() const {
+    if (logKey_.isEmpty()) {
+        if (keySource_.isEmpty()) throw DbError(QStringLiteral("没有数据库密码，无法校验操作日志"));
+        logKey_ = seal::deriveKey(keySource_);
+        keySource_.fill('\0');
+        keySource_.clear();
+    }
+    return logKey_;
 }
 
 void Connection::noteChanged(const QString& key) {

@@ -144,6 +144,16 @@ public:
 
     QString lastErrorText() const;
 
+    // The operation log's sealing key, derived from the password this
+    // connection opened with (on first use, once; never stored). A password
+    // change hands over the key of the new password.
+    const QByteArray& logKey() const;
+    void setLogKey(const QByteArray& key) { logKey_ = key; keySource_.clear(); }
+    // Who writes through this connection, as the operation log names them:
+    // the operator logged in at this desk.
+    const QString& operatorName() const { return operatorName_; }
+    void setOperatorName(const QString& name) { operatorName_ = name; }
+
 private:
     friend class Query;
     friend class Transaction;
@@ -156,6 +166,9 @@ private:
     Backend backend_ = Backend::Embedded;
     QString path_;
     FaultHook faultHook_;
+    mutable QByteArray keySource_;   // the password until the key is derived
+    mutable QByteArray logKey_;
+    QString operatorName_;
 };
 
 // Verifies that `path` opens with `password` and reads its schema; returns the

@@ -226,6 +226,17 @@ QVariant Query::value(int i) const {
     }
 }
 
+QByteArrayView Query::textBytes(int i) const {
+    if (plan_) {
+        if (!result_ || i < 0 || row_ < 0 || row_ >= rows_ || i >= PQnfields(result_)) return {};
+        if (PQgetisnull(result_, row_, i)) return {};
+        return QByteArrayView(PQgetvalue(result_, row_, i), PQgetlength(result_, row_, i));
+    }
+    if (!stmt_ || i < 0) return {};
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(stmt_, i)) : QByteArrayView();
+}
+
 QVariant Query::value(const QString& column) const {
     const int i = columnIndex(column);
     if (i < 0) throw DbError(QStringLiteral("字段不存在：%1").arg(column));

@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/money.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QMetaType>
@@ -66,6 +67,9 @@ public:
     int columnIndex(const QString& name) const;   // -1 when absent
     QVariant value(int column) const;
     QVariant value(const QString& column) const;
+    // The value of `column` as its stored text (UTF-8), without a copy: valid
+    // until the next step. Null gives an empty view. For readers of many rows.
+    QByteArrayView textBytes(int column) const;
     QString text(const QString& column) const { return value(column).toString(); }
     qint64 integer(const QString& column) const { return value(column).toLongLong(); }
     double real(const QString& column) const { return value(column).toDouble(); }
