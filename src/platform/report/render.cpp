@@ -106,20 +106,15 @@ const ShapedText& shaped(const ShapeKey& key, QPaintDevice* device) {
     return *cache.insert(key, std::move(s)).value();
 }
 
+// The text of a text item (its frame is drawn by paintFrames).
 void paintText(QPainter& p, const Item& it, double pxPerMm, const QPointF& origin) {
-    const QRectF box = toDevice(it.rect, pxPerMm, origin);
-    if (it.framed) {
-        p.setPen(penFor(it, pxPerMm));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box);
-    }
     if (it.text.isEmpty()) return;
+    const QRectF box = toDevice(it.rect, pxPerMm, origin);
 
     // The font's point size is stated for paper; the device counts its own
     // dots per inch, so scale the size by how many of them one paper inch has.
     const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
     const double points = std::max((it.font.pointSize > 0 ? it.font.pointSize : 10.5) * pxPerMm * 25.4 / dpi, 0.5);
-    p.setPen(Qt::black);
 
     const double pad = it.padding * pxPerMm;
     const QRectF inner = box.adjusted(pad, 0, -pad, 0);
@@ -142,14 +137,45 @@ void paintText(QPainter& p, const Item& it, double pxPerMm, const QPointF& origi
 
 } // namespace
 
+namespace {
+// The frames of the page's boxed cells, in runs of one pen: a printer or PDF
+// changes its drawing state once a run instead of at every cell.
+void paintFrames(QPainter& p, const PreparedPage& page, double pxPerMm, const QPointF& origin) {
+    std::vector<QRectF> run;
+    QPen runPen;
+    auto flush = [&] {
+        if (run.empty()) return;
+        p.setPen(runPen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRects(run.data(), int(run.size()));
+        run.clear();
+    };
+    for (const Item& it : page.items()) {
+        if (it.kind != Item::Kind::Text || !it.framed) continue;
+        const QPen pen = penFor(it, pxPerMm);
+        if (pen != runPen) flush();
+        runPen = pen;
+        run.push_back(toDevice(it.rect, pxPerMm, origin));
+    }
+    flush();
+}
+} // namespace
+
 void paintPage(QPainter& p, const PreparedPage& page, double pxPerMm, const QPointF& origin) {
+    paintFrames(p, page, pxPerMm, origin);
+    bool textPen = false;   // texts share one pen, set again after a rule
     for (const Item& it : page.items()) {
         switch (it.kind) {
         case Item::Kind::Text:
+            if (!textPen && !it.text.isEmpty()) {
+                p.setPen(Qt::black);
+                textPen = true;
+            }
             paintText(p, it, pxPerMm, origin);
             break;
         case Item::Kind::Line: {
             p.setPen(penFor(it, pxPerMm));
+            textPen = false;
             const QPointF a = origin + it.rect.topLeft() * pxPerMm;
             const QPointF b = origin + it.rect.bottomRight() * pxPerMm;
             p.drawLine(a, b);
@@ -157,6 +183,7 @@ void paintPage(QPainter& p, const PreparedPage& page, double pxPerMm, const QPoi
         }
         case Item::Kind::Rect:
             p.setPen(penFor(it, pxPerMm));
+            textPen = false;
             p.setBrush(Qt::NoBrush);
             p.drawRect(toDevice(it.rect, pxPerMm, origin));
             break;
