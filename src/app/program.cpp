@@ -227,9 +227,9 @@ void plugClasses(TmainForm& m, access::Session& session, frontdesk::CheckInDesk&
         session, m.sms(), [&checkIn](const QString& card, qint64 booking) { return checkIn.checkInToClass(card, booking); },
         &m);
     QObject::connect(timetable, &classes::TtkglForm::memberChanged, &session.dm(), &data::TqelvoDMForm::notifyMemberChanged);
-    m.setAction("N46", [timetable] { timetable->run(); });
+    m.setAction("N48", [timetable] { timetable->run(); });
     auto* stats = new classes::TtktjForm(session, &m);
-    m.setAction("N47", [stats] { stats->run(); });
+    m.setAction("N49", [stats] { stats->run(); });
     frontdesk::MemberPanel* panel = m.memberPanel;
     auto* desk = new classes::ClassDesk(session, m.sms(), [panel] { return panel->card(); },
                                         [panel] { return panel->memberName(); }, *panel->classesTab(), &m);
@@ -327,11 +327,7 @@ namespace {
 // open to every operator.
 void plugPrinters(TmainForm& m) {
     auto* printers = new maintenance::TdyjszForm(&m);
-    if (auto* menu = m.menuBar()->findChild<QMenu*>(QStringLiteral("menu系统设置"))) {
-        QAction* item = menu->addAction(QStringLiteral("打印机设置"));
-        item->setObjectName("N46");
-        QObject::connect(item, &QAction::triggered, printers, [printers] { printers->run(); });
-    }
+    m.addMenuItem(QStringLiteral("系统设置"), QStringLiteral("打印机设置"), "N46", [printers] { printers->run(); });
 }
 } // namespace
 

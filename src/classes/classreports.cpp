@@ -24,7 +24,11 @@ report::ReportDocument weekTimetable(const QDate& monday, const std::vector<Clas
     for (int d = 0; d < 7; ++d)
         cols.push_back({QString::fromUtf8(kDayNames[d]) + ' ' + monday.addDays(d).toString("MM-dd"), dayWidth,
                         Qt::AlignLeft | Qt::AlignTop, Qt::AlignCenter, true});
-    doc.setColumns(cols);
+    // Cells of four short lines a class: room to spare at any zoom of the preview.
+    report::TableStyle style;
+    style.font = report::Font::pt(9);
+    style.rowHeight = 20;
+    doc.setColumns(cols, style);
     // One row per starting time; a day's classes at that time share the cell.
     std::map<QString, std::array<QStringList, 7>> rows;
     for (const ClassSession& s : classes) {
@@ -56,7 +60,7 @@ report::ReportDocument rosterReport(const ClassSession& s, const db::Dataset& ro
     return report::buildListReport(roster, r);
 }
 
-report::ReportDocument statsReport(const db::Dataset& rows, const QString& byCaption, const DayRange& fetched,
+report::ReportDocument statsReport(const db::Dataset& rows, const QString& keyColumn, const DayRange& fetched,
                                    const QString& now) {
     using C = report::ListColumn;
     const auto col = [](auto... a) { return report::listColumn(a...); };
@@ -64,15 +68,18 @@ report::ReportDocument statsReport(const db::Dataset& rows, const QString& byCap
     r.name = r.title = QStringLiteral("团课统计");
     r.left = fetched.caption();
     r.right = QStringLiteral("打印时间：") + now;
-    r.columns = {col("名称", 36, C::NoTotal, byCaption), col("课次", 16, C::Sum), col("名额", 16, C::Sum),
+    report::ListColumn key;
+    key.field = keyColumn;
+    key.width = 36;
+    r.columns = {key, col("课次", 16, C::Sum), col("名额", 16, C::Sum),
                  col("预约", 16, C::Sum), col("签到", 16, C::Sum), col("缺席", 16, C::Sum),
                  col("上座率", 16, C::NoTotal, QStringLiteral("上座率(%)"))};
     r.totalsLabel = QStringLiteral("合计：");
     return report::buildListReport(rows, r);
 }
 
-report::ChartData fillRateChart(const db::Dataset& rows) {
-    report::ChartData c = report::chartFromRows(rows, QStringLiteral("名称"), QStringLiteral("上座率"),
+report::ChartData fillRateChart(const db::Dataset& rows, const QString& keyColumn) {
+    report::ChartData c = report::chartFromRows(rows, keyColumn, QStringLiteral("上座率"),
                                                 report::ChartKind::Bar, false);
     c.title = QStringLiteral("团课上座率");
     c.valueAxisTitle = QStringLiteral("上座率（%）");

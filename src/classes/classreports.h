@@ -15,9 +15,9 @@ report::ReportDocument weekTimetable(const QDate& monday, const std::vector<Clas
 // "团课名单": the roster of one class (places, then the waiting list).
 report::ReportDocument rosterReport(const ClassSession& s, const db::Dataset& roster, const QString& now);
 // "团课统计": the statistics rows of the period fetched.
-report::ReportDocument statsReport(const db::Dataset& rows, const QString& byCaption, const DayRange& fetched,
+report::ReportDocument statsReport(const db::Dataset& rows, const QString& keyColumn, const DayRange& fetched,
                                    const QString& now);
-// The fill rate per row ([名称] → [上座率]) as a bar chart.
-report::ChartData fillRateChart(const db::Dataset& rows);
+// The fill rate per row (the key column → [上座率]) as a bar chart.
+report::ChartData fillRateChart(const db::Dataset& rows, const QString& keyColumn);
 
 } // namespace velmo::classes

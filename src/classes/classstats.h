@@ -9,7 +9,9 @@ namespace velmo::classes {
 
 enum class StatsBy { Item, Coach };
 
-// Columns: [名称], [课次] (classes held), [名额] (places offered), [预约]
+// The first column's name: [团课项目] or [教练].
+QString statsKeyColumn(StatsBy by);
+// Columns: the key (statsKeyColumn), [课次] (classes held), [名额] (places offered), [预约]
 // (places taken), [签到], [缺席], [上座率] (places taken per hundred places,
 // whole percent). Binds :rq1 and :rq2 as DayRange::bind does.
 QString statsSql(StatsBy by);

@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace velmo::classes {
@@ -44,10 +45,13 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
     Label1 = ui::named<QLabel>("Label1", this);
     Label1->setStyleSheet(QStringLiteral("color:#104e8b;font-weight:bold;"));
     WeekGrid1 = new WeekGrid(this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("ScrollBox1");
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(WeekGrid1);
+    WeekGrid1->setObjectName("WeekGrid1");
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setWidget(WeekGrid1);
+    // The day captions are drawn at the top of what is in sight.
+    connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, WeekGrid1, qOverload<>(&QWidget::update));
 
     auto* nav = new QHBoxLayout();
     nav->addWidget(BitBtn1);
@@ -64,7 +68,7 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
     v->addLayout(ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6,
                                 SpeedButton7, SpeedButton8}));
     v->addLayout(nav);
-    v->addWidget(scroll, 1);
+    v->addWidget(ScrollBox1, 1);
     resize(980, 660);
 
     tkpqForm = new TtkpqForm(session, this);
@@ -115,6 +119,8 @@ void TtkglForm::showWeek(const QDate& anyDay) {
         DateEdit1->setDate(anyDay);
     }
     reload();
+    // A new week opens at its first class, not at dawn.
+    ScrollBox1->verticalScrollBar()->setValue(std::max(0, WeekGrid1->firstClassTop() - 40));
 }
 
 void TtkglForm::run() {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace velmo::reminders { class SmsService; }
@@ -34,6 +35,7 @@ public:
     QDateEdit* DateEdit1;
     QLabel* Label1;                               // the week shown
     WeekGrid* WeekGrid1;
+    QScrollArea* ScrollBox1;
     TtkpqForm* tkpqForm;
     TtkxmForm* tkxmForm;
     TtkmdForm* tkmdForm;

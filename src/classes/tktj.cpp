@@ -51,9 +51,7 @@ TtktjForm::TtktjForm(access::Session& session, QWidget* parent)
     ui::enterAsTab(this);
 }
 
-QString TtktjForm::byCaption() const {
-    return by_ == StatsBy::Item ? QStringLiteral("团课项目") : QStringLiteral("教练");
-}
+QString TtktjForm::byCaption() const { return statsKeyColumn(by_); }
 
 void TtktjForm::fetch(StatsBy by, const DayRange& range) {
     ADOQ_tktj.close();
@@ -62,11 +60,10 @@ void TtktjForm::fetch(StatsBy by, const DayRange& range) {
     ADOQ_tktj.open();
     by_ = by;
     fetched_ = range;
-    ui::layoutColumns(DBGrid1, {{"名称", 140}, {"课次", 60}, {"名额", 60}, {"预约", 60}, {"签到", 60}, {"缺席", 60},
+    ui::layoutColumns(DBGrid1, {{statsKeyColumn(by), 140}, {"课次", 60}, {"名额", 60}, {"预约", 60}, {"签到", 60}, {"缺席", 60},
                                 {"上座率", 70}});
-    DBGrid1->model()->setHeaderData(0, Qt::Horizontal, byCaption());
     delete DBChart1;
-    DBChart1 = report::makeChartView(fillRateChart(ADOQ_tktj), this);
+    DBChart1 = report::makeChartView(fillRateChart(ADOQ_tktj, byCaption()), this);
     DBChart1->setObjectName("DBChart1");
     DBChart1->setMinimumHeight(220);
     layout_->addWidget(DBChart1, 1);
@@ -93,7 +90,7 @@ void TtktjForm::SpeedButton1Click() {
 }
 
 void TtktjForm::SpeedButton2Click() {
-    report::TMorvPreview::preview(report::chartReport(fillRateChart(ADOQ_tktj), QStringLiteral("团课上座率"),
+    report::TMorvPreview::preview(report::chartReport(fillRateChart(ADOQ_tktj, byCaption()), QStringLiteral("团课上座率"),
                                                       fetched_.caption(), QStringLiteral("打印时间：") + Clock::nowText()));
 }
 

@@ -125,6 +125,12 @@ QRect WeekGrid::rectOf(qint64 id) const {
     return {};
 }
 
+int WeekGrid::firstClassTop() const {
+    QString first = QStringLiteral("08:00");
+    for (const ClassSession& s : classes_) first = std::min(first, s.start);
+    return yOf(first);
+}
+
 QDate WeekGrid::dayAt(const QPoint& p) const {
     const int dayWidth = std::max(1, (width() - kTimeColumn) / 7);
     if (p.x() < kTimeColumn || p.y() < kHeader) return {};
@@ -133,6 +139,7 @@ QDate WeekGrid::dayAt(const QPoint& p) const {
 }
 
 qint64 WeekGrid::idAt(const QPoint& p) const {
+    if (p.y() < std::max(0, visibleRegion().boundingRect().top()) + kHeader) return 0;
     for (size_t i = 0; i < classes_.size(); ++i)
         if (rects_[i].contains(p)) return classes_[i].id;
     return 0;
@@ -144,13 +151,6 @@ void WeekGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int dayWidth = std::max(1, (width() - kTimeColumn) / 7);
     const int bottom = kHeader + (lastHour_ - firstHour_) * kHourHeight;
-    p.fillRect(QRect(0, 0, width(), kHeader), QColor(0xe8, 0xf0, 0xfa));
-    p.setPen(QColor(0x10, 0x4e, 0x8b));
-    for (int d = 0; d < 7; ++d) {
-        const QRect r(kTimeColumn + d * dayWidth, 0, dayWidth, kHeader);
-        const QDate day = monday_.addDays(d);
-        p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kDayNames[d]) + '\n' + day.toString("MM-dd"));
-    }
     p.setPen(QColor(0xd0, 0xd8, 0xe0));
     for (int h = firstHour_; h <= lastHour_; ++h) {
         const int y = kHeader + (h - firstHour_) * kHourHeight;
@@ -174,6 +174,17 @@ void WeekGrid::paintEvent(QPaintEvent*) {
         p.setPen(s.cancelled() ? Qt::gray : Qt::black);
         p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, blockLines(s).join('\n'));
     }
+    // The days stay in sight at the top of what is shown, over the classes scrolled under them.
+    const int top = std::max(0, visibleRegion().boundingRect().top());
+    p.fillRect(QRect(0, top, width(), kHeader), QColor(0xe8, 0xf0, 0xfa));
+    p.setPen(QColor(0x10, 0x4e, 0x8b));
+    for (int d = 0; d < 7; ++d) {
+        const QRect r(kTimeColumn + d * dayWidth, top, dayWidth, kHeader);
+        const QDate day = monday_.addDays(d);
+        p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kDayNames[d]) + '\n' + day.toString("MM-dd"));
+    }
+    p.setPen(QColor(0xd0, 0xd8, 0xe0));
+    p.drawLine(0, top + kHeader - 1, width(), top + kHeader - 1);
     if (hasFocus() && selected_ == 0) {
         p.setPen(QPen(QColor(0xff, 0x8c, 0x00), 1, Qt::DashLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

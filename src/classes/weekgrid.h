@@ -28,6 +28,8 @@ public:
     void select(qint64 id);
     // Where the class is drawn (empty when it is not shown).
     QRect rectOf(qint64 id) const;
+    // Where the week's earliest class starts (the top of 08:00 when there is none).
+    int firstClassTop() const;
     // The day a point lies in (invalid outside the days).
     QDate dayAt(const QPoint& p) const;
 

@@ -114,7 +114,7 @@ void ThydjForm::offerClass(const QString& text) {
     CheckBox1->setVisible(!text.isEmpty());
 }
 
-bool ThydjForm::classTicked() const { return CheckBox1->isVisible() && CheckBox1->isChecked(); }
+bool ThydjForm::classTicked() const { return !CheckBox1->isHidden() && CheckBox1->isChecked(); }
 
 bool ThydjForm::confirm() { return ui::execModal(*this) == 1; }
 

@@ -278,7 +278,7 @@ TEST_F(ClassesLogic, StatisticsCountHeldClassesPerItemAndCoach) {
     DayRange(QDate(2026, 12, 21), QDate(2026, 12, 21)).bind(q);
     std::vector<QStringList> rows;
     while (q.next())
-        rows.push_back({q.text("名称"), q.text("课次"), q.text("名额"), q.text("预约"), q.text("缺席"), q.text("上座率")});
+        rows.push_back({q.text("教练"), q.text("课次"), q.text("名额"), q.text("预约"), q.text("缺席"), q.text("上座率")});
     const std::vector<QStringList> expected = {{"李教练", "1", "2", "1", "1", "50"}, {"王教练", "1", "2", "2", "2", "100"}};
     EXPECT_EQ(rows, expected);
 }

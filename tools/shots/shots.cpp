@@ -8,6 +8,9 @@
 // into the main window appear without a change here. Nothing is asserted:
 // the pictures are for looking at.
 #include "app/mainform.h"
+#include "classes/booking.h"
+#include "classes/timetable.h"
+#include "classes/weekgrid.h"
 #include "app/program.h"
 #include "access/login.h"
 #include "data/settings.h"
@@ -118,6 +121,30 @@ int main(int argc, char** argv) {
                               {"健身教练", QStringLiteral("李教练")}, {"会籍顾问", QStringLiteral("王顾问")}});
     test::addMember(c, "B2", {{"会员姓名", QStringLiteral("李四")}, {"会员类型", QStringLiteral("次卡")}});
 
+    // A week of group classes, one of them full, one cancelled, A1 booked in.
+    {
+        classes::ClassItem spin{0, QStringLiteral("动感单车"), 60, 2, 1};
+        classes::ClassItem yoga{0, QStringLiteral("瑜伽"), 90, 15, 1};
+        const qint64 spinId = *classes::saveItem(c, spin), yogaId = *classes::saveItem(c, yoga);
+        const auto plan = [&](qint64 item, int day, const char* start, const char* room) {
+            classes::SessionInput in;
+            in.itemId = item;
+            in.date = QDate(2026, 12, 20).addDays(day);
+            in.start = QString::fromLatin1(start);
+            in.coach = QStringLiteral("李教练");
+            in.room = QString::fromUtf8(room);
+            classes::planSessions(c, in, Clock::now());
+            return db::Query::scalar(c, "select max([编号]) from [团课排期]").toLongLong();
+        };
+        const qint64 full = plan(spinId, 0, "19:00", "单车房");
+        plan(yogaId, 1, "09:00", "瑜伽室");
+        const qint64 gone = plan(spinId, 2, "19:00", "单车房");
+        plan(yogaId, 3, "18:30", "瑜伽室");
+        classes::book(c, full, "A1", data::kSuperUser, Clock::now(), false);
+        classes::book(c, full, "B2", data::kSuperUser, Clock::now(), false);
+        classes::cancelSession(c, gone, Clock::now());
+    }
+
     access::TLoginForm& login = *program.login();
     shots.save(&login, "login");
     login.Edit1->setText(data::kInitialSuperPassword);
@@ -186,6 +213,22 @@ int main(int argc, char** argv) {
         shots.save(&d, "TczszForm");
         return int(QDialog::Rejected);
     });
+    modal.on("tkglForm", [&](QDialog& d) {
+        child(d, "BitBtn3")->click();   // the next week, with its classes
+        auto* grid = d.findChild<classes::WeekGrid*>("WeekGrid1");
+        if (grid && !grid->classes().empty()) grid->select(grid->classes().front().id);
+        shots.save(&d, "tkglForm");
+        child(d, "SpeedButton6")->click();   // the roster of the selected class
+        child(d, "SpeedButton1")->click();   // 增加排期
+        child(d, "SpeedButton7")->click();   // the week in print
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &d && w->objectName() == QLatin1String("MorvPreview")) {
+                w->resize(1000, 760);
+                shots.save(w, "tkglForm_timetable");
+                w->close();
+            }
+        return int(QDialog::Rejected);
+    });
     // Every other dialog as it opens.
     modal.on("*", [&](QDialog& d) {
         shots.saveWithPages(&d, d.objectName().isEmpty() ? QStringLiteral("dialog") : d.objectName());
@@ -194,8 +237,8 @@ int main(int argc, char** argv) {
 
     // Every entry of the main window but leaving, the manual and the input method.
     QStringList entries = app::TmainForm::menuEntries();
-    for (int n = 3; n <= 33; ++n) entries << QStringLiteral("SpeedButton%1").arg(n);
-    for (int n = 2; n <= 19; ++n) entries << QStringLiteral("BitBtn%1").arg(n);
+    for (int n = 3; n <= 34; ++n) entries << QStringLiteral("SpeedButton%1").arg(n);
+    for (int n = 2; n <= 21; ++n) entries << QStringLiteral("BitBtn%1").arg(n);
     const QSet<QString> skipped = {"N9", "SpeedButton11", "N1", "N8"};
     for (const QString& e : entries) {
         if (skipped.contains(e) || !m.hasAction(e)) continue;

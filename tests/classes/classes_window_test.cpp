@@ -1,0 +1,222 @@
+// The group-class windows in the running program, driven by keys and clicks:
+// planning a class, its roster and cancellation in 团课管理, booking and
+// cancelling from the member panel, the check-in that offers the class, and
+// the entries that open the windows.
+#include "app/mainform.h"
+#include "classes/booking.h"
+#include "classes/classreports.h"
+#include "classes/timetable.h"
+#include "classes/tkgl.h"
+#include "classes/weekgrid.h"
+#include "frontdesk/memberpanel.h"
+#include "support/fixtures.h"
+#include "support/frontdesk.h"
+#include "support/program.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <QTest>
+
+namespace velmo::test {
+namespace {
+
+using namespace classes;
+
+class ClassWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        p = std::make_unique<LoggedInProgram>();
+        db::Connection& c = conn();
+        addCardType(c, "月卡");
+        addStaff(c, "王教练", "教练");
+        addMember(c, "A1", {{"会员姓名", "张三"}});
+        ClassItem spin;
+        spin.name = "动感单车";
+        spin.places = 1;
+        item = *saveItem(c, spin);
+    }
+    db::Connection& conn() { return p->program().dm()->mainADOC(); }
+    app::TmainForm& m() { return p->main(); }
+    QVariant scalar(const QString& sql) { return db::Query::scalar(conn(), sql); }
+    qint64 plan(const QDate& day, const QString& start) {
+        SessionInput in;
+        in.itemId = item;
+        in.date = day;
+        in.start = start;
+        in.coach = "王教练";
+        EXPECT_TRUE(planSessions(conn(), in, Clock::now()));
+        return scalar("select max([编号]) from [团课排期]").toLongLong();
+    }
+    void showMember(const QString& card) {
+        QLineEdit* box = cardBox(*m().memberPanel);
+        box->setFocus();
+        QTest::keyClicks(box, card);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    std::unique_ptr<LoggedInProgram> p;
+    qint64 item = 0;
+};
+
+TEST_F(ClassWindows, APlannedClassShowsInTheWeekItsRosterListsTheBookingAndCancellingReleasesIt) {
+    bool planned = false, rosterSeen = false;
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        EXPECT_EQ(w.WeekGrid1->monday(), QDate(2026, 12, 14));   // the week of 2026-12-20, a Sunday
+        w.BitBtn3->click();                                       // 下一周
+        EXPECT_EQ(w.WeekGrid1->monday(), QDate(2026, 12, 21));
+        p->modal.on("tkpqForm", [&](QDialog& f) {
+            auto* start = f.findChild<QLineEdit*>("Edit1");
+            start->setFocus();
+            QTest::keyClicks(start, "19:00");
+            auto* date = f.findChild<QDateEdit*>("DateEdit1");
+            date->setDate(QDate(2026, 12, 22));
+            QTest::mouseClick(f.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+            planned = f.result() == QDialog::Accepted;
+            return f.result();
+        });
+        w.SpeedButton1->click();   // 增加排期
+        EXPECT_TRUE(planned) << p->msgs.lastText().toStdString();
+        if (w.WeekGrid1->classes().size() != 1u) {
+            ADD_FAILURE() << "the planned class is not in the week";
+            return int(QDialog::Rejected);
+        }
+        const ClassSession s = w.WeekGrid1->classes().front();
+        EXPECT_EQ(s.end, "20:00");
+        EXPECT_EQ(s.coach, "王教练");
+        // Someone books the one place; the grid shows it full after a reload.
+        EXPECT_TRUE(book(conn(), s.id, "A1", "前台", Clock::now(), false));
+        w.BitBtn1->click();
+        w.BitBtn3->click();
+        const QRect r = w.WeekGrid1->rectOf(s.id);
+        EXPECT_FALSE(r.isEmpty());
+        EXPECT_TRUE(w.WeekGrid1->classes().front().full());
+        QTest::mouseClick(w.WeekGrid1, Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(w.WeekGrid1->selectedId(), s.id);
+        p->modal.on("tkmdForm", [&](QDialog& r) {
+            auto& roster = static_cast<TtkmdForm&>(r);
+            EXPECT_EQ(roster.ADOQ_tkmd.recordCount(), 1);
+            EXPECT_EQ(roster.ADOQ_tkmd.text(0, "会员姓名"), "张三");
+            EXPECT_TRUE(roster.Label1->text().contains("已约1/1"));
+            rosterSeen = true;
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(w.WeekGrid1, Qt::Key_Return);   // Enter on a class opens its roster
+        EXPECT_TRUE(rosterSeen);
+        p->msgs.answer(ui::Answer::Ok);
+        w.SpeedButton3->click();   // 取消课程
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    EXPECT_EQ(scalar("select [状态] from [团课排期]").toString(), words::kClassCancelled);
+    EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kCancelled);
+    EXPECT_EQ(p->msgs.lastText(), "课程已取消，1位会员的预约一并取消。");
+}
+
+TEST_F(ClassWindows, TheMemberPanelBooksAClassThroughThePickerAndCancelsIt) {
+    const qint64 s = plan(QDate(2026, 12, 21), "19:00");
+    showMember("A1");
+    auto* tabs = panelControl<QTabWidget>(*m().memberPanel, "PageControl2");
+    tabs->setCurrentIndex(tabs->count() - 1);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "团课预约记录");
+    auto* grid = panelControl<QTableView>(*m().memberPanel, "DBGrid9");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+
+    bool picked = false;
+    p->modal.on("tkyyForm", [&](QDialog& d) {
+        auto* list = d.findChild<QTableView*>("DBGrid1");
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        EXPECT_EQ(list->model()->index(0, 7).data().toString(), "有空位1个");
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        picked = true;
+        return d.result();
+    });
+    QTest::mouseClick(panelControl<QPushButton>(*m().memberPanel, "BitBtn20"), Qt::LeftButton);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(p->msgs.lastText(), booking_text::kBooked);
+    ASSERT_EQ(grid->model()->rowCount(), 1) << "the list follows the booking";
+    EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kBooked);
+
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    p->msgs.answer(ui::Answer::Ok);
+    QTest::mouseClick(panelControl<QPushButton>(*m().memberPanel, "BitBtn21"), Qt::LeftButton);
+    EXPECT_EQ(p->msgs.lastText(), "预约已取消！");
+    EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kCancelled);
+    EXPECT_EQ(placesTaken(conn(), s), 0);
+}
+
+TEST_F(ClassWindows, TheCheckInConfirmationOffersTheBookedClassAndChecksInToIt) {
+    const qint64 s = plan(QDate(2026, 12, 20), "10:15");   // today, in a quarter of an hour
+    const auto b = book(conn(), s, "A1", "前台", Clock::now(), false);
+    ASSERT_TRUE(b);
+    showMember("A1");
+    bool offered = false;
+    p->modal.on("ThydjForm", [&](QDialog& d) {
+        auto* tick = d.findChild<QCheckBox*>("CheckBox1");
+        offered = !tick->isHidden() && tick->isChecked() && tick->text().contains("动感单车 10:15-11:15");
+        return 1;
+    });
+    QTest::mouseClick(panelControl<QPushButton>(*m().memberPanel, "BitBtn5"), Qt::LeftButton);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kAttended) << p->msgs.texts().join('|').toStdString();
+    EXPECT_EQ(scalar("select count(*) from [会员登记]").toInt(), 1);
+}
+
+TEST_F(ClassWindows, MenusAndLaunchersOpenTheWindowsAndTheRightsGuardThem) {
+    const std::vector<GuardedEntry> entries = {
+        {"N48", "SpeedButton17", "tkglForm", "对不起，您无权进行团课管理操作！"},
+        {"N49", "SpeedButton34", "tktjForm", "对不起，您无权进行团课管理操作！"},
+    };
+    expectEntriesOpen(*p, entries);
+}
+
+} // namespace
+} // namespace velmo::test
+
+namespace velmo::test {
+namespace {
+
+using namespace classes;
+
+TEST(ClassReports, TheWeekTimetablePutsEachClassUnderItsDayInARowOfItsStartingTime) {
+    ClassSession a;
+    a.id = 1;
+    a.itemName = "动感单车";
+    a.date = QDate(2026, 12, 21);
+    a.start = "19:00";
+    a.end = "20:00";
+    a.coach = "王教练";
+    a.room = "单车房";
+    a.capacity = 20;
+    a.booked = 20;
+    a.waiting = 2;
+    a.state = words::kClassOn;
+    ClassSession b = a;
+    b.id = 2;
+    b.itemName = "瑜伽";
+    b.date = QDate(2026, 12, 27);
+    b.start = "09:00";
+    b.end = "10:30";
+    b.booked = 3;
+    b.waiting = 0;
+    b.state = words::kClassCancelled;
+    const report::ReportDocument doc = weekTimetable(QDate(2026, 12, 21), {a, b}, "2026-12-20 10:00:00");
+    const report::PreparedPages pages = doc.layout();
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& page = pages.front();
+    EXPECT_GT(page.size().width(), page.size().height()) << "A4 landscape";
+    EXPECT_TRUE(page.hasText("日期：2026-12-21 至 2026-12-27"));
+    EXPECT_TRUE(page.hasText("动感单车\n19:00-20:00\n王教练 · 单车房\n20/20 候补2"));
+    EXPECT_TRUE(page.hasText("瑜伽\n09:00-10:30\n王教练 · 单车房\n已取消"));
+    // 09:00 comes first; Sunday's class lies right of Monday's.
+    const QRectF yoga = page.rectOf("瑜伽\n09:00-10:30\n王教练 · 单车房\n已取消");
+    const QRectF spin = page.rectOf("动感单车\n19:00-20:00\n王教练 · 单车房\n20/20 候补2");
+    EXPECT_LT(yoga.top(), spin.top());
+    EXPECT_GT(yoga.left(), spin.left());
+    EXPECT_TRUE(page.hasText("周日 12-27"));
+}
+
+} // namespace
+} // namespace velmo::test
