@@ -631,7 +631,12 @@ void TmainForm::resizeEvent(QResizeEvent* e) {
 
 void TmainForm::closeEvent(QCloseEvent* e) {
     if (leaving_) { e->accept(); return; }
-    if (!ui::Msg::confirm(QStringLiteral("您确定退出本系统吗？"))) {
+    // A desk of the server takes no exit backup: the server's database is backed up there.
+    const QString ask = session_.dm().onServer()
+                            ? QStringLiteral("您确定退出本系统吗？\n数据库在服务器上，退出时本机不做备份；"
+                                             "服务器上的数据由服务器管理员用 pg_dump 备份（也可用“数据备份”备份）。")
+                            : QStringLiteral("您确定退出本系统吗？");
+    if (!ui::Msg::confirm(ask)) {
         e->ignore();
         return;
     }

@@ -234,6 +234,10 @@ void CheckInDesk::showVisit(const RecordedVisit& v) {
 
 void CheckInDesk::showRefusal(const Refusal& r) {
     ui::showRefusal(r, [this] { panel_.clear(); });
+    // The refusal was decided on the member's row as it stands now, which
+    // another desk may have changed since the panel read it (the last visit
+    // taken meanwhile): the panel shows that row again.
+    if (!r.text.isEmpty() && !r.memberGone && panel_.hasMember()) session_.dm().notifyMemberChanged(panel_.card());
 }
 
 } // namespace velmo::frontdesk

@@ -7,19 +7,38 @@
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
 
+#include <QBoxLayout>
 #include <QDir>
 
 namespace velmo::maintenance {
+
+namespace {
+const QString kServerBackupNote =
+    QStringLiteral("数据库在服务器上：本功能用 pg_dump 把服务器上的整个数据库备份到所选路径。"
+                   "与本机数据库文件的备份不同，这份备份没有加密，请放在他人不能读取的地方妥善保管。");
+} // namespace
 
 TbackupForm::TbackupForm(access::Session& s, TysgcForm& progress, QWidget* parent)
     : PathDialog(parent, QStringLiteral("数据备份"), QStringLiteral("备份路径"), QStringLiteral("选择路径"),
                  QStringLiteral("备份")), session_(s), progress_(progress) {
     setObjectName("TbackupForm");
     selctdirectoryForm = new TselctdirectoryForm(this);
+    Label3 = new QLabel(kServerBackupNote, this);
+    Label3->setObjectName("Label3");
+    Label3->setWordWrap(true);
+    Label3->hide();
+    if (auto* v = qobject_cast<QBoxLayout*>(layout())) v->insertWidget(3, Label3);
     ui::enterAsTab(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TbackupForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TbackupForm::BitBtn2Click);
+}
+
+void TbackupForm::run() {
+    const bool server = session_.dm().onServer();
+    Label3->setVisible(server);
+    setFixedSize(420, server ? 250 : 190);
+    PathDialog::run();
 }
 
 void TbackupForm::BitBtn2Click() {
@@ -42,7 +61,8 @@ void TbackupForm::BitBtn1Click() {
         return;
     }
     ui::Msg::exclamation(dm.onServer()
-                             ? QStringLiteral("恭喜，您已经备份数据成功！\n数据库在服务器上，已用 pg_dump 备份到 %1。")
+                             ? QStringLiteral("恭喜，您已经备份数据成功！\n数据库在服务器上，已用 pg_dump 备份到 %1。\n"
+                                              "这份备份没有加密，请放在他人不能读取的地方妥善保管。")
                                    .arg(QDir::toNativeSeparators(*done.value))
                              : QStringLiteral("恭喜，您已经备份数据成功！"));
     accept();

@@ -16,10 +16,15 @@ class TbackupForm : public PathDialog {
 public:
     TbackupForm(access::Session& s, TysgcForm& progress, QWidget* parent = nullptr);
 
+    // As PathDialog::run; on a desk of the server the window says what the
+    // backup is there (a dump of the server's database, not encrypted).
+    void run();
+
     void BitBtn1Click();  // 备份
     void BitBtn2Click();  // 选择路径
 
     TselctdirectoryForm* selctdirectoryForm;
+    QLabel* Label3;   // the note of a server's backup
 
 private:
     access::Session& session_;

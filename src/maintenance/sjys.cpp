@@ -24,6 +24,7 @@ TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void
     Memo1 = makeNote(this, {QStringLiteral("    随着输入数据的增多，数据库文件"), QStringLiteral("自然会相应加大。本系统具有数据压缩"),
                             QStringLiteral("功能，以便于更快地搜索数据。用户在"), QStringLiteral("使用本功能前必须关闭主窗口以外的其"),
                             QStringLiteral("它所有窗口。")});
+    fileNote_ = Memo1->toPlainText();
     BitBtn1 = new QPushButton(QStringLiteral("开始压缩"), this);
     BitBtn1->setObjectName("BitBtn1");
     auto* v = new QVBoxLayout(this);
@@ -33,13 +34,23 @@ TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void
 }
 
 void TsjysForm::run() {
+    // On the server there is no file to compact: the server tidies its tables.
+    const bool server = session_.dm().onServer();
+    Memo1->setPlainText(server ? QStringLiteral("    数据库在服务器上，没有本机数据库文件可以压缩。本功能让服务器整理"
+                                                "数据库（VACUUM ANALYZE）：回收已删除记录占用的空间，并更新统计"
+                                                "信息，以便更快地搜索数据。整理期间其它前台可以照常使用。")
+                               : fileNote_);
+    BitBtn1->setText(server ? QStringLiteral("开始整理") : QStringLiteral("开始压缩"));
     BitBtn1->setEnabled(true);
     ui::execModal(*this);
 }
 
 void TsjysForm::BitBtn1Click() {
     BitBtn1->setEnabled(false);
-    progress_.start(QStringLiteral("压缩数据"), QStringLiteral("正在压缩，请稍候......"));
+    if (session_.dm().onServer())
+        progress_.start(QStringLiteral("整理数据"), QStringLiteral("正在整理服务器上的数据库，请稍候......"));
+    else
+        progress_.start(QStringLiteral("压缩数据"), QStringLiteral("正在压缩，请稍候......"));
     const auto done = compactDatabase(session_.dm(), data::AppSettings::databasePassword(), progress_.reporter());
     progress_.finish();
     BitBtn1->setEnabled(true);

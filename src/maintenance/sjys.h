@@ -26,6 +26,7 @@ private:
     access::Session& session_;
     TysgcForm& progress_;
     std::function<void()> reset_;
+    QString fileNote_;   // what Memo1 says on a desk of the file
 };
 
 } // namespace velmo::maintenance

@@ -151,6 +151,22 @@ TEST_F(CheckInWindowTest, RefusedCheckShowsInTheNoticeAndAfterConfirming) {
     EXPECT_EQ(visits(), 0);
 }
 
+// Another desk takes the member's last visits while this desk's window is
+// open: the refusal is shown and the panel shows the row it was decided on.
+TEST_F(CheckInWindowTest, ARefusalOnARowAnotherDeskChangedShowsThatRowInThePanel) {
+    show("001");
+    ASSERT_EQ(panel->valueText(32), "2次");
+    modal->on("ThydjForm", [this](QDialog& d) {
+        db::Query::run(conn(), "update [会员信息] set [有效次数]=0 where [会员卡号]='001'");
+        static_cast<ThydjForm&>(d).BitBtn1->click();
+        return d.result();
+    });
+    EXPECT_FALSE(desk->BitBtn5Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kNoVisitsLeft});
+    EXPECT_EQ(panel->valueText(32), "0次");
+    EXPECT_EQ(visits(), 0);
+}
+
 TEST_F(CheckInWindowTest, GuardsBeforeTheWindow) {
     // No member on display.
     EXPECT_FALSE(desk->BitBtn5Click());

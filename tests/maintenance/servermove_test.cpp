@@ -1,7 +1,10 @@
 #include "data/settings.h"
+#include "app/mainform.h"
+#include "maintenance/databackup.h"
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/servermove.h"
 #include "maintenance/servermoveform.h"
+#include "maintenance/sjys.h"
 #include "maintenance/ysgc.h"
 #include "support/fixtures.h"
 
@@ -178,6 +181,31 @@ TEST_F(ServerMove, MaintenanceOnTheServerDumpsVacuumsAndLeavesRestoreToTheAdmini
 
     EXPECT_TRUE(maintenance::compactDatabase(*dm, kTestPassword));
     EXPECT_EQ(count("会员信息"), 1);
+}
+
+// What the maintenance windows and the exit say on a desk of the server:
+// compaction is the server's VACUUM, the backup is a dump that is not
+// encrypted, and the exit takes no backup of its own.
+TEST_F(ServerMove, WindowsOfAServerDeskSayWhatTheyDoThere) {
+    maintenance::TysgcForm progress;
+    maintenance::TsjysForm compact(*session, progress, {});
+    modal->on("TsjysForm", [](QDialog& d) { d.reject(); return 0; });
+    compact.run();
+    EXPECT_TRUE(compact.Memo1->toPlainText().contains("VACUUM")) << compact.Memo1->toPlainText().toStdString();
+    EXPECT_FALSE(compact.Memo1->toPlainText().contains(QStringLiteral("数据库文件\n")));
+    EXPECT_EQ(compact.BitBtn1->text(), QStringLiteral("开始整理"));
+
+    maintenance::TbackupForm backup(*session, progress);
+    modal->on("TbackupForm", [](QDialog& d) { d.reject(); return 0; });
+    backup.run();
+    EXPECT_TRUE(backup.Label3->isVisibleTo(&backup));
+    EXPECT_TRUE(backup.Label3->text().contains(QStringLiteral("没有加密")));
+
+    app::TmainForm main(*session);
+    msgs->answer(ui::Answer::No);
+    main.close();
+    ASSERT_FALSE(msgs->empty());
+    EXPECT_TRUE(msgs->lastText().contains(QStringLiteral("退出时本机不做备份"))) << msgs->lastText().toStdString();
 }
 
 } // namespace
