@@ -124,6 +124,13 @@ TEST_F(PrintServerTest, SlipsAndReportsPrintOnTheirOwnPrinterAndPaper) {
     for (const char* t : {"矿泉水", "毛巾", "小计:", "15.00"})
         EXPECT_TRUE(job->text.contains(QString::fromUtf8(t))) << t << job->text.toStdString();
 
+    // The locker receipt's roll of 58 × 80.4 mm: not the roll's 58 × 80.
+    ReportDocument receipt(PageSetup::roll(58, 80.4, QMarginsF(5, 5, 5, 5)));
+    receipt.titleBand().setHeight(10).text(QStringLiteral("衣柜出租单"), {0, 0, 48, 8});
+    job = printFromPreview(receipt, slip);
+    ASSERT_TRUE(job);
+    expectSize(*job, 58, 80.4);
+
     job = printFromPreview(test::listReport(60), a4);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->pages, 2);
