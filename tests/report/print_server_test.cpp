@@ -11,6 +11,10 @@
 #include "support/printserver.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -142,6 +146,44 @@ TEST_F(PrintServerTest, SlipsAndReportsPrintOnTheirOwnPrinterAndPaper) {
     job = printFromPreview(ticket().document(), a4);
     ASSERT_TRUE(job);
     expectSize(*job, 58, 80);   // asked for its own paper even there
+}
+
+// The print dialog's 属性 opens on the document's paper (a custom size where
+// the printer lists none), and what it shows is what the printer gets.
+TEST_F(PrintServerTest, ThePrintDialogsPageSetupShowsTheDocumentsPaper) {
+    const QStringList before = PrintServer::jobs(slip);
+    const ReportDocument bills = bill();
+    const double height = bills.layout().front().size().height();
+    TMorvPreview* w = TMorvPreview::preview(bills);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QString shownSize;
+    double shownWidth = 0, shownHeight = 0;
+    modal->on("PrintDialog", [&](QDialog& d) {
+        d.show();
+        auto* properties = d.findChild<QPushButton*>(QStringLiteral("properties"));
+        EXPECT_NE(properties, nullptr);
+        if (!properties) return int(QDialog::Rejected);
+        // 属性 runs a dialog of its own: read it and close it with OK.
+        QTimer::singleShot(0, [&] {
+            auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!setup || setup == &d) return;
+            if (auto* sizes = setup->findChild<QComboBox*>(QStringLiteral("pageSizeCombo")))
+                shownSize = sizes->currentText();
+            if (auto* wd = setup->findChild<QDoubleSpinBox*>(QStringLiteral("pageWidth"))) shownWidth = wd->value();
+            if (auto* ht = setup->findChild<QDoubleSpinBox*>(QStringLiteral("pageHeight"))) shownHeight = ht->value();
+            setup->accept();
+        });
+        QTest::mouseClick(properties, Qt::LeftButton);
+        d.accept();
+        return d.result();
+    });
+    w->ToolButton11->click();
+    EXPECT_FALSE(shownSize.isEmpty());
+    EXPECT_NEAR(shownWidth, 58, 0.5);
+    EXPECT_NEAR(shownHeight, height, 0.5);
+    const auto job = PrintServer::nextJob(slip, before);
+    ASSERT_TRUE(job);
+    expectSize(*job, 58, height);
 }
 
 TEST_F(PrintServerTest, DirectPrintSendsATickedSlipStraightToTheSlipPrinter) {
