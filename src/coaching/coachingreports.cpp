@@ -46,7 +46,8 @@ report::ReportDocument ThysjmxbreportForm::document(const db::Dataset& packages,
     r.title = QStringLiteral("会员购买私教明细记录");
     r.left = fetched.caption();
     r.right = report::printTimeCaption();
-    r.columns = {col("购买日期", 22), col("会员卡号", 20), col("会员姓名", 18), col("教练姓名", 18),
+    // The purchase and lesson dates may carry a time of day: room for "yyyy-MM-dd hh:mm:ss".
+    r.columns = {col("购买日期", 32), col("会员卡号", 20), col("会员姓名", 18), col("教练姓名", 18),
                  col("数量", 12, C::Sum), col("单价", 16), col("总金额", 20, C::Sum), col("状态", 12),
                  col("操作员", 16)};
     return report::buildListReport(packages, r);
@@ -62,9 +63,9 @@ report::ReportDocument TsjxfjlreportForm::document(const db::Dataset& lessons, c
     r.title = QStringLiteral("会员消费私教记录");
     r.left = fetched.caption();
     r.right = report::printTimeCaption();
-    r.columns = {col("消费日期", 22), col("会员卡号", 20), col("会员姓名", 18), col("消费数量", 14, C::Sum),
+    r.columns = {col("消费日期", 35), col("会员卡号", 20), col("会员姓名", 18), col("消费数量", 18, C::Sum),
                  col("教练", 18, C::NoTotal, QStringLiteral("教练姓名")), col("项目名称", 20),
-                 col("备注", 28, C::NoTotal, QStringLiteral("备    注")), col("操作员", 16)};
+                 col("备注", 24, C::NoTotal, QStringLiteral("备    注")), col("操作员", 16)};
     r.totalsLabel = QStringLiteral("消费合计：");
     return report::buildListReport(lessons, r);
 }

@@ -39,7 +39,8 @@ struct GridColumns {
 const QHash<QString, GridColumns>& gridLayouts() {
     static const QHash<QString, GridColumns> l = {
         {"DBGrid1", {{{"序号", 46}, {"登记时间", 138}, {"操作员", 80}}, {"编号"}}},
-        {"DBGrid2", {{{"消费日期", 65}, {"商品编号", 65}, {"商品名称", 90}, {"单位", 50}, {"数量", 50},
+        // 消费日期 holds the time of day too: room for "yyyy-MM-dd hh:mm:ss".
+        {"DBGrid2", {{{"消费日期", 120}, {"商品编号", 65}, {"商品名称", 90}, {"单位", 50}, {"数量", 50},
                       {"折后价", 50}, {"总金额", 50}, {"操作员", 60}}, {}}},
         {"DBGrid3", {{{"充值日期", 120}, {"充值金额", 100}, {"优惠金额", 100}, {"充值说明", 120},
                       {"操作员", 100}, {"备注", 216}}, {}}},
@@ -47,7 +48,7 @@ const QHash<QString, GridColumns>& gridLayouts() {
         {"DBGrid5", {{{"商品编号", 100}, {"商品名称", 140}, {"兑换日期", 100}, {"数量", 100},
                       {"兑换积分", 100}, {"备注", 216}}, {"编号"}}},
         {"DBGrid6", {{{"教练姓名", 65}, {"项目名称", 65}, {"数量", 50}, {"有效日期", 65}, {"状态", 50}}, {}}},
-        {"DBGrid7", {{{"消费日期", 65}, {"消费数量", 60}, {"教练", 65}, {"项目名称", 65}, {"备注", 129},
+        {"DBGrid7", {{{"消费日期", 120}, {"消费数量", 60}, {"教练", 65}, {"项目名称", 65}, {"备注", 129},
                       {"操作员", 65}}, {}}},
         {"DBGrid8", {{{"登记日期", 120}, {"开始日期", 120}, {"结束日期", 120}, {"备注", 277}, {"操作员", 120}},
                      {"编号", "请假天数"}}},
@@ -270,10 +271,9 @@ QFrame* MemberPanel::buildPanel16() {
         } else {
             g->addWidget(val, row, col + 1);
         }
-        // Coach and locker share their cell with a button: keep room for a name.
-        val->setMinimumWidth(i == 12 || i == 14 ? 96 : 140);
         if (col < 6) g->setColumnMinimumWidth(col + 2, 10);
     }
+    fitValueWidths();
     g->addWidget(captions_[18], 6, 0);
     values_[18]->setWordWrap(true);
     g->addWidget(values_[18], 6, 1, 1, 7);
@@ -570,6 +570,23 @@ QPixmap MemberPanel::placeholderPicture(const QSize& size) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     return pm;
+}
+
+void MemberPanel::fitValueWidths() {
+    // Coach and locker share their cell with a button: keep room for a name.
+    // The points may run to 19 digits (a 64-bit count).
+    for (int i = 0; i < 18; ++i) {
+        QLabel* val = values_[i];
+        int width = i == 12 || i == 14 ? 96 : 140;
+        if (i == 6) width = std::max(width, val->fontMetrics().horizontalAdvance(QStringLiteral("9223372036854775807分")) + 4);
+        val->setMinimumWidth(width);
+    }
+}
+
+void MemberPanel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // The main window sets its own font after the panel is built.
+    if (e->type() == QEvent::FontChange) fitValueWidths();
 }
 
 } // namespace velmo::frontdesk

@@ -155,11 +155,14 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void clearLabels();
     // The class bookings' list follows the member while its tab is on show.
     void refreshClasses();
+    // Value labels wide enough for the longest value they show in the font they have now.
+    void fitValueWidths();
     // Placeholder first; the photo instead when `path` names an existing file.
     void showPhoto(const QString& path);
     QFrame* buildPanel16();

@@ -20,7 +20,8 @@ namespace velmo::goods {
 TkcxxqkForm::TkcxxqkForm(db::Connection& c, QWidget* parent) : QDialog(parent), ADOQ_kcmx(c, sql::kMovements, this) {
     setObjectName("kcxxqkForm");
     setWindowTitle(QStringLiteral("库存详细情况"));
-    setFixedSize(600, 440);
+    // Wide enough for the seven columns and a scroll bar: 操作员 is never out of sight.
+    setFixedSize(660, 440);
     ui::setFixedDialogFlags(this);
     showQuantities(ADOQ_kcmx, {"数量", "折扣率"});
     auto* info = new QGroupBox(QStringLiteral("商品信息"), this);

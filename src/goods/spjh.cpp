@@ -48,7 +48,8 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     showQuantities(ADODS_xzsp, {"数量"});
 
     auto* left = new QGroupBox(QStringLiteral("查询商品列表"), this);
-    left->setFixedWidth(420);
+    // The 商品列表 tab holds the category tree beside its five columns.
+    left->setFixedWidth(470);
     auto* hint = new QLabel(QStringLiteral("请输入商品编号或名称查询商品，查询到商品后添加到右边所选商品"), left);
     hint->setWordWrap(true);
     Edit1 = new QLineEdit(left);

@@ -15,6 +15,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/numberedit.h"
+#include "support/fits.h"
 #include "support/frontdesk.h"
 #include "support/previews.h"
 
@@ -352,7 +353,7 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
     addPackage("001", 10, 3000, {{"购买日期", "2026-12-20"}});
     const qint64 gone = addPackage("002", 4, 2000, {{"会员姓名", "李四"}, {"教练姓名", "王教练"}});
     addPackage("002", 0, 2000, {{"会员姓名", "李四"}});   // used up
-    addPackage("001", 3, 3000, {{"购买日期", "2026-10-01"}});   // before the period
+    addPackage("001", 3, 3000, {{"购买日期", "2026-10-01 18:30:00"}});   // before the period, with its time
     insertRow(conn(), "私教消费", {{"消费日期", "2026-12-19"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
                                    {"消费数量", 2}, {"教练", "李教练"}, {"项目名称", "增肌"}, {"备注", "=1+1"}});
     TsjxmglForm items(*session);
@@ -366,6 +367,7 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
         EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 2);
         EXPECT_EQ(w.ADOQ_hysjmx.recordCount(), 2);   // 001's packages
         EXPECT_EQ(w.Panel3->title(), "（张三）购买消费私教明细");
+        EXPECT_EQ(cutGridCells(*w.DBGrid2).join('|').toStdString(), "");
         // The period lists are read when their views are first shown.
         EXPECT_FALSE(w.ADOQ_gmsj.isOpen());
         EXPECT_FALSE(w.ADOQ_sjxf.isOpen());
@@ -542,10 +544,11 @@ TEST_F(CoachingWindows, ReceiptAndReportsRenderToPdf) {
 
     // The three lists of the management window as A4 pages.
     addMember(conn(), "002", {{"会员姓名", "李四"}});
-    insertRow(conn(), "购买私教", {{"购买日期", "2026-12-20"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
+    // Dates with a time of day, as the columns may hold them.
+    insertRow(conn(), "购买私教", {{"购买日期", "2026-12-20 18:30:00"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
                                    {"教练姓名", "李教练"}, {"项目名称", "增肌"}, {"单价", 3000}, {"数量", 10},
                                    {"剩余数量", 8}, {"总金额", 30000}, {"状态", "购买"}, {"操作员", "超级用户"}});
-    insertRow(conn(), "私教消费", {{"消费日期", "2026-12-20"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
+    insertRow(conn(), "私教消费", {{"消费日期", "2026-12-20 19:45:00"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
                                    {"消费数量", 2}, {"教练", "李教练"}, {"项目名称", "增肌"}, {"备注", "腿"},
                                    {"操作员", "超级用户"}});
     const DayRange period(QDate(2026, 11, 20), QDate(2026, 12, 20));
@@ -565,6 +568,7 @@ TEST_F(CoachingWindows, ReceiptAndReportsRenderToPdf) {
     for (const auto& [name, doc] : docs) {
         const QString file = dir.filePath(QString::fromUtf8(name) + ".pdf");
         ASSERT_TRUE(report::exportPdf(doc.layout(), file)) << name;
+        EXPECT_EQ(cutPageTexts(doc.layout().at(0)).join('|').toStdString(), "") << name;
         if (!out.isEmpty()) QFile::copy(file, out + '/' + QString::fromUtf8(name) + ".pdf");
     }
     const QStringList lessonPage = docs[2].second.layout().at(0).textList();

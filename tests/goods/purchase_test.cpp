@@ -3,6 +3,7 @@
 #include "goods/spth.h"
 #include "platform/db/error.h"
 #include "support/faults.h"
+#include "support/fits.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -96,6 +97,15 @@ TEST_F(PurchaseTest, TheWindowListsTrackedGoodsAndConfirmsItsBasket) {
     TspjhForm form(*session);
     form.prepare();
     EXPECT_EQ(form.windowTitle(), "商品进货");
+    // Both product lists show every column without scrolling sideways.
+    form.show();
+    for (int tab : {0, 1}) {
+        form.PageControl1->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(columnsInView(tab == 0 ? *form.DBGrid1 : *form.DBGrid2)) << tab;
+    }
+    form.PageControl1->setCurrentIndex(0);
+    form.hide();
     ASSERT_EQ(form.ADODS_spqd.recordCount(), 1);   // only stock-tracked goods
     form.Edit1->setText("'");
     EXPECT_EQ(form.ADODS_spqd.recordCount(), 0);

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/quantity.h"
+#include "support/fits.h"
 #include "support/fixtures.h"
 
 #include <QFile>
@@ -83,6 +84,12 @@ TEST_F(GoodsQueryTest, StockWindowListsTrackedGoodsAndItsHistoryFollowsTheDates)
     h.BitBtn1Click();
     ASSERT_EQ(h.ADOQ_kcmx.recordCount(), 2);
     EXPECT_EQ(h.ADOQ_kcmx.text(0, "状态说明"), "采购进货");
+    h.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(columnsInView(*h.DBGrid1));   // 操作员 too, without scrolling sideways
+    EXPECT_EQ(cutGridCells(*h.DBGrid1).join('|').toStdString(), "");
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty()) h.grab().save(dir + "/kcxxqk.png");
+    h.hide();
 
     // The stock report adds up the filtered list only.
     form.Edit1->setText("饮");

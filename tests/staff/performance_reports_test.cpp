@@ -4,6 +4,7 @@
 // the record count where the report has one, the ranking order, the period
 // caption, and an empty period.
 #include "staff/hjgwyj.h"
+#include "support/fits.h"
 #include "support/fixtures.h"
 
 using namespace velmo;
@@ -139,6 +140,10 @@ TEST_F(PerformanceReportsTest, EachReportHoldsTheHandComputedRowsAndTotalsOfTheP
         for (const char* s : c.shown)
             EXPECT_TRUE(texts.contains(QString::fromUtf8(s))) << s << " in " << texts.join('|').toStdString();
         for (const char* s : c.absent) EXPECT_FALSE(texts.contains(QString::fromUtf8(s))) << s;
+        // Every text whole in its column (dates with their seconds).
+        const auto pages = form.report(c.tab).layout();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(cutPageTexts(pages[0]).join('|').toStdString(), "");
         if (c.orderField) {
             QStringList got;
             for (int r = 0; r < list.recordCount(); ++r) got << list.text(r, QString::fromUtf8(c.orderField));

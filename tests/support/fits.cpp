@@ -46,11 +46,18 @@ QStringList cutGridCells(const QTableView& grid, int maxRows) {
             o.text = text;
             o.features = QStyleOptionViewItem::HasDisplay;
             const QRect room = grid.style()->subElementRect(QStyle::SE_ItemViewItemText, &o, &grid);
-            if (o.fontMetrics.horizontalAdvance(text) > room.width())
+            // The style insets the text by its focus frame margin and one pixel on each side.
+            const int inset = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, &grid) + 1);
+            if (o.fontMetrics.horizontalAdvance(text) > room.width() - inset)
                 cut << m->headerData(c, Qt::Horizontal).toString() + ": " + text;
         }
     }
     return cut;
+}
+
+bool columnsInView(const QTableView& grid) {
+    const QHeaderView* h = grid.horizontalHeader();
+    return h->length() <= grid.viewport()->width();
 }
 
 bool labelCut(const QLabel& label) {

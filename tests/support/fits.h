@@ -16,6 +16,9 @@ QStringList cutPageTexts(const report::PreparedPage& page);
 // "column: text" for every cell of the visible columns of `grid` (its first
 // `maxRows` rows) whose display text is wider than its cell shows.
 QStringList cutGridCells(const QTableView& grid, int maxRows = 200);
+// The visible columns of a shown grid, left to right, all inside its viewport
+// (no column reached only by scrolling sideways).
+bool columnsInView(const QTableView& grid);
 // True when the label's text is wider than the label.
 bool labelCut(const QLabel& label);
 

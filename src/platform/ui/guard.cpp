@@ -3,6 +3,7 @@
 
 #include "platform/db/error.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/style.h"
 
 #include <QtDebug>
 
@@ -15,7 +16,7 @@ void showDbError(const db::DbError& e) {
     Msg::error(cause::explain(e));
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setStyle(new ProgramStyle()); }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
