@@ -613,8 +613,11 @@ TEST(Manual, IsARealChineseManual) {
     const QString html = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(html.contains("charset=\"utf-8\"", Qt::CaseInsensitive) || html.contains("charset=utf-8", Qt::CaseInsensitive));
     // It explains the daily tasks by the names the operator sees.
+    // Where the back office's lists are kept: coaching items, expense items, positions, and who is
+    // offered as a consultant or a coach.
     for (const char* topic : {"健身登记", "增加交费", "增加消费", "浏览会员", "换班登录", "数据备份", "操作权限",
-                              "退出系统", "超级用户"})
+                              "退出系统", "超级用户", "私教管理”窗口中设置", "项目管理", "设置支出项目", "所任职务",
+                              "正好是</b>“会籍顾问”", "其它所有状态为“正常”的员工"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(topic))) << topic;
 }
 
