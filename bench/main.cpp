@@ -4,6 +4,7 @@
 // measured in the same run.
 #include "bench/measure.h"
 #include "bench/clubgen.h"
+#include "bench/classes.h"
 #include "bench/filework.h"
 #include "bench/coaching.h"
 #include "bench/goods.h"
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
         if (wanted("lookup")) benchLookup(*dm, size.members);
         if (wanted("quicksearch")) benchQuickSearch(*dm, size.members);
         if (wanted("lockers")) bench::benchLockerList(*dm);
+        if (wanted("classes")) bench::benchClasses(*dm, size.members);
         if (wanted("leave")) bench::benchLeaveList(*dm);
         if (wanted("filework")) bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
         if (wanted("goods")) bench::benchGoods(*dm);

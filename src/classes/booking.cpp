@@ -104,9 +104,14 @@ QString ClassOffer::text() const {
 }
 
 int settleEnded(db::Connection& c, const QDateTime& now, const QString& card) {
+    // One member's bookings are found by the card and each checked against its
+    // class; everyone's by the ended classes, each probing its own bookings.
     const QString byCard = card.isEmpty() ? QString() : QStringLiteral(" and [会员卡号]=:hykh");
-    const QString ended = QStringLiteral(
-        "[排期编号] in (select [编号] from [团课排期] where [上课日期]<:rq or ([上课日期]=:rq and [结束时间]<=:sj))");
+    const QString ended = card.isEmpty()
+        ? QStringLiteral("[排期编号] in (select [编号] from [团课排期] where [上课日期]<:rq or "
+                         "([上课日期]=:rq and [结束时间]<=:sj))")
+        : QStringLiteral("exists (select 1 from [团课排期] p where p.[编号]=[团课预约].[排期编号] and "
+                         "(p.[上课日期]<:rq or (p.[上课日期]=:rq and p.[结束时间]<=:sj)))");
     QVariantMap p{{"rq", Clock::dateText(now.date())}, {"sj", now.time().toString("hh:mm")}};
     if (!card.isEmpty()) p.insert("hykh", card);
     db::Transaction t(c);

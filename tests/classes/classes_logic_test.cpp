@@ -1,6 +1,11 @@
 // Group classes against a real database: planning, booking with places and
 // a waiting list, cancellation, no-shows and the check-in into a class.
 #include "classes/booking.h"
+#include "classes/classnotify.h"
+#include "data/settings.h"
+#include "platform/net/gbk.h"
+#include "reminders/smsservice.h"
+#include "support/fakegateway.h"
 #include "classes/classstats.h"
 #include "classes/timetable.h"
 #include "data/schema.h"
@@ -8,10 +13,15 @@
 #include "frontdesk/checkin.h"
 #include "support/fixtures.h"
 
+#include <QSettings>
+#include <QUrl>
+
 namespace velmo::test {
 namespace {
 
 using namespace classes;
+using test::FakeGateway;
+using test::ScriptedReply;
 
 class ClassesLogic : public DbTest {
 protected:
@@ -281,6 +291,50 @@ TEST_F(ClassesLogic, StatisticsCountHeldClassesPerItemAndCoach) {
         rows.push_back({q.text("教练"), q.text("课次"), q.text("名额"), q.text("预约"), q.text("缺席"), q.text("上座率")});
     const std::vector<QStringList> expected = {{"李教练", "1", "2", "1", "1", "50"}, {"王教练", "1", "2", "2", "2", "100"}};
     EXPECT_EQ(rows, expected);
+}
+
+TEST_F(ClassesLogic, AMemberGivenAPlaceOrACancelledClassIsToldByTextUnderItsOwnSwitch) {
+    FakeGateway gateway;
+    {
+        QSettings ini(data::AppPaths::iniFile(), QSettings::IniFormat);
+        ini.setValue("qelvo/url", gateway.url());
+    }
+    reminders::SmsService sms(*dm, ui::showMessage);
+    gateway.push(ScriptedReply::xml("操作成功", "10"));
+    ASSERT_TRUE(sms.login("club01", "pw").ok());
+    const qint64 s = plan(spinItem, "19:00");   // 2 places
+    ASSERT_TRUE(book(conn(), s, "001", "前台", now(), false));
+    const auto booked = book(conn(), s, "002", "前台", now(), false);
+    ASSERT_TRUE(book(conn(), s, "003", "前台", now(), true));
+    db::Query::run(conn(), "update [会员信息] set [移动电话]='13911112222' where [会员卡号]='003'");
+
+    // The switch is off: nothing is sent.
+    auto promoted = cancelBooking(conn(), booked->id, now(), true);
+    ASSERT_TRUE(promoted);
+    EXPECT_EQ(tellPromoted(sms, conn(), *promoted), 0);
+    EXPECT_EQ(gateway.requestCount(), 1);
+
+    // On: the promoted member's text, and every member of a cancelled class.
+    reminders::SmsSwitches on = sms.switches();
+    on.classes = true;
+    ASSERT_TRUE(sms.saveSwitches(on).ok());
+    EXPECT_TRUE(data::readSmsSwitches(conn()).classes);
+    gateway.push(ScriptedReply::xml("操作成功", "9"));
+    EXPECT_EQ(tellPromoted(sms, conn(), *promoted), 1);
+    ASSERT_EQ(gateway.requestCount(), 2);
+    const QByteArray body = gateway.requests().back().body;
+    EXPECT_TRUE(body.contains("13911112222"));
+    const QByteArray text = QByteArray::fromPercentEncoding(body.mid(body.indexOf("content=") + 8));
+    EXPECT_TRUE(net::fromGbk(text).contains(promotedText(*sessionById(conn(), s)))) << net::fromGbk(text).toStdString();
+
+    gateway.push(ScriptedReply::xml("操作成功", "8"));
+    gateway.push(ScriptedReply::xml("操作成功", "7"));
+    const auto released = cancelSession(conn(), s, now());
+    ASSERT_TRUE(released);
+    std::vector<QString> mobiles;
+    for (const Released& r : *released) mobiles.push_back(r.mobile);
+    EXPECT_EQ(tellMembers(sms, mobiles, cancelledText(*sessionById(conn(), s))), 2);
+    EXPECT_EQ(gateway.requestCount(), 4);
 }
 
 TEST_F(ClassesLogic, AnOlderFileGetsTheClassSettingsAndRightsSwitchedOff) {
