@@ -3,6 +3,7 @@
 #include "access/operators.h"
 #include "access/passwordedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -26,7 +27,7 @@ TchangemmForm::TchangemmForm(Session& s, QWidget* parent) : QDialog(parent), ses
     BitBtn2 = body.cancel;
     for (QLineEdit* e : body.edits) maskWithStars(e);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TchangemmForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TchangemmForm::BitBtn1Click);
 }
 
 void TchangemmForm::FormShow() {

@@ -2,6 +2,7 @@
 
 #include "platform/cause.h"
 #include "platform/db/error.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include "access/operators.h"
 #include "data/schema.h"
@@ -80,7 +81,7 @@ TczszForm::TczszForm(Session& s, QWidget* parent) : QDialog(parent), session_(s)
 
     gzrysingle = new TgzrysingleForm(session_, this);
 
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1CellClick(i.row()); });
+    ui::connectGuarded(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& i) { DBGrid1CellClick(i.row()); });
     // Moving along the operator list with the keys shows that operator's
     // rights too, so the rights on screen always belong to the selected row.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -90,9 +91,9 @@ TczszForm::TczszForm(Session& s, QWidget* parent) : QDialog(parent), session_(s)
                 if (ops.isOpen() && ops.text(current.row(), kOperatorField) != rightsOperator_)
                     DBGrid1CellClick(current.row());
             });
-    connect(DBGrid2, &QTableView::clicked, this, &TczszForm::DBGrid2CellClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TczszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TczszForm::BitBtn2Click);
+    ui::connectGuarded(DBGrid2, &QTableView::clicked, this, &TczszForm::DBGrid2CellClick);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TczszForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TczszForm::BitBtn2Click);
 }
 
 void TczszForm::FormShow() {
@@ -163,7 +164,7 @@ bool TczszForm::writeHeldRights() {
     try {
         writeRights(session_.dm().mainADOC(), rightsOperator_, edits);
     } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+        ui::showDbError(e);
         return false;
     }
     changed_.clear();

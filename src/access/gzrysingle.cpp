@@ -4,6 +4,7 @@
 #include "access/passwordedit.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -31,7 +32,7 @@ TgzrysingleForm::TgzrysingleForm(Session& s, QWidget* parent) : QDialog(parent),
     maskWithStars(Edit2);
     maskWithStars(Edit3);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TgzrysingleForm::BitBtn1Click);
     // Free-text fields switch to the preferred input method.
     ime::targets(this, {"Edit1"});
 }

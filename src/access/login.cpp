@@ -2,6 +2,7 @@
 
 #include "access/loginbox.h"
 #include "data/schema.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 
 #include <QCloseEvent>
@@ -68,9 +69,9 @@ TLoginForm::TLoginForm(Session& session, QWidget* parent) : QWidget(parent), ses
     setTabOrder(Edit1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TLoginForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TLoginForm::BitBtn2Click);
-    connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TLoginForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TLoginForm::BitBtn2Click);
+    ui::connectGuarded(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
 
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     FormCreate();

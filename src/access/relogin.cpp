@@ -2,6 +2,7 @@
 
 #include "access/loginbox.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -48,10 +49,10 @@ TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), sessi
     setTabOrder(BitBtn1, BitBtn2);
     ui::enterAsTab(this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TreloginForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Choosing an operator moves on to the password, as the login window does.
-    connect(ComboBox1, &QComboBox::activated, Edit1, [this](int) { Edit1->setFocus(Qt::OtherFocusReason); });
+    ui::connectGuarded(ComboBox1, &QComboBox::activated, Edit1, [this](int) { Edit1->setFocus(Qt::OtherFocusReason); });
 }
 
 void TreloginForm::FormShow() {

@@ -11,6 +11,7 @@
 #include "lockers/rental.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 #include "reminders/smsservice.h"
@@ -320,7 +321,7 @@ void TmainForm::buildShortcuts() {
         addAction(a);
         if (onPanel) {
             // The front desk comes to the front; the panel shows the tab holding the button.
-            connect(a, &QAction::triggered, this, [this, entry] {
+            ui::connectGuarded(a, &QAction::triggered, this, [this, entry] {
                 selectPage(0);
                 memberPanel->press(entry);
             });
@@ -328,7 +329,7 @@ void TmainForm::buildShortcuts() {
         }
         b->setToolTip(b->text() + QStringLiteral("（") + k.keys.toString(QKeySequence::NativeText) +
                       QStringLiteral("）"));
-        connect(a, &QAction::triggered, b, &QAbstractButton::click);
+        ui::connectGuarded(a, &QAction::triggered, b, &QAbstractButton::click);
     }
 }
 
@@ -362,7 +363,7 @@ QAction* TmainForm::addMenuItem(const QString& menuTitle, const QString& text, c
     QAction* item = menu->addAction(text);
     item->setObjectName(QString::fromLatin1(name));
     item->setShortcut(menuChord(menuBar(), menu));
-    connect(item, &QAction::triggered, this, std::move(action));
+    ui::connectGuarded(item, &QAction::triggered, this, std::move(action));
     return item;
 }
 
@@ -387,7 +388,7 @@ void TmainForm::buildMenu() {
         }
         const QString name = QString::fromLatin1(m.name);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, name] { runEntry(name); });
+        ui::connectGuarded(a, &QAction::triggered, this, [this, name] { runEntry(name); });
         made.insert(name, a);
     }
     N31 = made["N31"]; N32 = made["N32"]; N33 = made["N33"]; N34 = made["N34"]; N35 = made["N35"];
@@ -431,7 +432,7 @@ QWidget* TmainForm::buildToolPanel() {
                                         "QToolButton:hover{background:rgba(255,255,255,45);}"
                                         "QToolButton:pressed{background:rgba(0,0,0,40);}"
                                         "QToolButton:focus{border:2px dashed #ffd24a;}"));
-        connect(b, &QToolButton::clicked, this, [this, name] { runEntry(name); });
+        ui::connectGuarded(b, &QToolButton::clicked, this, [this, name] { runEntry(name); });
         h->addWidget(b);
         *t.button = b;
     }
@@ -480,7 +481,7 @@ QWidget* TmainForm::buildLauncherPage(const QString& title, const std::vector<st
         b->setProperty("launcherRow", int(i / 2));
         b->setProperty("launcherRight", i % 2 == 1);
         b->move(0, kLauncherTop + int(i / 2) * kLauncherStep);
-        connect(b, &QToolButton::clicked, this, [this, name] { runEntry(name); });
+        ui::connectGuarded(b, &QToolButton::clicked, this, [this, name] { runEntry(name); });
         *targets[number] = b;
     }
     return page;

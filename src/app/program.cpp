@@ -56,6 +56,7 @@
 #include "members/hyhk.h"
 #include "billing/srmm.h"
 #include "platform/cause.h"
+#include "platform/ui/guard.h"
 #include "reminders/fsdx.h"
 #include "reminders/mrtx.h"
 #include "reminders/sjtx.h"
@@ -469,7 +470,7 @@ void Program::afterLogin() {
     try {
         classes::settleEnded(dm_->mainADOC(), Clock::now());
     } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+        ui::showDbError(e);
     }
     try {
         main_->afterLogin();

@@ -3,6 +3,7 @@
 #include "data/settingrows.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -55,8 +56,8 @@ TuserinfoForm::TuserinfoForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(
     setFixedSize(sizeHint());
 
     ui::enterAsTab(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TuserinfoForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TuserinfoForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TuserinfoForm::FormShow() {

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/listeditor.h"
@@ -46,11 +47,11 @@ ThyczForm::ThyczForm(access::Session& session, QWidget* parent)
                                DateEdit1, DateEdit2, {BitBtn1}));
     v->addWidget(DBGrid1, 1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyczForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThyczForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyczForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton4, &QToolButton::clicked, this, &ThyczForm::SpeedButton4Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyczForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyczForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyczForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &ThyczForm::SpeedButton4Click);
     ui::enterAsTab(this);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -267,13 +268,13 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     setFixedSize(515, 342);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, &ThyjfForm::CheckBox1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThyjfForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyjfForm::SpeedButton2Click);
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &ThyjfForm::CheckBox1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyjfForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyjfForm::SpeedButton2Click);
     connect(Edit4, &QLineEdit::textChanged, this, &ThyjfForm::Edit4Change);
     connect(Edit5, &QLineEdit::textChanged, this, &ThyjfForm::Edit5Change);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &ThyjfForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThyjfForm::BitBtn2Click);
     ui::enterAsTab(this);
     // The remarks switch to the preferred input method.
     ime::targets(this, {"Edit2", "Edit3", "Edit6"});
@@ -548,14 +549,10 @@ void ThyjfForm::afterCommit(const PaymentDone& p) {
     // The panel has re-read the member at the commit, its payment list included.
     // The payment stands whatever the gateway answers.
     sms_.notify(reminders::SmsEvent::TopUp, p.name, p.card, p.mobile, p.amount);
-    try {
-        ThyczdjreportForm slip(dm);
-        slip.fill(p);
-        slip.QuickRep1Preview();
-        if (reopenList_) reopenList_();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-    }
+    ThyczdjreportForm slip(dm);
+    slip.fill(p);
+    slip.QuickRep1Preview();
+    if (reopenList_) reopenList_();
 }
 
 } // namespace velmo::billing

@@ -35,18 +35,12 @@ bool ThythForm::prepare(const QString& card) {
 bool ThythForm::BitBtn4Click() {
     db::Connection& c = session_.dm().mainADOC();
     const SaleRequest req = basketRequest();
-    try {
-        if (SaleBasket(c).lineCount() == 0) {
-            ui::Msg::warning(return_text::kEmptyBasket);
-            Edit1->setFocus();
-            return false;
-        }
-        if (!keepOutcome(refund(c, req, session_.operatorName(), Clock::now()))) return false;
-    } catch (const db::DbError& e) {
-        // Rolled back: the basket and the window stay as they were.
-        ui::Msg::error(cause::explain(e));
+    if (SaleBasket(c).lineCount() == 0) {
+        ui::Msg::warning(return_text::kEmptyBasket);
+        Edit1->setFocus();
         return false;
     }
+    if (!keepOutcome(refund(c, req, session_.operatorName(), Clock::now()))) return false;
     afterCommit(*last_, QStringLiteral("(退费单)"), reminders::SmsEvent::Return);
     accept();
     return true;

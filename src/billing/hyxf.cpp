@@ -12,6 +12,7 @@
 #include "platform/ime/ime.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -195,20 +196,20 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     xjjzForm = new TxjjzForm(this);
     lhjzForm = new TlhjzForm(this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyxfForm::BitBtn1Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &ThyxfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ThyxfForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ThyxfForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, &ThyxfForm::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &ThyxfForm::BitBtn6Click);
-    connect(Edit3, &QLineEdit::returnPressed, this, &ThyxfForm::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &ThyxfForm::BitBtn7Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThyxfForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyxfForm::SpeedButton2Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
-    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { BitBtn6Click(); });
-    connect(DBGrid3, &QTableView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyxfForm::BitBtn1Click);
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &ThyxfForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThyxfForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &ThyxfForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    ui::connectGuarded(BitBtn5, &QPushButton::clicked, this, &ThyxfForm::BitBtn5Click);
+    ui::connectGuarded(BitBtn6, &QPushButton::clicked, this, &ThyxfForm::BitBtn6Click);
+    ui::connectGuarded(Edit3, &QLineEdit::returnPressed, this, &ThyxfForm::BitBtn6Click);
+    ui::connectGuarded(BitBtn7, &QPushButton::clicked, this, &ThyxfForm::BitBtn7Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyxfForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyxfForm::SpeedButton2Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
+    ui::connectGuarded(DBGrid2, &QTableView::doubleClicked, this, [this] { BitBtn6Click(); });
+    ui::connectGuarded(DBGrid3, &QTableView::doubleClicked, this, [this] { SpeedButton1Click(); });
     ime::targets(this, {"Edit1", "Edit2"});
 }
 
@@ -218,12 +219,7 @@ void ThyxfForm::runFromMainWindow() {
         return;
     }
     std::optional<data::Member> m;
-    try {
-        m = data::readMember(session_.dm().mainADOC(), panel_->card());
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-        return;
-    }
+    m = data::readMember(session_.dm().mainADOC(), panel_->card());
     if (!m) {
         ui::Msg::warning(kUnknownCard);
         panel_->clear();
@@ -236,31 +232,26 @@ void ThyxfForm::runFromMainWindow() {
 
 bool ThyxfForm::prepare(const QString& card) {
     db::Connection& c = session_.dm().mainADOC();
-    try {
-        const auto m = data::readMember(c, card);
-        if (!m) {
-            ui::Msg::warning(kUnknownCard);
-            return false;
-        }
-        const auto type = data::findCardType(c, m->type);
-        // The discount as shown, two decimals: the rate every new line takes.
-        discountText_ = Quantity::fromStored(QVariant(type ? type->discount : 1.0)).toFixed(2);
-        rate_ = data::readOtherSettings(c).saleRate;
-        card_ = m->card;
-        balance_ = m->balance;
-        Label8->setText(m->card);
-        Label9->setText(m->name);
-        Label10->setText(m->type);
-        Label11->setText(discountText_);
-        Label12->setText(m->balance.toYuanText());
-        Label13->setText(m->spent.toYuanText());
-        CurrencyEdit2->setText(rate_.toString());
-        SaleBasket(c).clear();
-        reloadBasket();
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    const auto m = data::readMember(c, card);
+    if (!m) {
+        ui::Msg::warning(kUnknownCard);
         return false;
     }
+    const auto type = data::findCardType(c, m->type);
+    // The discount as shown, two decimals: the rate every new line takes.
+    discountText_ = Quantity::fromStored(QVariant(type ? type->discount : 1.0)).toFixed(2);
+    rate_ = data::readOtherSettings(c).saleRate;
+    card_ = m->card;
+    balance_ = m->balance;
+    Label8->setText(m->card);
+    Label9->setText(m->name);
+    Label10->setText(m->type);
+    Label11->setText(discountText_);
+    Label12->setText(m->balance.toYuanText());
+    Label13->setText(m->spent.toYuanText());
+    CurrencyEdit2->setText(rate_.toString());
+    SaleBasket(c).clear();
+    reloadBasket();
     Edit1->clear();
     Edit2->clear();
     setTotal(Money());
@@ -337,41 +328,33 @@ void ThyxfForm::BitBtn6Click() {
     if (r < 0) return;
     if (Edit3->text().trimmed().isEmpty()) Edit3->setText("0");
     const QString code = ADODS_xssp.text(r, "商品编号");
-    try {
-        SaleBasket basket(session_.dm().mainADOC());
-        const auto line = basket.add(code, Edit3->text(), discountText_);
-        if (!line) {
-            ui::showRefusal(line.refusal, {{SaleBasket::Field::Quantity, Edit3}, {SaleBasket::Field::Rate, Edit3}});
-            return;
-        }
-        closeChooser();
-        reloadBasket();
-        setTotal(total_ + line->amount);
-        DBGrid1->setCurrentIndex(ADODS_tmphyxf.index(ADODS_tmphyxf.recordCount() - 1, 1));
-        if (line->service) {
-            serviceLine_ = line->no;
-            Label22->setText(line->code);
-            Label23->setText(line->name);
-            ADODS_fwyg.reopen();
-            ui::layoutColumns(DBGrid3, {{"员工姓名", 92}, {"员工职务", 92}}, {"编号"});
-            if (ADODS_fwyg.found()) DBGrid3->setCurrentIndex(ADODS_fwyg.index(0, 1));
-            GroupBox4->show();
-            GroupBox4->raise();
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    SaleBasket basket(session_.dm().mainADOC());
+    const auto line = basket.add(code, Edit3->text(), discountText_);
+    if (!line) {
+        ui::showRefusal(line.refusal, {{SaleBasket::Field::Quantity, Edit3}, {SaleBasket::Field::Rate, Edit3}});
+        return;
+    }
+    closeChooser();
+    reloadBasket();
+    setTotal(total_ + line->amount);
+    DBGrid1->setCurrentIndex(ADODS_tmphyxf.index(ADODS_tmphyxf.recordCount() - 1, 1));
+    if (line->service) {
+        serviceLine_ = line->no;
+        Label22->setText(line->code);
+        Label23->setText(line->name);
+        ADODS_fwyg.reopen();
+        ui::layoutColumns(DBGrid3, {{"员工姓名", 92}, {"员工职务", 92}}, {"编号"});
+        if (ADODS_fwyg.found()) DBGrid3->setCurrentIndex(ADODS_fwyg.index(0, 1));
+        GroupBox4->show();
+        GroupBox4->raise();
     }
 }
 
 void ThyxfForm::SpeedButton1Click() {
     const int r = ui::currentRecord(DBGrid3, ADODS_fwyg);
     if (r >= 0) {
-        try {
-            SaleBasket(session_.dm().mainADOC()).setStaff(serviceLine_, ADODS_fwyg.text(r, "员工姓名"));
-            reloadBasket();
-        } catch (const db::DbError& e) {
-            ui::Msg::error(cause::explain(e));
-        }
+        SaleBasket(session_.dm().mainADOC()).setStaff(serviceLine_, ADODS_fwyg.text(r, "员工姓名"));
+        reloadBasket();
     }
     GroupBox4->hide();
     ADODS_fwyg.close();
@@ -386,40 +369,32 @@ void ThyxfForm::BitBtn2Click() {
     const int r = basketRow();
     if (r < 0) return;
     db::Connection& c = session_.dm().mainADOC();
-    try {
-        SaleBasket basket(c);
-        const int no = int(ADODS_tmphyxf.integer(r, "序号"));
-        std::optional<SaleLine> line;
-        for (const SaleLine& l : basket.lines())
-            if (l.no == no) line = l;
-        if (!line) return;
-        xgxfForm->setCaller(editCaller_);
-        if (!xgxfForm->edit(*line, staff::activeStaff(c))) return;
-        const auto changed = basket.change(no, xgxfForm->price(), xgxfForm->quantityText(), xgxfForm->rateText(),
-                                           xgxfForm->staff());
-        if (!changed) {
-            ui::showRefusal(changed.refusal);
-            return;
-        }
-        reloadBasket();
-        setTotal(changed->amount + (total_ - xgxfForm->oldAmount()));
-        DBGrid1->setCurrentIndex(ADODS_tmphyxf.index(r, 1));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    SaleBasket basket(c);
+    const int no = int(ADODS_tmphyxf.integer(r, "序号"));
+    std::optional<SaleLine> line;
+    for (const SaleLine& l : basket.lines())
+        if (l.no == no) line = l;
+    if (!line) return;
+    xgxfForm->setCaller(editCaller_);
+    if (!xgxfForm->edit(*line, staff::activeStaff(c))) return;
+    const auto changed = basket.change(no, xgxfForm->price(), xgxfForm->quantityText(), xgxfForm->rateText(),
+                                       xgxfForm->staff());
+    if (!changed) {
+        ui::showRefusal(changed.refusal);
+        return;
     }
+    reloadBasket();
+    setTotal(changed->amount + (total_ - xgxfForm->oldAmount()));
+    DBGrid1->setCurrentIndex(ADODS_tmphyxf.index(r, 1));
 }
 
 void ThyxfForm::BitBtn3Click() {
     const int r = basketRow();
     if (r < 0) return;
-    try {
-        const Money amount = ADODS_tmphyxf.money(r, "总金额");
-        SaleBasket(session_.dm().mainADOC()).remove(int(ADODS_tmphyxf.integer(r, "序号")));
-        reloadBasket();
-        setTotal(total_ - amount);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-    }
+    const Money amount = ADODS_tmphyxf.money(r, "总金额");
+    SaleBasket(session_.dm().mainADOC()).remove(int(ADODS_tmphyxf.integer(r, "序号")));
+    reloadBasket();
+    setTotal(total_ - amount);
 }
 
 SaleRequest ThyxfForm::basketRequest() const {
@@ -445,32 +420,26 @@ bool ThyxfForm::keepOutcome(const SaleOutcome& out) {
 bool ThyxfForm::BitBtn4Click() {
     db::Connection& c = session_.dm().mainADOC();
     SaleRequest req = basketRequest();
-    try {
-        SaleBasket basket(c);
-        if (basket.lineCount() == 0) {
-            ui::Msg::warning(kEmptyBasket);
-            Edit1->setFocus();
-            return false;
-        }
-        // The dialogs show the amount the basket holds now, and the balance as stored.
-        const Money due = basket.total();
-        const auto m = data::readMember(c, card_);
-        const Money balance = m ? m->balance : Money();
-        if (req.payment.method == PayMethod::StoredValue && due > balance) {
-            ui::Msg::warning(kBalanceShort);
-            return false;
-        }
-        if (req.payment.method == PayMethod::Cash && !xjjzForm->ask(due)) return false;
-        if (req.payment.method == PayMethod::Split) {
-            if (!lhjzForm->ask(due, balance)) return false;
-            req.payment = lhjzForm->payment();
-        }
-        if (!keepOutcome(checkout(c, req, session_.operatorName(), Clock::now()))) return false;
-    } catch (const db::DbError& e) {
-        // Rolled back: the basket and the window stay as they were.
-        ui::Msg::error(cause::explain(e));
+    SaleBasket basket(c);
+    if (basket.lineCount() == 0) {
+        ui::Msg::warning(kEmptyBasket);
+        Edit1->setFocus();
         return false;
     }
+    // The dialogs show the amount the basket holds now, and the balance as stored.
+    const Money due = basket.total();
+    const auto m = data::readMember(c, card_);
+    const Money balance = m ? m->balance : Money();
+    if (req.payment.method == PayMethod::StoredValue && due > balance) {
+        ui::Msg::warning(kBalanceShort);
+        return false;
+    }
+    if (req.payment.method == PayMethod::Cash && !xjjzForm->ask(due)) return false;
+    if (req.payment.method == PayMethod::Split) {
+        if (!lhjzForm->ask(due, balance)) return false;
+        req.payment = lhjzForm->payment();
+    }
+    if (!keepOutcome(checkout(c, req, session_.operatorName(), Clock::now()))) return false;
     afterCommit(*last_);
     accept();
     return true;
@@ -479,6 +448,7 @@ bool ThyxfForm::BitBtn4Click() {
 void ThyxfForm::afterCommit(const SaleDone& d, const QString& slipKind, reminders::SmsEvent event) {
     data::TqelvoDMForm& dm = session_.dm();
     // The panel has re-read balance, points and the goods tab at the commit.
+    // A slip that cannot be read is told, and the SMS below still goes.
     try {
         if (CheckBox1->isChecked()) {
             const auto club = data::readClubDetails(dm.mainADOC());
@@ -496,7 +466,7 @@ void ThyxfForm::afterCommit(const SaleDone& d, const QString& slipKind, reminder
             TjzdreportForm::QuickRep1Preview(f);
         }
     } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+        ui::showDbError(e);
     }
     // The sale or return stands whatever the gateway answers.
     sms_.notify(event, d.name, d.card, d.mobile, d.total);

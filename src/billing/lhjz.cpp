@@ -1,6 +1,7 @@
 #include "billing/lhjz.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -40,7 +41,7 @@ TlhjzForm::TlhjzForm(QWidget* parent) : QDialog(parent) {
         g->addWidget(*boxes[i], i, 0);
         g->addWidget(*amounts[i], i, 1);
         QCheckBox* b = *boxes[i];
-        connect(b, &QCheckBox::clicked, this, [this, b] { CheckBoxClick(b); });
+        ui::connectGuarded(b, &QCheckBox::clicked, this, [this, b] { CheckBoxClick(b); });
     }
     auto* top = new QGridLayout();
     auto* l = new QLabel(QStringLiteral("应付金额："), this);
@@ -55,8 +56,8 @@ TlhjzForm::TlhjzForm(QWidget* parent) : QDialog(parent) {
     v->addLayout(top);
     v->addWidget(group);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TlhjzForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TlhjzForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ui::MoneyEdit* TlhjzForm::amountOf(QCheckBox* box) const {

@@ -4,6 +4,7 @@
 #include "billing/sale.h"
 #include "data/member.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -39,8 +40,8 @@ TsrmmForm::TsrmmForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TsrmmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsrmmForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the box confirms through the default button.
     BitBtn1->setDefault(true);
 }

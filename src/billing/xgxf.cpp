@@ -1,6 +1,7 @@
 #include "billing/xgxf.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -64,8 +65,8 @@ TxgxfForm::TxgxfForm(QWidget* parent) : QDialog(parent) {
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     for (QLineEdit* e : {static_cast<QLineEdit*>(CurrencyEdit1), Edit1, Edit2})
         connect(e, &QLineEdit::textChanged, this, &TxgxfForm::recompute);
-    connect(BitBtn1, &QPushButton::clicked, this, &TxgxfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TxgxfForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "billing/sale.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -51,8 +52,8 @@ TxjjzForm::TxjjzForm(QWidget* parent) : QDialog(parent) {
     v->addStretch();
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     connect(CurrencyEdit2, &QLineEdit::textChanged, this, &TxjjzForm::CurrencyEdit2Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TxjjzForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TxjjzForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // Enter in the box confirms through the default button.
     BitBtn1->setDefault(true);
 }

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
 #include <QHBoxLayout>
@@ -26,8 +27,8 @@ MemberClassesTab::MemberClassesTab(data::TqelvoDMForm& dm, QWidget* parent)
     h->setContentsMargins(4, 4, 4, 4);
     h->addWidget(DBGrid9, 1);
     h->addLayout(buttons);
-    connect(BitBtn20, &QPushButton::clicked, this, &MemberClassesTab::bookClicked);
-    connect(BitBtn21, &QPushButton::clicked, this, &MemberClassesTab::cancelClicked);
+    ui::connectGuarded(BitBtn20, &QPushButton::clicked, this, &MemberClassesTab::bookClicked);
+    ui::connectGuarded(BitBtn21, &QPushButton::clicked, this, &MemberClassesTab::cancelClicked);
 }
 
 void MemberClassesTab::showCard(const QString& card) {

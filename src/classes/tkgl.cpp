@@ -9,6 +9,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
@@ -81,21 +82,21 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
     };
     connect(tkmdForm, &TtkmdForm::changed, this, &TtkglForm::memberChanged);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TtkglForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TtkglForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TtkglForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TtkglForm::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { tkxmForm->run(); });
-    connect(SpeedButton6, &QToolButton::clicked, this, &TtkglForm::SpeedButton6Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TtkglForm::SpeedButton7Click);
-    connect(SpeedButton8, &QToolButton::clicked, this, &QDialog::reject);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { showWeek(WeekGrid1->monday().addDays(-7)); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { showWeek(Clock::today()); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { showWeek(WeekGrid1->monday().addDays(7)); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TtkglForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TtkglForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TtkglForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TtkglForm::SpeedButton4Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, [this] { tkxmForm->run(); });
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TtkglForm::SpeedButton6Click);
+    ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TtkglForm::SpeedButton7Click);
+    ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { showWeek(WeekGrid1->monday().addDays(-7)); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { showWeek(Clock::today()); });
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, [this] { showWeek(WeekGrid1->monday().addDays(7)); });
     connect(DateEdit1, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (mondayOf(d) != WeekGrid1->monday()) showWeek(d);
     });
-    connect(WeekGrid1, &WeekGrid::activated, this, [this](qint64) { SpeedButton6Click(); });
+    ui::connectGuarded(WeekGrid1, &WeekGrid::activated, this, [this](qint64) { SpeedButton6Click(); });
     const auto enable = [this](qint64 id) {
         for (QToolButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6}) b->setEnabled(id != 0);
     };

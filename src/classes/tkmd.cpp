@@ -8,6 +8,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
@@ -38,10 +39,10 @@ TtkmdForm::TtkmdForm(access::Session& session, reminders::SmsService& sms, Class
     v->addWidget(Label1);
     v->addWidget(DBGrid1, 1);
     resize(720, 420);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TtkmdForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TtkmdForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TtkmdForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TtkmdForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TtkmdForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TtkmdForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 void TtkmdForm::reload() {

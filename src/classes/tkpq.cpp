@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -67,9 +68,9 @@ TtkpqForm::TtkpqForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addSpacing(6);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     setFixedWidth(340);
-    connect(CheckBox1, &QCheckBox::toggled, series_, &QWidget::setEnabled);
-    connect(BitBtn1, &QPushButton::clicked, this, &TtkpqForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(CheckBox1, &QCheckBox::toggled, series_, &QWidget::setEnabled);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TtkpqForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

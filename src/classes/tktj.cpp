@@ -7,6 +7,7 @@
 #include "platform/ui/csv.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/toolstrip.h"
@@ -43,11 +44,11 @@ TtktjForm::TtktjForm(access::Session& session, QWidget* parent)
                                      DateEdit1, DateEdit2, {BitBtn1}));
     layout_->addWidget(DBGrid1, 1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TtktjForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TtktjForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TtktjForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TtktjForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TtktjForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TtktjForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TtktjForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TtktjForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/listeditor.h"
@@ -40,8 +41,8 @@ TtkxmlrForm::TtkxmlrForm(access::Session& session, QWidget* parent) : QDialog(pa
     v->addSpacing(8);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     setFixedSize(320, 250);
-    connect(BitBtn1, &QPushButton::clicked, this, &TtkxmlrForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TtkxmlrForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 
@@ -137,11 +138,11 @@ TtkxmForm::TtkxmForm(access::Session& session, QWidget* parent)
     };
     list_ = new ui::ListEditor(DBGrid1, ADODS_tkxm, s, this);
     connect(tkxmlrForm, &TtkxmlrForm::saved, list_, &ui::ListEditor::reloadAt);
-    connect(SpeedButton1, &QToolButton::clicked, list_, &ui::ListEditor::add);
-    connect(SpeedButton2, &QToolButton::clicked, list_, &ui::ListEditor::edit);
-    connect(SpeedButton3, &QToolButton::clicked, list_, &ui::ListEditor::remove);
-    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, list_, &ui::ListEditor::edit);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, list_, &ui::ListEditor::add);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, list_, &ui::ListEditor::edit);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, list_, &ui::ListEditor::remove);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, list_, &ui::ListEditor::edit);
 }
 
 void TtkxmForm::run() {

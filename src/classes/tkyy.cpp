@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -36,9 +37,9 @@ TtkyyForm::TtkyyForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(DBGrid1, 1);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     resize(700, 420);
-    connect(BitBtn1, &QPushButton::clicked, this, &TtkyyForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TtkyyForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TtkyyForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &TtkyyForm::BitBtn1Click);
 }
 
 int TtkyyForm::rowOf(qint64 id) const {

@@ -9,6 +9,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -115,13 +116,13 @@ TgmsjForm::TgmsjForm(access::Session& session, QWidget* parent)
     v->addLayout(row);
     setFixedSize(560, 600);
 
-    connect(SpeedButton2, &QToolButton::clicked, this, &TgmsjForm::SpeedButton2Click);
-    connect(ComboBox2, &QComboBox::activated, this, &TgmsjForm::ComboBox2Change);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TgmsjForm::SpeedButton2Click);
+    ui::connectGuarded(ComboBox2, &QComboBox::activated, this, &TgmsjForm::ComboBox2Change);
     connect(CurrencyEdit1, &QLineEdit::textChanged, this, &TgmsjForm::totalsChanged);
     connect(Edit2, &QLineEdit::textChanged, this, &TgmsjForm::totalsChanged);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TgmsjForm::CheckBox1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TgmsjForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TgmsjForm::BitBtn2Click);
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TgmsjForm::CheckBox1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TgmsjForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TgmsjForm::BitBtn2Click);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

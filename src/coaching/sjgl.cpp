@@ -13,6 +13,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -184,21 +185,21 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     v->addWidget(PageControl1);
     for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) b->setMinimumWidth(110);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TsjglForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TsjglForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TsjglForm::SpeedButton3Click);
-    connect(SpeedButton8, &QToolButton::clicked, this, &TsjglForm::SpeedButton8Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TsjglForm::SpeedButton4Click);
-    connect(SpeedButton9, &QToolButton::clicked, this, &TsjglForm::SpeedButton9Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TsjglForm::SpeedButton5Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TsjglForm::SpeedButton6Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TsjglForm::SpeedButton7Click);
-    connect(SpeedButton10, &QToolButton::clicked, this, &TsjglForm::SpeedButton10Click);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TsjglForm::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TsjglForm::RadioButton2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjglForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TsjglForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TsjglForm::BitBtn3Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TsjglForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TsjglForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TsjglForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, &TsjglForm::SpeedButton8Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TsjglForm::SpeedButton4Click);
+    ui::connectGuarded(SpeedButton9, &QToolButton::clicked, this, &TsjglForm::SpeedButton9Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TsjglForm::SpeedButton5Click);
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TsjglForm::SpeedButton6Click);
+    ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &TsjglForm::SpeedButton7Click);
+    ui::connectGuarded(SpeedButton10, &QToolButton::clicked, this, &TsjglForm::SpeedButton10Click);
+    ui::connectGuarded(RadioButton1, &QRadioButton::clicked, this, &TsjglForm::RadioButton1Click);
+    ui::connectGuarded(RadioButton2, &QRadioButton::clicked, this, &TsjglForm::RadioButton2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjglForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TsjglForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TsjglForm::BitBtn3Click);
     // A summary row chosen by mouse or keyboard shows that member's packages.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { showMemberPackages(i.row()); });

@@ -7,6 +7,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -83,9 +84,9 @@ TsjxfForm::TsjxfForm(access::Session& session, QWidget* parent)
     v->addLayout(row);
     setFixedSize(600, 560);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TsjxfForm::SpeedButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjxfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TsjxfForm::BitBtn2Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TsjxfForm::SpeedButton1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjxfForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TsjxfForm::BitBtn2Click);
     // The current row, by mouse or keyboard, is the package drawn from.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { selectRow(i.row()); });

@@ -1,6 +1,7 @@
 #include "coaching/sjxm.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -34,8 +35,8 @@ TsjxmForm::TsjxmForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addSpacing(8);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     setFixedSize(300, 170);
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjxmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjxmForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/confirm.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -34,11 +35,11 @@ TsjxmglForm::TsjxmglForm(access::Session& session, QWidget* parent)
     v->addWidget(DBGrid1, 1);
     setFixedSize(360, 360);
     sjxmForm = new TsjxmForm(session, this);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton4Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TsjxmglForm::DBGrid1DblClick);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TsjxmglForm::SpeedButton4Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &TsjxmglForm::DBGrid1DblClick);
     connect(sjxmForm, &TsjxmForm::saved, this, [this](const QString& number) { reopenAt(number); });
     ui::centreOnScreen(this);
 }

@@ -3,6 +3,7 @@
 #include "coaching/packages.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -26,9 +27,9 @@ TxzjlForm::TxzjlForm(access::Session& session, QWidget* parent)
     v->addWidget(DBGrid1, 1);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     setFixedSize(540, 340);
-    connect(BitBtn1, &QPushButton::clicked, this, &TxzjlForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TxzjlForm::DBGrid1DblClick);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TxzjlForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &TxzjlForm::DBGrid1DblClick);
     ui::centreOnScreen(this);
 }
 

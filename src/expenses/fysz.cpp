@@ -2,6 +2,7 @@
 
 #include "expenses/expenses.h"
 #include "platform/clock.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -39,8 +40,8 @@ TfyszForm::TfyszForm(access::Session& session, QWidget* parent) : QDialog(parent
     auto* v = new QVBoxLayout(this);
     v->addLayout(f);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TfyszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfyszForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "expenses/expenses.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -41,9 +42,9 @@ TfyxmForm::TfyxmForm(access::Session& session, QWidget* parent)
     v->addLayout(f);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2, BitBtn3}));
     v->addWidget(DBGrid1, 1);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfyxmForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfyxmForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfyxmForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfyxmForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfyxmForm::reopen() {

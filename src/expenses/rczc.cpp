@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -62,16 +63,16 @@ TrczcForm::TrczcForm(access::Session& session, QWidget* parent)
     fyxmForm = new TfyxmForm(session, this);
     rczctjForm = new TrczctjForm(this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TrczcForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TrczcForm::BitBtn2Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TrczcForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TrczcForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TrczcForm::SpeedButton3Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TrczcForm::SpeedButton5Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TrczcForm::SpeedButton6Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton8, &QToolButton::clicked, this, &TrczcForm::SpeedButton8Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton3Click(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TrczcForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TrczcForm::BitBtn2Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TrczcForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TrczcForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TrczcForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TrczcForm::SpeedButton5Click);
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TrczcForm::SpeedButton6Click);
+    ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, &TrczcForm::SpeedButton8Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton3Click(); });
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { ComboBox1Change(); });
 }
 

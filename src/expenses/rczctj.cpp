@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/report/listreport.h"
 #include "platform/report/mypreview.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/toolstrip.h"
@@ -21,8 +22,8 @@ TrczctjForm::TrczctjForm(QWidget* parent) : QDialog(parent) {
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     layout_ = new QVBoxLayout(this);
     layout_->addLayout(ui::toolStrip({SpeedButton1, SpeedButton2}));
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { report::TMorvPreview::preview(document()); });
-    connect(SpeedButton2, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { report::TMorvPreview::preview(document()); });
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 report::ChartData TrczctjForm::pie(const std::vector<ItemTotal>& totals) {

@@ -5,6 +5,7 @@
 #include "frontdesk/skdjreport.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -88,8 +89,8 @@ ThydjForm::ThydjForm(QWidget* parent) : QDialog(parent) {
     root->addWidget(GroupBox1);
     root->addLayout(right, 1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ThydjForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ThydjForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThydjForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThydjForm::BitBtn2Click);
 }
 
 void ThydjForm::prepare(const QString& photoPath, const QString& notice) {

@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
 #include <QCursor>
@@ -134,45 +135,45 @@ MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(pare
     bindGrid(DBGrid7, dm_.ADOQ_xfsjjl);
     bindGrid(DBGrid8, dm_.ADOQ_hyqjhykh);
 
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, [this] {
         const QString text = Edit1->text().trimmed();
         if (!text.isEmpty()) emit cardEntered(text);
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &MemberPanel::browseClicked);
-    connect(BitBtn2, &QPushButton::clicked, this, &MemberPanel::addMemberClicked);
-    connect(BitBtn3, &QPushButton::clicked, this, &MemberPanel::editMemberClicked);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] {
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &MemberPanel::browseClicked);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &MemberPanel::addMemberClicked);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &MemberPanel::editMemberClicked);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, [this] {
         try {
             clear();
         } catch (const db::DbError& e) {
             // The labels go anyway: no member is shown over lists that may still be someone's.
-            ui::Msg::error(cause::explain(e));
+            ui::showDbError(e);
             clearLabels();
         }
         emit cleared();
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, &MemberPanel::coachButtonClicked);
-    connect(SpeedButton2, &QToolButton::clicked, this, &MemberPanel::lockerButtonClicked);
-    connect(BitBtn5, &QPushButton::clicked, this, &MemberPanel::checkInClicked);
-    connect(BitBtn6, &QPushButton::clicked, this, &MemberPanel::addSaleClicked);
-    connect(BitBtn19, &QPushButton::clicked, this, &MemberPanel::returnGoodsClicked);
-    connect(BitBtn7, &QPushButton::clicked, this, &MemberPanel::addPaymentClicked);
-    connect(BitBtn8, &QPushButton::clicked, this, &MemberPanel::printPaymentsClicked);
-    connect(BitBtn13, &QPushButton::clicked, this, &MemberPanel::buyCoachingClicked);
-    connect(BitBtn15, &QPushButton::clicked, this, &MemberPanel::addLessonClicked);
-    connect(BitBtn9, &QPushButton::clicked, this, &MemberPanel::addReminderClicked);
-    connect(BitBtn10, &QPushButton::clicked, this, &MemberPanel::deleteReminderClicked);
-    connect(BitBtn11, &QPushButton::clicked, this, &MemberPanel::addExchangeClicked);
-    connect(BitBtn12, &QPushButton::clicked, this, &MemberPanel::deleteExchangeClicked);
-    connect(BitBtn16, &QPushButton::clicked, this, &MemberPanel::addLeaveClicked);
-    connect(BitBtn17, &QPushButton::clicked, this, &MemberPanel::deleteLeaveClicked);
-    connect(BitBtn18, &QPushButton::clicked, this, &MemberPanel::endLeaveClicked);
-    connect(DBGrid8, &QTableView::doubleClicked, BitBtn18, [this] { BitBtn18->click(); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &MemberPanel::coachButtonClicked);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &MemberPanel::lockerButtonClicked);
+    ui::connectGuarded(BitBtn5, &QPushButton::clicked, this, &MemberPanel::checkInClicked);
+    ui::connectGuarded(BitBtn6, &QPushButton::clicked, this, &MemberPanel::addSaleClicked);
+    ui::connectGuarded(BitBtn19, &QPushButton::clicked, this, &MemberPanel::returnGoodsClicked);
+    ui::connectGuarded(BitBtn7, &QPushButton::clicked, this, &MemberPanel::addPaymentClicked);
+    ui::connectGuarded(BitBtn8, &QPushButton::clicked, this, &MemberPanel::printPaymentsClicked);
+    ui::connectGuarded(BitBtn13, &QPushButton::clicked, this, &MemberPanel::buyCoachingClicked);
+    ui::connectGuarded(BitBtn15, &QPushButton::clicked, this, &MemberPanel::addLessonClicked);
+    ui::connectGuarded(BitBtn9, &QPushButton::clicked, this, &MemberPanel::addReminderClicked);
+    ui::connectGuarded(BitBtn10, &QPushButton::clicked, this, &MemberPanel::deleteReminderClicked);
+    ui::connectGuarded(BitBtn11, &QPushButton::clicked, this, &MemberPanel::addExchangeClicked);
+    ui::connectGuarded(BitBtn12, &QPushButton::clicked, this, &MemberPanel::deleteExchangeClicked);
+    ui::connectGuarded(BitBtn16, &QPushButton::clicked, this, &MemberPanel::addLeaveClicked);
+    ui::connectGuarded(BitBtn17, &QPushButton::clicked, this, &MemberPanel::deleteLeaveClicked);
+    ui::connectGuarded(BitBtn18, &QPushButton::clicked, this, &MemberPanel::endLeaveClicked);
+    ui::connectGuarded(DBGrid8, &QTableView::doubleClicked, BitBtn18, [this] { BitBtn18->click(); });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(at)); });
     for (QAction* a : {N40, N41, N42, N43, N44})
-        connect(a, &QAction::triggered, this, [this, a] { emit menuItemChosen(a->objectName()); });
+        ui::connectGuarded(a, &QAction::triggered, this, [this, a] { emit menuItemChosen(a->objectName()); });
     Image2->installEventFilter(this);
 
     clear();

@@ -2,6 +2,7 @@
 
 #include "platform/cause.h"
 #include "platform/db/error.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
 namespace velmo::frontdesk {
@@ -30,7 +31,7 @@ void MemberPresenter::show(const QString& card, From from) {
     try {
         r = lookup_.lookup(card);
     } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+        ui::showDbError(e);
         // Part of the lists may already follow the new card: show no member
         // rather than one member's labels over another's lists.
         try {

@@ -1,6 +1,7 @@
 #include "frontdesk/quicksearch.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 
 #include <QHBoxLayout>
@@ -77,9 +78,9 @@ QuickSearchPanel::QuickSearchPanel(data::TqelvoDMForm& dm, QWidget* parent) : QF
     ui::enterAsTab(this);
 
     connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
-    connect(DBGrid9, &QTableView::doubleClicked, this, [this] { DBGrid9DblClick(); });
-    connect(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
-    connect(BitBtn20, &QPushButton::clicked, this, [this] { BitBtn20Click(); });
+    ui::connectGuarded(DBGrid9, &QTableView::doubleClicked, this, [this] { DBGrid9DblClick(); });
+    ui::connectGuarded(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
+    ui::connectGuarded(BitBtn20, &QPushButton::clicked, this, [this] { BitBtn20Click(); });
 
     hide();
 }

@@ -3,6 +3,7 @@
 #include "frontdesk/quicksearch.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 
@@ -52,9 +53,9 @@ TxzjsrForm::TxzjsrForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(parent
     ui::enterAsTab(this);
 
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
 }
 
 std::optional<PickedMember> TxzjsrForm::pick(Mode mode) {

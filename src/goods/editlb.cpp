@@ -3,6 +3,7 @@
 #include "goods/catalogue.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -32,8 +33,8 @@ TeditlbForm::TeditlbForm(QWidget* parent) : QDialog(parent) {
     v->addLayout(row);
     v->addStretch();
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TeditlbForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TeditlbForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     ime::targets(this, {"Edit1"});
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/csv.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -57,10 +58,10 @@ PeriodGoodsForm::PeriodGoodsForm(access::Session& session, Kind kind, QWidget* p
     v->addLayout(strip);
     v->addLayout(search);
     v->addWidget(PageControl1, 1);
-    connect(BitBtn1, &QPushButton::clicked, this, &PeriodGoodsForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &PeriodGoodsForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &PeriodGoodsForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &PeriodGoodsForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &PeriodGoodsForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &PeriodGoodsForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
     ime::targets(this, {"Edit1"});
 }
 

@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -75,8 +76,8 @@ StockLineForm::StockLineForm(db::Connection& c, StockKind kind, QWidget* parent)
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}));
     connect(CurrencyEdit1, &QLineEdit::textChanged, this, &StockLineForm::recompute);
     connect(Edit1, &QLineEdit::textChanged, this, &StockLineForm::recompute);
-    connect(BitBtn1, &QPushButton::clicked, this, &StockLineForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &StockLineForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 
@@ -116,17 +117,12 @@ void StockLineForm::recompute() { Label14->setText(lineTotalText(CurrencyEdit1->
 
 void StockLineForm::BitBtn1Click() {
     if (!CurrencyEdit1->check() || !basket_) return;
-    try {
-        const auto out = mode_ == 1 ? basket_->add(kind_, product_.code, product_.name, product_.unit,
-                                                   CurrencyEdit1->value(), Edit1->text())
-                                    : basket_->change(kind_, no_, CurrencyEdit1->value(), Edit1->text());
-        if (!out) {
-            ui::showRefusal(out.refusal);
-            Edit1->setFocus();
-            return;
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    const auto out = mode_ == 1 ? basket_->add(kind_, product_.code, product_.name, product_.unit,
+                                               CurrencyEdit1->value(), Edit1->text())
+                                : basket_->change(kind_, no_, CurrencyEdit1->value(), Edit1->text());
+    if (!out) {
+        ui::showRefusal(out.refusal);
+        Edit1->setFocus();
         return;
     }
     accept();

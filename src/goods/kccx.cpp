@@ -8,6 +8,7 @@
 #include "platform/ui/csv.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -52,11 +53,11 @@ TkccxForm::TkccxForm(access::Session& session, QWidget* parent)
     v->addLayout(search);
     v->addWidget(DBGrid1, 1);
     kcxxqkForm = new TkcxxqkForm(session.dm().mainADOC(), this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TkccxForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TkccxForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TkccxForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TkccxForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TkccxForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TkccxForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TkccxForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TkccxForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
     ime::targets(this, {"Edit1", "Edit2"});
 }
 

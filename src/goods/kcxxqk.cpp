@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -54,7 +55,7 @@ TkcxxqkForm::TkcxxqkForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     auto* v = new QVBoxLayout(this);
     v->addWidget(info);
     v->addWidget(list, 1);
-    connect(BitBtn1, &QPushButton::clicked, this, &TkcxxqkForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TkcxxqkForm::BitBtn1Click);
 }
 
 void TkcxxqkForm::prepare(const QString& code, const QString& name, const QString& unit, const QString& stock) {

@@ -12,6 +12,7 @@
 #include "platform/ui/confirm.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -97,15 +98,15 @@ StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidg
     lineForm = buy ? static_cast<StockLineForm*>(new TjhsplrForm(c, this)) : new TthsplrForm(c, this);
 
     connect(Edit1, &QLineEdit::textChanged, this, &StockBasketForm::Edit1Change);
-    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* n) { TreeView1MouseDown(n); });
-    connect(BitBtn1, &QPushButton::clicked, this, &StockBasketForm::BitBtn1Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { addFrom(DBGrid1, ADODS_spqd); });
-    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { addFrom(DBGrid2, ADODS_spqdlb); });
-    connect(DBGrid3, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &StockBasketForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &StockBasketForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, &StockBasketForm::BitBtn5Click);
+    ui::connectGuarded(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* n) { TreeView1MouseDown(n); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &StockBasketForm::BitBtn1Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { addFrom(DBGrid1, ADODS_spqd); });
+    ui::connectGuarded(DBGrid2, &QTableView::doubleClicked, this, [this] { addFrom(DBGrid2, ADODS_spqdlb); });
+    ui::connectGuarded(DBGrid3, &QTableView::doubleClicked, this, [this] { BitBtn2Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &StockBasketForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &StockBasketForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    ui::connectGuarded(BitBtn5, &QPushButton::clicked, this, &StockBasketForm::BitBtn5Click);
     ui::centreOnScreen(this);
     ime::targets(this, {"Edit1"});
 }
@@ -179,15 +180,10 @@ void StockBasketForm::BitBtn2Click() {
     db::Connection& c = session_.dm().mainADOC();
     StockLineForm::ProductInfo p{ADODS_xzsp.text(r, "商品编号"), ADODS_xzsp.text(r, "商品名称"),
                                  ADODS_xzsp.text(r, "单位"), QString(), Quantity(), Money()};
-    try {
-        if (const auto stored = findProduct(c, p.code)) {
-            p.reference = stored->purchasePrice;
-            p.stock = stored->stock;
-            p.remark = stored->remark;
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-        return;
+    if (const auto stored = findProduct(c, p.code)) {
+        p.reference = stored->purchasePrice;
+        p.stock = stored->stock;
+        p.remark = stored->remark;
     }
     StockBasket basket(c);
     if (lineForm->run(0, p, ADODS_xzsp.money(r, "单价"), Quantity::fromStored(ADODS_xzsp.value(r, "数量")), basket,
@@ -199,22 +195,12 @@ void StockBasketForm::BitBtn3Click() {
     const int r = ui::currentRecord(DBGrid3, ADODS_xzsp);
     if (r < 0) return;
     if (!ui::confirmDelete()) return;
-    try {
-        StockBasket(session_.dm().mainADOC()).remove(int(ADODS_xzsp.integer(r, "序号")));
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-    }
+    StockBasket(session_.dm().mainADOC()).remove(int(ADODS_xzsp.integer(r, "序号")));
     reloadBasket();
 }
 
 bool StockBasketForm::BitBtn4Click() {
-    try {
-        StockBasket(session_.dm().mainADOC()).confirm(kind_, session_.operatorName(), Clock::today());
-    } catch (const db::DbError& e) {
-        // Rolled back: the basket and the window stay.
-        ui::Msg::error(cause::explain(e));
-        return false;
-    }
+    StockBasket(session_.dm().mainADOC()).confirm(kind_, session_.operatorName(), Clock::today());
     accept();
     return true;
 }

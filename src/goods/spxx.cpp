@@ -8,6 +8,7 @@
 #include "platform/ui/confirm.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -90,19 +91,19 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     spxxlrForm = new TspxxlrForm(session_, this);
     editlbForm = new TeditlbForm(this);
 
-    connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* n) { TreeView1MouseDown(n); });
-    connect(Edit1, &QLineEdit::returnPressed, this, &TspxxForm::Edit1KeyPress);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TspxxForm::BitBtn1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TspxxForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TspxxForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TspxxForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TspxxForm::BitBtn4Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TspxxForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TspxxForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TspxxForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TspxxForm::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TspxxForm::SpeedButton5Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    ui::connectGuarded(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* n) { TreeView1MouseDown(n); });
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &TspxxForm::Edit1KeyPress);
+    ui::connectGuarded(Edit2, &QLineEdit::returnPressed, this, &TspxxForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TspxxForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TspxxForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TspxxForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TspxxForm::BitBtn4Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TspxxForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TspxxForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TspxxForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TspxxForm::SpeedButton4Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TspxxForm::SpeedButton5Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(spxxlrForm, &TspxxlrForm::saved, this, &TspxxForm::reloadList);
     ui::centreOnScreen(this);
     ime::targets(this, {"Edit1", "Edit2"});
@@ -181,15 +182,11 @@ void TspxxForm::BitBtn2Click() {
     // The parent may have gone while the dialog was open.
     const auto nodes = nodesInOrder(TreeView1);
     if (std::find(nodes.begin(), nodes.end(), parent) == nodes.end()) return;
-    try {
-        const QString name = editlbForm->name();
-        const qint64 id = addCategory(session_.dm().mainADOC(), name, nodeData(parent).number);
-        QTreeWidgetItem* n = addNode(parent, qint32(id), name);
-        parent->setExpanded(true);
-        TreeView1->scrollToItem(n);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-    }
+    const QString name = editlbForm->name();
+    const qint64 id = addCategory(session_.dm().mainADOC(), name, nodeData(parent).number);
+    QTreeWidgetItem* n = addNode(parent, qint32(id), name);
+    parent->setExpanded(true);
+    TreeView1->scrollToItem(n);
 }
 
 void TspxxForm::BitBtn3Click() {
@@ -197,19 +194,15 @@ void TspxxForm::BitBtn3Click() {
     if (!n || !n->parent()) return;
     editlbForm->prepare(0, n->text(0));
     if (ui::execModal(*editlbForm) != QDialog::Accepted) return;
-    try {
-        const QString name = editlbForm->name();
-        if (renameCategory(session_.dm().mainADOC(), nodeData(n).number, name) == 0) {
-            ui::Msg::warning(kCategoryGone);
-            return;
-        }
-        n->setText(0, name);
-        TNodeData d = nodeData(n);
-        d.name = name;
-        setNodeData(n, d);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    const QString name = editlbForm->name();
+    if (renameCategory(session_.dm().mainADOC(), nodeData(n).number, name) == 0) {
+        ui::Msg::warning(kCategoryGone);
+        return;
     }
+    n->setText(0, name);
+    TNodeData d = nodeData(n);
+    d.name = name;
+    setNodeData(n, d);
 }
 
 void TspxxForm::BitBtn4Click() {
@@ -220,14 +213,9 @@ void TspxxForm::BitBtn4Click() {
         ui::Msg::error(kHasSubCategories);
         return;
     }
-    try {
-        const auto out = deleteCategory(session_.dm().mainADOC(), nodeData(n).number);
-        if (!out) {
-            ui::showRefusal(out.refusal);
-            return;
-        }
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    const auto out = deleteCategory(session_.dm().mainADOC(), nodeData(n).number);
+    if (!out) {
+        ui::showRefusal(out.refusal);
         return;
     }
     delete n;
@@ -246,18 +234,13 @@ void TspxxForm::SpeedButton2Click() {
         ui::Msg::warning(kSystemNoEdit);
         return;
     }
-    try {
-        const auto p = findProduct(session_.dm().mainADOC(), ADODS_spxx.text(r, "商品编号"));
-        if (!p) {
-            ui::Msg::warning(kProductGone);
-            reloadList(QString());
-            return;
-        }
-        spxxlrForm->prepareForEditing(*p);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+    const auto p = findProduct(session_.dm().mainADOC(), ADODS_spxx.text(r, "商品编号"));
+    if (!p) {
+        ui::Msg::warning(kProductGone);
+        reloadList(QString());
         return;
     }
+    spxxlrForm->prepareForEditing(*p);
     ui::execModal(*spxxlrForm);
 }
 
@@ -269,13 +252,9 @@ void TspxxForm::SpeedButton3Click() {
         return;
     }
     if (!ui::confirmDelete()) return;
-    try {
-        const auto out = deleteProduct(session_.dm().mainADOC(), ADODS_spxx.text(r, "商品编号"));
-        if (!out) ui::showRefusal(out.refusal);
-        reloadList(QString());
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-    }
+    const auto out = deleteProduct(session_.dm().mainADOC(), ADODS_spxx.text(r, "商品编号"));
+    if (!out) ui::showRefusal(out.refusal);
+    reloadList(QString());
 }
 
 void TspxxForm::SpeedButton4Click() { TspxxreportForm::QuickRep1Preview(ADODS_spxx); }

@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -113,14 +114,14 @@ TspxxlrForm::TspxxlrForm(access::Session& session, QWidget* parent) : QDialog(pa
     pv->addLayout(ui::centredButtons({BitBtn3, BitBtn4}));
     Panel1->hide();
 
-    connect(CheckBox1, &QCheckBox::clicked, this, &TspxxlrForm::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TspxxlrForm::CheckBox2Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TspxxlrForm::SpeedButton2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TspxxlrForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TspxxlrForm::BitBtn4Click);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TspxxlrForm::CheckBox1Click);
+    ui::connectGuarded(CheckBox2, &QCheckBox::clicked, this, &TspxxlrForm::CheckBox2Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TspxxlrForm::SpeedButton2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TspxxlrForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TspxxlrForm::BitBtn4Click);
+    ui::connectGuarded(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { BitBtn3Click(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {Edit4, Edit5}) e->installEventFilter(this);
     ui::enterAsTab(this);
     ime::targets(this, {"Edit3", "Edit6"});
@@ -193,12 +194,7 @@ void TspxxlrForm::CheckBox2Click() {
 
 void TspxxlrForm::SpeedButton2Click() {
     if (Panel1->isVisible()) return;
-    try {
-        buildCategoryTree(TreeView1, categories(session_.dm().mainADOC()))->setExpanded(true);
-    } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
-        return;
-    }
+    buildCategoryTree(TreeView1, categories(session_.dm().mainADOC()))->setExpanded(true);
     Panel1->show();
     Panel1->raise();
     TreeView1->setFocus();
@@ -233,22 +229,16 @@ bool TspxxlrForm::BitBtn1Click() {
     in.salePrice = CurrencyEdit2->value();
     in.stockText = Edit4->text();
     in.pointsText = Edit5->text();
-    try {
-        const auto out = saveProduct(session_.dm().mainADOC(), in, session_.operatorName(), Clock::today());
-        if (!out) {
-            ui::showRefusal(out.refusal, {{ProductField::Category, SpeedButton2},
-                                          {ProductField::Code, Edit2},
-                                          {ProductField::Name, Edit3},
-                                          {ProductField::Stock, Edit4},
-                                          {ProductField::Points, Edit5}});
-            return false;
-        }
-        emit saved(out->code);
-    } catch (const db::DbError& e) {
-        // Rolled back; the dialog stays open.
-        ui::Msg::error(cause::explain(e));
+    const auto out = saveProduct(session_.dm().mainADOC(), in, session_.operatorName(), Clock::today());
+    if (!out) {
+        ui::showRefusal(out.refusal, {{ProductField::Category, SpeedButton2},
+                                      {ProductField::Code, Edit2},
+                                      {ProductField::Name, Edit3},
+                                      {ProductField::Stock, Edit4},
+                                      {ProductField::Points, Edit5}});
         return false;
     }
+    emit saved(out->code);
     accept();
     return true;
 }

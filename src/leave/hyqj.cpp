@@ -4,6 +4,7 @@
 #include "platform/ui/confirm.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -51,12 +52,12 @@ ThyqjForm::ThyqjForm(access::Session& session, ThyqjlrForm* add, ThyxjForm* end,
     v->addLayout(filter);
     v->addWidget(DBGrid1, 1);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThyqjForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyqjForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &ThyqjForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &ThyqjForm::SpeedButton4Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyqjForm::BitBtn1Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyqjForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyqjForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &ThyqjForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &ThyqjForm::SpeedButton4Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyqjForm::BitBtn1Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
     ui::centreOnScreen(this);
 }
 

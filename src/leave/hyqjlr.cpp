@@ -5,6 +5,7 @@
 #include "frontdesk/xzjsr.h"
 #include "platform/clock.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -76,9 +77,9 @@ ThyqjlrForm::ThyqjlrForm(access::Session& session, QWidget* parent)
     v->addWidget(what);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
 
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyqjlrForm::SpeedButton2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyqjlrForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyqjlrForm::SpeedButton2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyqjlrForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

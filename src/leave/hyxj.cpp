@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -55,8 +56,8 @@ ThyxjForm::ThyxjForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(who);
     v->addWidget(what);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyxjForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyxjForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

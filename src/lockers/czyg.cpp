@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -68,10 +69,10 @@ TczygForm::TczygForm(access::Session& session, QWidget* parent)
     v->addLayout(row);
     setFixedSize(460, 360);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TczygForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TczygForm::SpeedButton1Click);
     connect(CurrencyEdit1, &QLineEdit::textChanged, this, &TczygForm::CurrencyEdit1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TczygForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TczygForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

@@ -1,6 +1,7 @@
 #include "lockers/hytg.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -38,8 +39,8 @@ ThytgForm::ThytgForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(info);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
     setFixedSize(320, 240);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThytgForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThytgForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::centreOnScreen(this);
 }
 

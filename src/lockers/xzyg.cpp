@@ -7,6 +7,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -97,14 +98,14 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     setFixedSize(600, 560);
 
     connect(Edit1, &QLineEdit::textChanged, this, &TxzygForm::Edit1Change);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TxzygForm::CheckBox1Click);
-    connect(DBGrid1, &QTableView::clicked, this, &TxzygForm::DBGrid1CellClick);
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TxzygForm::CheckBox1Click);
+    ui::connectGuarded(DBGrid1, &QTableView::clicked, this, &TxzygForm::DBGrid1CellClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         ADODS_ygsz.setCurrentRow(i.row());
     });
     connect(CurrencyEdit1, &QLineEdit::textChanged, this, &TxzygForm::CurrencyEdit1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TxzygForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TxzygForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TxzygForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TxzygForm::BitBtn2Click);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

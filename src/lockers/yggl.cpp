@@ -7,6 +7,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -114,14 +115,14 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     v->addLayout(strip);
     v->addWidget(PageControl1, 1);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TygglForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TygglForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TygglForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TygglForm::SpeedButton4Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TygglForm::SpeedButton6Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TygglForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TygglForm::BitBtn2Click);
-    connect(DBGrid1, &QTableView::clicked, this, &TygglForm::DBGrid1CellClick);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TygglForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TygglForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TygglForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TygglForm::SpeedButton4Click);
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TygglForm::SpeedButton6Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TygglForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TygglForm::BitBtn2Click);
+    ui::connectGuarded(DBGrid1, &QTableView::clicked, this, &TygglForm::DBGrid1CellClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { ADODS_ygzt.setCurrentRow(i.row()); });
     ui::centreOnScreen(this);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -58,11 +59,11 @@ TygszForm::TygszForm(access::Session& session, QWidget* parent)
     s.remove = [this](qint64 key) { return deleteLocker(session_.dm().mainADOC(), key).refusal.text; };
     list = new ui::ListEditor(DBGrid1, ADODS_ygsz, s, this);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TygszForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TygszForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TygszForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TygszForm::SpeedButton4Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TygszForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TygszForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TygszForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TygszForm::SpeedButton4Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
     connect(zjygForm, &TzjygForm::saved, list, &ui::ListEditor::reloadAt);
 
     ui::centreOnScreen(this);

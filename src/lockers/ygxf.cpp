@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -61,8 +62,8 @@ TygxfForm::TygxfForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(pay);
     v->addLayout(row);
     setFixedSize(360, 380);
-    connect(BitBtn1, &QPushButton::clicked, this, &TygxfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TygxfForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     ui::centreOnScreen(this);
 }

@@ -1,6 +1,7 @@
 #include "lockers/zjyg.h"
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/msg.h"
@@ -51,7 +52,7 @@ TzjygForm::TzjygForm(db::Connection& conn, QWidget* parent) : QDialog(parent), c
     Memo1->setFixedHeight(70);
     for (QLineEdit* e : {Edit1, Edit2}) {
         // Left empty, a box reads "0".
-        connect(e, &QLineEdit::editingFinished, e, [e] {
+        ui::connectGuarded(e, &QLineEdit::editingFinished, e, [e] {
             if (e->text().isEmpty()) e->setText(QStringLiteral("0"));
         });
     }
@@ -67,8 +68,8 @@ TzjygForm::TzjygForm(db::Connection& conn, QWidget* parent) : QDialog(parent), c
     BitBtn2->setObjectName("BitBtn2");
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, &TzjygForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TzjygForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(GroupBox1);

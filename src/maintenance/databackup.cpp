@@ -3,6 +3,7 @@
 #include "data/settings.h"
 #include "maintenance/dbmaintenance.h"
 #include "maintenance/windowparts.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -30,8 +31,8 @@ TbackupForm::TbackupForm(access::Session& s, TysgcForm& progress, QWidget* paren
     if (auto* v = qobject_cast<QBoxLayout*>(layout())) v->insertWidget(3, Label3);
     ui::enterAsTab(this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TbackupForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TbackupForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TbackupForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TbackupForm::BitBtn2Click);
 }
 
 void TbackupForm::run() {

@@ -7,6 +7,7 @@
 #include "platform/cause.h"
 #include "platform/clock.h"
 #include "platform/db/error.h"
+#include "platform/ui/guard.h"
 #include "shift/shifts.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
@@ -36,7 +37,7 @@ TbackupPasswordForm::TbackupPasswordForm(QWidget* parent) : QDialog(parent) {
     BitBtn1 = body.act;
     BitBtn2 = body.cancel;
     access::maskWithStars(Edit1);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] {
         if (Edit1->text().isEmpty()) {
             ui::Msg::error(QStringLiteral("密码不能为空！"));
             Edit1->setFocus();
@@ -70,8 +71,8 @@ TrestoreForm::TrestoreForm(access::Session& s, TysgcForm& progress, std::functio
     passwordForm = new TbackupPasswordForm(this);
     ui::enterAsTab(this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TrestoreForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TrestoreForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TrestoreForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TrestoreForm::BitBtn2Click);
 }
 
 void TrestoreForm::BitBtn2Click() {

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/report/printing.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -63,10 +64,10 @@ TdyjszForm::TdyjszForm(QWidget* parent) : QDialog(parent) {
     setTabOrder(CheckBox1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
     ui::enterAsTab(this);
-    connect(BitBtn1, &QPushButton::clicked, this, &TdyjszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &TdyjszForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TdyjszForm::BitBtn4Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TdyjszForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TdyjszForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TdyjszForm::BitBtn4Click);
     setFixedWidth(520);
 }
 

@@ -1,5 +1,6 @@
 #include "maintenance/qtsz.h"
 
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -139,8 +140,8 @@ TqtszForm::TqtszForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(classes);
     v->addLayout(desk);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
-    connect(BitBtn1, &QPushButton::clicked, this, &TqtszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TqtszForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     setFixedSize(sizeHint().expandedTo(QSize(360, 0)));
 }

@@ -1,5 +1,6 @@
 #include "maintenance/selectdirecory.h"
 
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 
@@ -57,8 +58,8 @@ TselctdirectoryForm::TselctdirectoryForm(QWidget* parent) : QDialog(parent) {
     v->addWidget(GroupBox1, 1);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 24));
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TselctdirectoryForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TselctdirectoryForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TselctdirectoryForm::selectedPath() const {

@@ -5,6 +5,7 @@
 #include "platform/cause.h"
 #include "platform/db/dbcopy.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -41,7 +42,7 @@ TServerMoveForm::TServerMoveForm(access::Session& s, TysgcForm& progress, std::f
     Edit5 = body.edits[4];
     BitBtn1 = body.act;
     BitBtn2 = body.cancel;
-    connect(BitBtn1, &QPushButton::clicked, this, &TServerMoveForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TServerMoveForm::BitBtn1Click);
 }
 
 void TServerMoveForm::run() {

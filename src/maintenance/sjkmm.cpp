@@ -2,6 +2,7 @@
 
 #include "access/passwordedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 
@@ -26,7 +27,7 @@ TsjkmmForm::TsjkmmForm(access::Session& s, TysgcForm& progress, QWidget* parent,
     BitBtn2 = body.cancel;
     for (QLineEdit* e : body.edits) access::maskWithStars(e);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjkmmForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjkmmForm::BitBtn1Click);
 }
 
 void TsjkmmForm::clearBoxes() {

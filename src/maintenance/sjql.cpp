@@ -3,6 +3,7 @@
 #include "maintenance/dbmaintenance.h"
 #include "platform/cause.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -35,7 +36,7 @@ TsjqlForm::TsjqlForm(access::Session& s, TysgcForm& progress, std::function<void
     auto* v = new QVBoxLayout(this);
     v->addWidget(Memo1, 1);
     v->addLayout(ui::centredButtons({BitBtn1}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjqlForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjqlForm::BitBtn1Click);
 }
 
 void TsjqlForm::run() {

@@ -5,6 +5,7 @@
 #include "maintenance/sjql.h"
 #include "maintenance/windowparts.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -30,7 +31,7 @@ TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void
     auto* v = new QVBoxLayout(this);
     v->addWidget(Memo1, 1);
     v->addLayout(ui::centredButtons({BitBtn1}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjysForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjysForm::BitBtn1Click);
 }
 
 void TsjysForm::run() {

@@ -2,6 +2,7 @@
 
 #include "data/settings.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -31,8 +32,8 @@ TsrfForm::TsrfForm(QWidget* parent) : QDialog(parent) {
     note->setStyleSheet("color: rgb(200,0,0);");
     v->addWidget(note);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
-    connect(BitBtn1, &QPushButton::clicked, this, &TsrfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsrfForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(sizeHint());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -57,7 +58,7 @@ PathDialog::PathDialog(QWidget* parent, const QString& title, const QString& cap
     v->addLayout(row);
     v->addStretch();
     v->addLayout(ui::centredButtons({BitBtn2, BitBtn1, BitBtn3}, 16));
-    QObject::connect(BitBtn3, &QPushButton::clicked, window, &QDialog::reject);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, window, &QDialog::reject);
 }
 
 void PathDialog::run() {
@@ -71,7 +72,7 @@ void resetFrontDesk(access::Session& session, const std::function<void()>& reset
     try {
         reset();
     } catch (const db::DbError& e) {
-        ui::Msg::error(cause::explain(e));
+        ui::showDbError(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/words.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 
@@ -139,8 +140,8 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
     v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     // Ticking follows typing.
     auto follow = [this](int box, std::function<bool()> filled) {

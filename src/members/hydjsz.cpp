@@ -1,6 +1,7 @@
 #include "members/hydjsz.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/toolstrip.h"
@@ -47,11 +48,11 @@ ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
 
     klxszForm = new TklxszForm(session_, this);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThydjszForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThydjszForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &ThydjszForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &ThydjszForm::SpeedButton4Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThydjszForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThydjszForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &ThydjszForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &ThydjszForm::SpeedButton4Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
 
     ui::ListEditor::Setup setup;
     setup.cursorField = QStringLiteral("类型编号");

@@ -2,6 +2,7 @@
 
 #include "members/register.h"
 #include "members/registerblock.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -29,7 +30,7 @@ ThyhkForm::ThyhkForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addLayout(confirmRow(this, BitBtn1, BitBtn2));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 ThyhkForm::~ThyhkForm() = default;

@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -118,24 +119,24 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { TreeView1Click(i); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
-    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-    connect(N2, &QAction::triggered, this, [this] { N2Click(); });
-    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    ui::connectGuarded(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { TreeView1Click(i); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this] { SpeedButton2Click(); });
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+    ui::connectGuarded(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+    ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
+    ui::connectGuarded(N1, &QAction::triggered, this, [this] { N1Click(); });
+    ui::connectGuarded(N2, &QAction::triggered, this, [this] { N2Click(); });
+    ui::connectGuarded(N3, &QAction::triggered, this, [this] { N3Click(); });
     // Every row is in: a member not found by now is not in the list.
     connect(&ADODS_hyxx, &db::Dataset::fetched, this, [this] { disconnect(selectOnArrival_); });
     connect(&session, &access::Session::operatorChanged, this, [this](const QString& n) { tzdqrq_->setOperator(n); });
@@ -357,8 +358,8 @@ void ThyxxForm::SpeedButton9Click() {
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     v->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, &preview, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, &preview, &QDialog::reject);
+    ui::connectGuarded(ok, &QPushButton::clicked, &preview, &QDialog::accept);
+    ui::connectGuarded(cancel, &QPushButton::clicked, &preview, &QDialog::reject);
     if (ui::execModal(preview) != QDialog::Accepted) return;
     const int n = runImport(session_.dm().mainADOC(), plan);
     reopenList();

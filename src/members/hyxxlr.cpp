@@ -12,6 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -313,14 +314,14 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
                                    Edit12, Edit13, SpeedButton2, Memo1, CheckBox1, CheckBox2, BitBtn1, BitBtn2};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyxxlrForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ThyxxlrForm::BitBtn2Click);
-    connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThyxxlrForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyxxlrForm::SpeedButton2Click);
-    connect(N1, &QAction::triggered, this, &ThyxxlrForm::N1Click);
-    connect(N2, &QAction::triggered, this, &ThyxxlrForm::N2Click);
-    connect(N3, &QAction::triggered, this, &ThyxxlrForm::N3Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyxxlrForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThyxxlrForm::BitBtn2Click);
+    ui::connectGuarded(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyxxlrForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyxxlrForm::SpeedButton2Click);
+    ui::connectGuarded(N1, &QAction::triggered, this, &ThyxxlrForm::N1Click);
+    ui::connectGuarded(N2, &QAction::triggered, this, &ThyxxlrForm::N2Click);
+    ui::connectGuarded(N3, &QAction::triggered, this, &ThyxxlrForm::N3Click);
     ui::enterAsTab(this);
     // The free-text fields switch to the preferred input method.
     ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10",
@@ -629,7 +630,7 @@ void ThyxxlrForm::saveNew() {
             receipt.fill(e);
             receipt.QuickRep1Preview();
         } catch (const db::DbError& err) {
-            ui::Msg::error(cause::explain(err));
+            ui::showDbError(err);
         }
     }
     if (e.paid && !e.mobile.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "members/register.h"
 #include "members/registerblock.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -35,7 +36,7 @@ ThyzxForm::ThyzxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     v->addLayout(form);
     v->addLayout(radios);
     v->addLayout(confirmRow(this, BitBtn1, BitBtn2));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 ThyzxForm::~ThyzxForm() = default;

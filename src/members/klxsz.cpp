@@ -1,5 +1,6 @@
 #include "members/klxsz.h"
 #include "platform/cause.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
@@ -158,13 +159,13 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
     if (const int h = GroupBox1->heightForWidth(width() - m.left() - m.right()); h > 0)
         GroupBox1->setMinimumHeight(h);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TklxszForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TklxszForm::BitBtn2Click);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TklxszForm::CheckBox1Click);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TklxszForm::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TklxszForm::RadioButton2Click);
-    connect(Edit5, &QLineEdit::editingFinished, this, &TklxszForm::Edit5Exit);
-    connect(CurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TklxszForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TklxszForm::BitBtn2Click);
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TklxszForm::CheckBox1Click);
+    ui::connectGuarded(RadioButton1, &QRadioButton::clicked, this, &TklxszForm::RadioButton1Click);
+    ui::connectGuarded(RadioButton2, &QRadioButton::clicked, this, &TklxszForm::RadioButton2Click);
+    ui::connectGuarded(Edit5, &QLineEdit::editingFinished, this, &TklxszForm::Edit5Exit);
+    ui::connectGuarded(CurrencyEdit1, &QLineEdit::editingFinished, this, [this] {
         if (auto m = Money::parse(CurrencyEdit1->text())) CurrencyEdit1->setText(m->toString());
     });
     ui::enterAsTab(this);
@@ -266,13 +267,7 @@ void TklxszForm::BitBtn1Click() {
     for (int i = 0; i < 7; ++i) f.weekdays[i] = weekdayBoxes[i]->isChecked();
 
     CardTypeOutcome r;
-    try {
-        r = saveCardType(session_.dm().mainADOC(), f, mode_, id_);
-    } catch (const db::DbError& e) {
-        // The editor stays open with what was typed.
-        ui::Msg::error(cause::explain(e));
-        return;
-    }
+    r = saveCardType(session_.dm().mainADOC(), f, mode_, id_);
     if (!r) {
         ui::showRefusal(r.refusal, {{CardTypeField::Code, Edit1},
                                     {CardTypeField::Name, Edit2},

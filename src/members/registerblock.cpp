@@ -1,5 +1,6 @@
 #include "members/registerblock.h"
 
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ QHBoxLayout* confirmRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel)
     ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("取消"), dialog);
     cancel->setObjectName("BitBtn2");
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    ui::connectGuarded(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(ok);

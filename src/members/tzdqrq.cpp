@@ -2,6 +2,7 @@
 
 #include "data/member.h"
 #include "members/register.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -47,8 +48,8 @@ TtzdqrqForm::TtzdqrqForm(db::Connection& c, QString operatorName, QWidget* paren
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TtzdqrqForm::run(const QString& card) {

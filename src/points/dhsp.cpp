@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -97,11 +98,11 @@ TdhspForm::TdhspForm(access::Session& session, QWidget* parent)
     v->addLayout(h, 1);
 
     connect(Edit1, &QLineEdit::textChanged, this, &TdhspForm::Edit1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TdhspForm::BitBtn1Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TdhspForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TdhspForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TdhspForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TdhspForm::BitBtn1Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &TdhspForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TdhspForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TdhspForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

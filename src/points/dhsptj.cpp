@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
@@ -38,10 +39,10 @@ TdhsptjForm::TdhsptjForm(access::Session& session, QWidget* parent) : QDialog(pa
                                DateEdit1, DateEdit2, {BitBtn1}));
     v->addWidget(DBGrid1, 1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TdhsptjForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TdhsptjForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TdhsptjForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TdhsptjForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TdhsptjForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TdhsptjForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

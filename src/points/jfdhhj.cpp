@@ -2,6 +2,7 @@
 
 #include "platform/checked.h"
 #include "platform/clock.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -62,9 +63,9 @@ TjfdhhjForm::TjfdhhjForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     v->addLayout(h);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
     connect(Edit1, &QLineEdit::textChanged, this, &TjfdhhjForm::Edit1Change);
-    connect(Label6, &LinkLabel::clicked, this, &TjfdhhjForm::Label6Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TjfdhhjForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(Label6, &LinkLabel::clicked, this, &TjfdhhjForm::Label6Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TjfdhhjForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TjfdhhjForm::setRate(const Rate& r) {

@@ -2,6 +2,7 @@
 
 #include "platform/checked.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -51,8 +52,8 @@ TzjdhspForm::TzjdhspForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     v->addWidget(line);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
     connect(Edit1, &QLineEdit::textChanged, this, &TzjdhspForm::Edit1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TzjdhspForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TzjdhspForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

@@ -5,6 +5,7 @@
 #include "data/words.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -241,18 +242,18 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
 
     ui::enterAsTab(this);
 
-    connect(BitBtn3, &QPushButton::clicked, this, &TfsdxForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TfsdxForm::BitBtn4Click);
-    connect(N1, &QAction::triggered, this, &TfsdxForm::N1Click);
-    connect(N2, &QAction::triggered, this, &TfsdxForm::N2Click);
-    connect(N3, &QAction::triggered, this, &TfsdxForm::N3Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &TfsdxForm::BitBtn5Click);
-    connect(CheckBox4, &QCheckBox::clicked, this, &TfsdxForm::CheckBox4Click);
-    connect(Label2, &ClickLabel::clicked, this, &TfsdxForm::Label2Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TfsdxForm::BitBtn2Click);
-    connect(BitBtn19, &QPushButton::clicked, this, &TfsdxForm::BitBtn19Click);
-    connect(BitBtn20, &QPushButton::clicked, this, &TfsdxForm::BitBtn20Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfsdxForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TfsdxForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TfsdxForm::BitBtn4Click);
+    ui::connectGuarded(N1, &QAction::triggered, this, &TfsdxForm::N1Click);
+    ui::connectGuarded(N2, &QAction::triggered, this, &TfsdxForm::N2Click);
+    ui::connectGuarded(N3, &QAction::triggered, this, &TfsdxForm::N3Click);
+    ui::connectGuarded(BitBtn5, &QPushButton::clicked, this, &TfsdxForm::BitBtn5Click);
+    ui::connectGuarded(CheckBox4, &QCheckBox::clicked, this, &TfsdxForm::CheckBox4Click);
+    ui::connectGuarded(Label2, &ClickLabel::clicked, this, &TfsdxForm::Label2Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TfsdxForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn19, &QPushButton::clicked, this, &TfsdxForm::BitBtn19Click);
+    ui::connectGuarded(BitBtn20, &QPushButton::clicked, this, &TfsdxForm::BitBtn20Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfsdxForm::BitBtn1Click);
     connect(&sms_, &SmsService::stateChanged, this, &TfsdxForm::showStatus);
     connect(&sms_, &SmsService::busyChanged, this, &TfsdxForm::busy);
 

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
 #include "reminders/dailyreminders.h"
@@ -85,8 +86,8 @@ TmrtxForm::TmrtxForm(access::Session& session, SendTo sendTo, QWidget* parent)
     v->addLayout(bottom);
     setFixedSize(580, 360);
     connect(Timer1, &QTimer::timeout, this, &TmrtxForm::Timer1Timer);
-    connect(BitBtn3, &QPushButton::clicked, this, &TmrtxForm::BitBtn3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TmrtxForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TmrtxForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TmrtxForm::BitBtn1Click);
 }
 
 void TmrtxForm::run(Origin origin) {

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -191,19 +192,19 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     (new QVBoxLayout(this))->addWidget(PageControl1);
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
-    connect(TreeView1, &QTreeWidget::itemPressed, this, &TsjtxForm::TreeView1MouseDown);
-    connect(BitBtn1, &QPushButton::clicked, this, &TsjtxForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TsjtxForm::SpeedButton1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::clicked, this, &TsjtxForm::DBGrid1CellClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &TsjtxForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TsjtxForm::BitBtn3Click);
-    connect(DBGrid2, &QTableView::doubleClicked, this, &TsjtxForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TsjtxForm::BitBtn4Click);
+    ui::connectGuarded(TreeView1, &QTreeWidget::itemPressed, this, &TsjtxForm::TreeView1MouseDown);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjtxForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TsjtxForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(DBGrid1, &QTableView::clicked, this, &TsjtxForm::DBGrid1CellClick);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TsjtxForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TsjtxForm::BitBtn3Click);
+    ui::connectGuarded(DBGrid2, &QTableView::doubleClicked, this, &TsjtxForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TsjtxForm::BitBtn4Click);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TsjtxForm::ComboBox1Change);
-    connect(BitBtn5, &QPushButton::clicked, this, &TsjtxForm::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TsjtxForm::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn5, &QPushButton::clicked, this, &TsjtxForm::BitBtn5Click);
+    ui::connectGuarded(BitBtn6, &QPushButton::clicked, this, &TsjtxForm::BitBtn6Click);
+    ui::connectGuarded(BitBtn7, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
 }
 

@@ -1,5 +1,6 @@
 #include "reminders/xfts.h"
 
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 
@@ -90,10 +91,10 @@ TxftsForm::TxftsForm(QWidget* parent) : QDialog(parent) {
     root->addLayout(buttons);
     setFixedSize(400, 330);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &TxftsForm::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TxftsForm::RadioButton2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TxftsForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TxftsForm::BitBtn2Click);
+    ui::connectGuarded(RadioButton1, &QRadioButton::clicked, this, &TxftsForm::RadioButton1Click);
+    ui::connectGuarded(RadioButton2, &QRadioButton::clicked, this, &TxftsForm::RadioButton2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TxftsForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TxftsForm::BitBtn2Click);
     ui::enterAsTab(this);
 }
 

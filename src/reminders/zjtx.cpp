@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/modal.h"
@@ -95,8 +96,8 @@ TzjtxForm::TzjtxForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(what);
     v->addLayout(ui::centredButtons({BitBtn1, BitBtn2}, 40));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TzjtxForm::ComboBox1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TzjtxForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TzjtxForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     ui::enterAsTab(this);
     setFixedSize(420, 320);
 }

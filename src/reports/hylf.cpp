@@ -8,6 +8,7 @@
 #include "platform/ui/csv.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -103,13 +104,13 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
     v->setContentsMargins(4, 0, 4, 4);
     v->addLayout(strip);
     v->addWidget(PageControl1, 1);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThylfForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ThylfForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ThylfForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &ThylfForm::BitBtn4Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThylfForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThylfForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThylfForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThylfForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &ThylfForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &ThylfForm::BitBtn4Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThylfForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThylfForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
     ime::targets(this, {"Edit1", "Edit2", "Edit4"});
 }
 

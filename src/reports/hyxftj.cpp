@@ -7,6 +7,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -45,10 +46,10 @@ ThyxftjForm::ThyxftjForm(access::Session& session, QWidget* parent)
     v->addLayout(strip);
     v->addLayout(search);
     v->addWidget(DBGrid1, 1);
-    connect(BitBtn1, &QPushButton::clicked, this, &ThyxftjForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyxftjForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
     ime::targets(this, {"Edit1"});
 }
 

@@ -7,6 +7,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -185,13 +186,13 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     v->addLayout(top);
     v->addWidget(PageControl1, 1);
     for (QRadioButton* r : {RadioButton1, RadioButton2, RadioButton3})
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+        ui::connectGuarded(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) choiceChanged();
         });
-    connect(BitBtn1, &QPushButton::clicked, this, &TyybbForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TyybbForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TyybbForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TyybbForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TyybbForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TyybbForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 void TyybbForm::choiceChanged() {

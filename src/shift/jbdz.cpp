@@ -5,6 +5,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -92,13 +93,13 @@ TjbdzForm::TjbdzForm(access::Session& session, QWidget* parent) : QDialog(parent
     v->addWidget(DBGrid1, 1);
     v->addLayout(figures);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TjbdzForm::BitBtn1Click);
-    connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TjbdzForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TjbdzForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TjbdzForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TjbdzForm::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TjbdzForm::BitBtn1Click);
+    ui::connectGuarded(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Change(); });
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TjbdzForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TjbdzForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TjbdzForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TjbdzForm::SpeedButton4Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 void TjbdzForm::prepare() {

@@ -9,6 +9,7 @@
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -233,13 +234,13 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     v->addLayout(strip);
     v->addLayout(filters);
     v->addWidget(p.inner, 1);
-    connect(p.query, &QPushButton::clicked, this, [this, t] { query(t); });
+    ui::connectGuarded(p.query, &QPushButton::clicked, this, [this, t] { query(t); });
     connect(p.inner, &QTabWidget::currentChanged, this, [this, t](int i) {
         if (i > 0) readRanking(pages[t]);
     });
-    connect(p.print, &QToolButton::clicked, this, [this, t] { print(t); });
-    connect(p.exportCsv, &QToolButton::clicked, this, [this, t] { exportList(t); });
-    connect(p.quit, &QToolButton::clicked, this, &QDialog::reject);
+    ui::connectGuarded(p.print, &QToolButton::clicked, this, [this, t] { print(t); });
+    ui::connectGuarded(p.exportCsv, &QToolButton::clicked, this, [this, t] { exportList(t); });
+    ui::connectGuarded(p.quit, &QToolButton::clicked, this, &QDialog::reject);
     return page;
 }
 

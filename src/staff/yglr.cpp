@@ -1,4 +1,5 @@
 #include "staff/yglr.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
@@ -77,9 +78,9 @@ TyglrForm::TyglrForm(access::Session& session, QWidget* parent) : QDialog(parent
 
     zwlrForm = new TzwlrForm(session_, this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TyglrForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TyglrForm::BitBtn2Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TyglrForm::SpeedButton1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TyglrForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TyglrForm::BitBtn2Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TyglrForm::SpeedButton1Click);
     ui::enterAsTab(this);  // Esc is the dialog's own reject: "取消"
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     // Free-text fields switch to the preferred input method.

@@ -2,6 +2,7 @@
 #include "platform/ime/ime.h"
 
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/toolstrip.h"
@@ -77,15 +78,15 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
 
     yglrForm = new TyglrForm(session_, this);
 
-    connect(CheckBox1, &QCheckBox::clicked, this, &TyuangszForm::CheckBox1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TyuangszForm::BitBtn1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TyuangszForm::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TyuangszForm::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TyuangszForm::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TyuangszForm::SpeedButton4Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TyuangszForm::SpeedButton5Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TyuangszForm::SpeedButton6Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
+    ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TyuangszForm::CheckBox1Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TyuangszForm::BitBtn1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TyuangszForm::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TyuangszForm::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TyuangszForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &TyuangszForm::SpeedButton4Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TyuangszForm::SpeedButton5Click);
+    ui::connectGuarded(SpeedButton6, &QToolButton::clicked, this, &TyuangszForm::SpeedButton6Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
 
     ui::ListEditor::Setup setup;
     setup.cursorField = QStringLiteral("姓名");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/confirm.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "staff/employees.h"
 
@@ -45,11 +46,11 @@ TzwlrForm::TzwlrForm(access::Session& session, QWidget* parent)
 
     zwlrsForm = new TzwlrsForm(session_, this);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TzwlrForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TzwlrForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TzwlrForm::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &TzwlrForm::BitBtn4Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TzwlrForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TzwlrForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TzwlrForm::BitBtn3Click);
+    ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TzwlrForm::BitBtn4Click);
+    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex&) { DBGrid1DblClick(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) { ADODS_zw.setCurrentRow(i.row()); });
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());

@@ -1,4 +1,5 @@
 #include "staff/zwlrs.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
 
@@ -35,8 +36,8 @@ TzwlrsForm::TzwlrsForm(access::Session& session, QWidget* parent) : QDialog(pare
     v->addLayout(row);
     v->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TzwlrsForm::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TzwlrsForm::BitBtn2Click);
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TzwlrsForm::BitBtn1Click);
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TzwlrsForm::BitBtn2Click);
     ui::enterAsTab(this);
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     // Free-text fields switch to the preferred input method.

@@ -444,7 +444,8 @@ TEST_F(SaleWindowTest, NoMemberOrNoBalanceAndAFaultKeepTheBasketAndTheWindowOpen
     form->RadioButton3->setChecked(true);
     {
         FailingWrites fail(conn(), "会员消费");
-        EXPECT_FALSE(form->BitBtn4Click());
+        // Clicked as the operator does: the error ends in the button's guard.
+        form->BitBtn4->click();
         EXPECT_EQ(msgs->lastText(), "操作未能完成，系统提示：" + fail.text());
     }
     EXPECT_EQ(form->ADODS_tmphyxf.recordCount(), 1);

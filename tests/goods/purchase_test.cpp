@@ -127,7 +127,8 @@ TEST_F(PurchaseTest, TheWindowListsTrackedGoodsAndConfirmsItsBasket) {
     ASSERT_EQ(form.ADODS_xzsp.recordCount(), 1);
     {
         FailingWrites fail(conn(), "商品信息", FailingWrites::Update);
-        EXPECT_FALSE(form.BitBtn4Click());
+        // Clicked as the operator does: the error ends in the button's guard.
+        form.BitBtn4->click();
         EXPECT_EQ(msgs->lastText(), "操作未能完成，系统提示：" + fail.text());
     }
     EXPECT_EQ(count("商品进退单"), 0);

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QObject>
+#include <cstddef>
 #include <functional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -18,25 +20,43 @@ void showDbError(const db::DbError& e);
 // The former name, for the event guard below.
 inline void showEscapedDbError(const db::DbError& e) { showDbError(e); }
 
+namespace detail {
+
+// Calls `f` (after `self`, for a member function) with the first N of `args`,
+// the most that it takes: a slot may take fewer arguments than its signal has.
+template <std::size_t N, class F, class... Self, class Tuple>
+void callWithPrefix(F& f, Tuple& args, Self*... self) {
+    auto call = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        if constexpr (std::is_invocable_v<F&, Self*..., std::tuple_element_t<I, Tuple>...>)
+            std::invoke(f, self..., std::get<I>(args)...);
+    };
+    constexpr bool fits = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::is_invocable_v<F&, Self*..., std::tuple_element_t<I, Tuple>...>;
+    }(std::make_index_sequence<N>{});
+    if constexpr (fits) {
+        call(std::make_index_sequence<N>{});
+    } else {
+        static_assert(N > 0, "the handler takes none of the signal's arguments");
+        if constexpr (N > 0) callWithPrefix<N - 1>(f, args, self...);
+    }
+}
+
+} // namespace detail
+
 // connect() for a handler that may meet a database failure: the handler runs
 // inside a guard, so a DbError ends in showDbError within the slot (an
 // exception must not leave a slot through Qt's signal delivery). `handler` is a
 // member function of `receiver` or a function object, taking the signal's
-// arguments or none; its result is dropped.
+// arguments, the first few of them, or none; its result is dropped.
 template <class Sender, class Signal, class Receiver, class Handler>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler) {
-    return QObject::connect(sender, signal, receiver, [receiver, handler](auto&&... args) {
+    return QObject::connect(sender, signal, receiver, [receiver, handler](auto&&... args) mutable {
+        auto all = std::forward_as_tuple(args...);
         try {
-            if constexpr (std::is_member_function_pointer_v<Handler>) {
-                if constexpr (std::is_invocable_v<Handler&, Receiver*, decltype(args)...>)
-                    std::invoke(handler, receiver, std::forward<decltype(args)>(args)...);
-                else
-                    std::invoke(handler, receiver);
-            } else if constexpr (std::is_invocable_v<Handler&, decltype(args)...>) {
-                std::invoke(handler, std::forward<decltype(args)>(args)...);
-            } else {
-                std::invoke(handler);
-            }
+            if constexpr (std::is_member_function_pointer_v<Handler>)
+                detail::callWithPrefix<sizeof...(args)>(handler, all, receiver);
+            else
+                detail::callWithPrefix<sizeof...(args)>(handler, all);
         } catch (const db::DbError& e) {
             showDbError(e);
         }
