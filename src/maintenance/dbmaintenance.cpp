@@ -119,7 +119,7 @@ void removeStaleTemporaries(const QString& liveFile, const QString& settingsFile
 }
 
 Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder,
-                                                   const QString& offered) {
+                                                   const QString& offered, const db::Progress& waiting) {
     using O = Outcome<QString, BackupField>;
     if (folder.trimmed().isEmpty()) return O::refused(QStringLiteral("备份路径不能为空！"), Icon::Error, BackupField::Folder);
     if (const QString err = makeOfferedFolder(folder, offered); !err.isEmpty())
@@ -150,11 +150,17 @@ Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& serve
     if (!server.sslMode.isEmpty()) env.insert(QStringLiteral("PGSSLMODE"), server.sslMode);
     p.setProcessEnvironment(env);
     p.start(dump, args);
-    const bool finished = p.waitForFinished(-1);
+    bool finished = p.waitForStarted(-1);
+    while (finished && !p.waitForFinished(50)) {
+        if (p.state() == QProcess::NotRunning) break;
+        if (waiting) waiting(-1);
+    }
+    finished = finished && p.state() == QProcess::NotRunning;
     if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QFile::remove(tmp);
+        // pg_dump's own words go to the log; the operator reads the cause.
         const QString why = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        return O::refused(QStringLiteral("备份失败，原有的备份文件保持不变。\n%1").arg(why), Icon::Warning,
+        return O::refused(QStringLiteral("备份失败，原有的备份文件保持不变：%1").arg(cause::ofText(why)), Icon::Warning,
                           BackupField::Folder);
     }
     if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) != 0) {

@@ -39,10 +39,12 @@ Outcome<QString, BackupField> backupDatabase(const QString& liveFile, const QStr
 
 // The database on the server: a pg_dump archive "qlv.dump" of it in `folder`,
 // written under a temporary name and renamed over an earlier one. Refused
-// plainly when pg_dump is not installed on this desk.
+// plainly when pg_dump is not installed on this desk. The archive is not
+// encrypted (the backup window says so). `waiting` is called every moment
+// while pg_dump runs, so the windows stay painted.
 inline const QString kServerBackupFileName = QStringLiteral("qlv.dump");
 Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder,
-                                                   const QString& offered = {});
+                                                   const QString& offered = {}, const db::Progress& waiting = {});
 
 // Password: the current database password does not open the backup (one
 // made before the password was changed): ask for the one it was made with.

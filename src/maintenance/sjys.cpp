@@ -37,9 +37,13 @@ TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void
 void TsjysForm::run() {
     // On the server there is no file to compact: the server tidies its tables.
     const bool server = session_.dm().onServer();
-    Memo1->setPlainText(server ? QStringLiteral("    数据库在服务器上，没有本机数据库文件可以压缩。本功能让服务器整理"
-                                                "数据库（VACUUM ANALYZE）：回收已删除记录占用的空间，并更新统计"
-                                                "信息，以便更快地搜索数据。整理期间其它前台可以照常使用。")
+    Memo1->setPlainText(server ? QStringList{QStringLiteral("    数据库在服务器上，没有本机数据"),
+                                             QStringLiteral("库文件可以压缩。本功能让服务器整理"),
+                                             QStringLiteral("数据库（VACUUM ANALYZE）：回收已"),
+                                             QStringLiteral("删除记录占用的空间并更新统计信息，"),
+                                             QStringLiteral("以便更快地搜索数据。整理期间其它前"),
+                                             QStringLiteral("台可以照常使用。")}
+                                     .join('\n')
                                : fileNote_);
     BitBtn1->setText(server ? QStringLiteral("开始整理") : QStringLiteral("开始压缩"));
     BitBtn1->setEnabled(true);

@@ -201,6 +201,15 @@ TEST_F(ServerMove, WindowsOfAServerDeskSayWhatTheyDoThere) {
     EXPECT_TRUE(backup.Label3->isVisibleTo(&backup));
     EXPECT_TRUE(backup.Label3->text().contains(QStringLiteral("没有加密")));
 
+    if (const QString shots = qEnvironmentVariable("VELMO_SHOTS"); !shots.isEmpty()) {
+        compact.grab().save(shots + "/TsjysForm_server.png");
+        backup.grab().save(shots + "/TbackupForm_server.png");
+        progress.start(maintenance::TServerMoveForm::kFunction, QStringLiteral("正在复制 会员登记 …"));
+        progress.progress(0.4);
+        progress.grab().save(shots + "/TServerMove_progress.png");
+        progress.finish();
+    }
+
     app::TmainForm main(*session);
     msgs->answer(ui::Answer::No);
     main.close();

@@ -9,6 +9,8 @@
 #include "support/server.h"
 
 #include <QElapsedTimer>
+#include <chrono>
+#include <thread>
 
 namespace velmo::test {
 namespace {
@@ -34,6 +36,15 @@ protected:
     }
     qint64 visitsLeft() {
         return scalar("select [有效次数] from [会员信息] where [会员卡号]='001'").toLongLong();
+    }
+    // Ends this desk's session on the server from another connection in a moment.
+    std::thread endSessionSoon() {
+        const qint64 pid = scalar("select pg_backend_pid()").toLongLong();
+        return std::thread([this, pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            auto admin = db::Connection::openServer(serverDb->params());
+            db::Query::scalar(*admin, "select pg_terminate_backend(:p)", {{"p", pid}});
+        });
     }
     QList<bool> notices;
 };
@@ -110,6 +121,31 @@ TEST_F(ServerRestart, WhileTheServerIsDownTheDeskSaysSoAndIsBackWithIt) {
     EXPECT_EQ(scalar("select count(*) from [会员信息]").toLongLong(), 1);
     frontdesk::CheckIn desk(*dm, "前台");
     EXPECT_TRUE(desk.record("001"));
+}
+
+// The connection breaks while a statement is under way (its session ended
+// by the administrator): a read is run again on a new connection, a write
+// that may have been done is never run again and is said to be unknown.
+TEST_F(ServerRestart, AWriteCutOffUnderwayIsNeverRunAgainAReadIs) {
+    std::thread cut = endSessionSoon();
+    EXPECT_EQ(scalar("select count(*) from [会员信息], pg_sleep(1.5)").toLongLong(), 1);
+    cut.join();
+
+    // Another desk holds the row, so the write is still waiting when the session ends.
+    auto other = db::Connection::openServer(serverDb->params());
+    other->execScript("BEGIN;");
+    db::Query::run(*other, "update [会员信息] set [备注说明]='乙' where [会员卡号]='001'");
+    std::thread cut2 = endSessionSoon();
+    try {
+        db::Query::run(conn(), "update [会员信息] set [有效次数]=[有效次数]-1 where [会员卡号]='001'");
+        ADD_FAILURE() << "the write cut off reported done";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.text(), db::lost_text::kUnknown);
+    }
+    cut2.join();
+    other->execScript("COMMIT;");
+    EXPECT_EQ(visitsLeft(), 5) << "the cut-off write was run again";
+    EXPECT_EQ(scalar("select [备注说明] from [会员信息] where [会员卡号]='001'").toString(), QStringLiteral("乙"));
 }
 
 } // namespace
