@@ -6,6 +6,7 @@
 #include "data/settingrows.h"
 #include "platform/clock.h"
 #include "platform/report/mypreview.h"
+#include "platform/ui/csv.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -28,6 +29,7 @@ TtkmdForm::TtkmdForm(access::Session& session, reminders::SmsService& sms, Class
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("签到"), QStyle::SP_DialogApplyButton, this);
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("取消预约"), QStyle::SP_DialogCancelButton, this);
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, this);
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, this);
     Label1 = ui::named<QLabel>("Label1", this);
     Label1->setStyleSheet(QStringLiteral("color:#104e8b;font-weight:bold;padding:4px;"));
@@ -35,7 +37,7 @@ TtkmdForm::TtkmdForm(access::Session& session, reminders::SmsService& sms, Class
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 4);
     v->setSpacing(2);
-    v->addLayout(ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}, 2));
+    v->addLayout(ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton5, SpeedButton4}, 2));
     v->addWidget(Label1);
     v->addWidget(DBGrid1, 1);
     resize(720, 420);

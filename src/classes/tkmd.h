@@ -18,7 +18,7 @@ namespace velmo::classes {
 using ClassCheckIn = std::function<bool(const QString& card, qint64 booking)>;
 
 // "团课名单": who holds a place in one class (in booking order), then the
-// waiting list, with 签到, 取消预约 and 打印.
+// waiting list, with 签到, 取消预约, 打印 and 导出 (CSV).
 class TtkmdForm : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
 
     db::Dataset ADOQ_tkmd;
     QLabel* Label1;             // the class
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;   // 签到, 取消预约, 打印, 关闭
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton5, *SpeedButton4;   // 签到 取消预约 打印 导出 关闭
     QTableView* DBGrid1;
 
     void SpeedButton1Click();
