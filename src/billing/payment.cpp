@@ -1,5 +1,7 @@
 #include "billing/payment.h"
 
+#include "data/auditlog.h"
+
 #include "data/cardtype.h"
 #include "data/history.h"
 #include "data/member.h"
@@ -210,6 +212,7 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     if (!m) return refuse(kUnknownCard, true);
     const auto type = data::findCardType(c, r.type);
     if (!type) return refuse(kTypeGone);
+    const QVariantMap before = data::memberSnapshot(c, m->card);
 
     PaymentDone p = started(*m, PaymentKind::Renewal, operator_);
     NewExpiry e = renewalExpiry(*m, type->days, r.difference, today);
@@ -245,6 +248,8 @@ PaymentOutcome Payments::renew(const RenewalRequest& r, ExpiryChoice choice) {
     p.amount = r.amount;
     p.paid = r.amount;
     insertPayment(c, p, QStringLiteral("交费等级：") + p.type, r.method, r.remark);
+    data::logMemberChange(c, data::logcat::kFee, m->card,
+                          QStringLiteral("会员续费 %1 元（%2，交费等级：%3）").arg(r.amount.toString(), r.method, p.type), before);
     t.commit();
     PaymentOutcome o;
     o.value = p;
@@ -262,6 +267,7 @@ PaymentOutcome Payments::customRenew(const CustomRenewalRequest& r, ExpiryChoice
     db::Transaction t(c);
     const auto m = load(r.card);
     if (!m) return refuse(kUnknownCard, true);
+    const QVariantMap before = data::memberSnapshot(c, m->card);
 
     PaymentDone p = started(*m, PaymentKind::Custom, operator_);
     p.addedDays = *days;
@@ -287,6 +293,8 @@ PaymentOutcome Payments::customRenew(const CustomRenewalRequest& r, ExpiryChoice
     p.amount = r.amount;
     p.paid = r.amount;
     insertPayment(c, p, QStringLiteral("自定义续费"), r.method, r.remark);
+    data::logMemberChange(c, data::logcat::kFee, m->card,
+                          QStringLiteral("自定义续费 %1 元（%2）").arg(r.amount.toString(), r.method), before);
     t.commit();
     PaymentOutcome o;
     o.value = p;
@@ -298,6 +306,7 @@ PaymentOutcome Payments::topUp(const TopUpRequest& r) {
     db::Transaction t(c);
     const auto m = load(r.card);
     if (!m) return refuse(kUnknownCard, true);
+    const QVariantMap before = data::memberSnapshot(c, m->card);
 
     PaymentDone p = started(*m, PaymentKind::TopUp, operator_);
     const auto balance = checked::add(m->balance.cents(), r.credited.cents());
@@ -310,6 +319,9 @@ PaymentOutcome Payments::topUp(const TopUpRequest& r) {
     p.bonus = Money::fromCents(*bonus);
     p.paid = r.paid;
     insertPayment(c, p, QStringLiteral("会员交费"), r.method, r.remark);
+    data::logMemberChange(c, data::logcat::kFee, m->card,
+                          QStringLiteral("会员充值 %1 元，实收 %2 元（%3）").arg(r.credited.toString(), r.paid.toString(), r.method),
+                          before);
     t.commit();
     PaymentOutcome o;
     o.value = p;

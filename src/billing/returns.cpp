@@ -1,5 +1,6 @@
 #include "billing/returns.h"
 
+#include "data/auditlog.h"
 #include "data/member.h"
 #include "data/settingrows.h"
 #include "goods/stock.h"
@@ -14,6 +15,7 @@ SaleOutcome refund(db::Connection& c, const SaleRequest& r, const QString& opera
     if (lines.empty()) return SaleOutcome::refused(return_text::kEmptyBasket);
     const auto m = data::readMember(c, r.card);
     if (!m) return SaleOutcome::gone(sale_text::kUnknownCard);
+    const QVariantMap before = data::memberSnapshot(c, m->card);
 
     Money total;
     for (const SaleLine& l : lines) {
@@ -59,6 +61,8 @@ SaleOutcome refund(db::Connection& c, const SaleRequest& r, const QString& opera
         negated.amount = -l.amount;
         writeSalesRow(c, m->card, m->name, negated, method, r.remark, operatorName, now);
     }
+    data::logMemberChange(c, data::logcat::kReturn, m->card,
+                          QStringLiteral("会员退货 %1 元（%2）：%3").arg(total.toString(), method, linesText(lines)), before);
     t.commit();
 
     SaleDone d;

@@ -1,5 +1,7 @@
 #include "billing/sale.h"
 
+#include "data/auditlog.h"
+
 #include "data/member.h"
 #include "data/settingrows.h"
 #include "goods/catalogue.h"
@@ -137,6 +139,14 @@ Refusal<PayField> checkSplit(const Payment& p, Money due, Money balance) {
     return {};
 }
 
+QString linesText(const std::vector<SaleLine>& lines) {
+    QStringList parts;
+    for (const SaleLine& l : lines)
+        parts << QStringLiteral("%1(%2) %3×%4 = %5")
+                     .arg(l.name, l.code, l.quantity.toString(), l.price.toString(), l.amount.toString());
+    return parts.join(QStringLiteral("，"));
+}
+
 SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& operatorName, const QDateTime& now) {
     db::Transaction t(c);
     SaleBasket basket(c);
@@ -144,6 +154,7 @@ SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& ope
     if (lines.empty()) return SaleOutcome::refused(kEmptyBasket);
     const auto m = data::readMember(c, r.card);
     if (!m) return SaleOutcome::gone(kUnknownCard);
+    const QVariantMap before = data::memberSnapshot(c, m->card);
 
     Money total;
     for (const SaleLine& l : lines) {
@@ -190,6 +201,8 @@ SaleOutcome checkout(db::Connection& c, const SaleRequest& r, const QString& ope
         moveLineStock(c, l, goods::movement::kSale, false, operatorName, now);
         writeSalesRow(c, m->card, m->name, l, method, r.remark, operatorName, now);
     }
+    data::logMemberChange(c, data::logcat::kSale, m->card,
+                          QStringLiteral("消费 %1 元（%2）：%3").arg(total.toString(), method, linesText(lines)), before);
     t.commit();
 
     SaleDone d;

@@ -45,6 +45,8 @@ struct SaleLine {
     QString staff;             // 服务员工
     bool service = false;      // 人工服务
 };
+// The lines as the operation log names them: "名称(编号) 数量×单价 = 总金额", joined by "，".
+QString linesText(const std::vector<SaleLine>& lines);
 
 // The sale window's basket: a per-desk work table. Every change is one
 // statement or one transaction; the line amount is computed when the line is

@@ -1,12 +1,15 @@
 #include "data/auditlog.h"
 
+#include "data/schema.h"
 #include "platform/clock.h"
+#include "platform/money.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/seal.h"
 
 #include <QSysInfo>
 #include <QLocale>
+#include <optional>
 
 namespace velmo::data {
 
@@ -111,7 +114,10 @@ void ensureLogHead(db::Connection& c) {
 
 void logOperation(db::Connection& c, const QString& category, const QString& object, const QString& content,
                   const QString& operatorName) {
-    db::Transaction t(c);
+    // Inside the change's transaction no savepoint of its own: a failing
+    // statement here fails the change, which rolls back as a whole.
+    std::optional<db::Transaction> own;
+    if (!c.inTransaction()) own.emplace(c);
     // The head row is what every desk's append locks first: the next one waits
     // here until this transaction ends, so each row is sealed to the one before.
     Head h = readHead(c, true);
@@ -136,7 +142,7 @@ void logOperation(db::Connection& c, const QString& category, const QString& obj
     h.last = id;
     h.lastSeal = sealed;
     writeHead(c, h, insert, headWhole);
-    t.commit();
+    if (own) own->commit();
 }
 
 QString logValue(const QVariant& v) {
@@ -163,6 +169,53 @@ QString rowChangesText(const QVariantMap& before, const QVariantMap& after, cons
     for (auto it = after.constBegin(); it != after.constEnd(); ++it)
         if (!skip.contains(it.key())) changes.push_back({it.key(), before.value(it.key()), it.value()});
     return changesText(changes);
+}
+
+QVariantMap rowSnapshot(db::Connection& c, const QString& table, const QString& keyColumn, const QVariant& key) {
+    db::Query q(c, QStringLiteral("select * from [%1] where [%2]=:k").arg(table, keyColumn));
+    q.bind("k", key);
+    QVariantMap row;
+    if (!q.next()) return row;
+    const QStringList cols = q.columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const QVariant v = q.value(i);
+        switch (fieldKindOf(cols[i])) {
+        case db::FieldKind::Money: row.insert(cols[i], Money::fromCents(v.toLongLong()).toString()); break;
+        case db::FieldKind::Bool: row.insert(cols[i], v.toLongLong() != 0); break;
+        default: row.insert(cols[i], v);
+        }
+    }
+    return row;
+}
+
+namespace {
+bool isSecret(const QString& column) {
+    return column == QStringLiteral("会员密码") || column == QStringLiteral("操作密码");
+}
+} // namespace
+
+void logRowChange(db::Connection& c, const QString& category, const QString& object, const QString& what,
+                  const QVariantMap& before, const QVariantMap& after) {
+    std::vector<FieldChange> changes;
+    QStringList secrets;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (isSecret(it.key())) {
+            if (before.value(it.key()) != it.value()) secrets << QStringLiteral("%1：已更改").arg(it.key());
+            continue;
+        }
+        changes.push_back({it.key(), before.value(it.key()), it.value()});
+    }
+    QStringList parts;
+    if (!what.isEmpty()) parts << what;
+    const QString changed = changesText(changes);
+    if (!changed.isEmpty()) parts << changed;
+    parts << secrets;
+    logOperation(c, category, object, parts.join(QStringLiteral("；")));
+}
+
+void logMemberChange(db::Connection& c, const QString& category, const QString& card, const QString& what,
+                     const QVariantMap& before) {
+    logRowChange(c, category, card, what, before, memberSnapshot(c, card));
 }
 
 QString LogCheck::message() const {

@@ -54,6 +54,21 @@ QString rowChangesText(const QVariantMap& before, const QVariantMap& after, cons
 // A value as the log shows it.
 QString logValue(const QVariant& v);
 
+// One row of `table` (the first whose `keyColumn` is `key`) as the log
+// compares versions: money as "0.00", yes/no as 是/否. Empty when there is none.
+QVariantMap rowSnapshot(db::Connection& c, const QString& table, const QString& keyColumn, const QVariant& key);
+// The member `card` so (the card password is compared, never shown).
+inline QVariantMap memberSnapshot(db::Connection& c, const QString& card) {
+    return rowSnapshot(c, QStringLiteral("会员信息"), QStringLiteral("会员卡号"), card);
+}
+// Logs `what` and, after it, every field of the row that differs between
+// `before` and `after` ("字段：旧 → 新"); a secret column says only that it changed.
+void logRowChange(db::Connection& c, const QString& category, const QString& object, const QString& what,
+                  const QVariantMap& before, const QVariantMap& after);
+// The same for the member `card`, whose row now is the after.
+void logMemberChange(db::Connection& c, const QString& category, const QString& card, const QString& what,
+                     const QVariantMap& before);
+
 // The chain checked end to end with the connection's key.
 struct LogCheck {
     bool intact = true;

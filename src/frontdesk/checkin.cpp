@@ -1,5 +1,7 @@
 #include "frontdesk/checkin.h"
 
+#include "data/auditlog.h"
+
 #include "classes/booking.h"
 #include "data/cardtype.h"
 #include "data/settingrows.h"
@@ -200,6 +202,13 @@ Outcome<RecordedVisit> CheckIn::record(const QString& card, qint64 classBooking)
     data::updateMember(c, v.card, {{"刷卡次数", v.visits}, {"有效次数", v.remaining}});
 
     rebuildVisitList(v.card);
+    const QString what = QStringLiteral("会员登记（登记编号 %1%2）").arg(v.id).arg(offer ? QStringLiteral("，团课：") + v.className : QString());
+    const QString changed = data::changesText({{QStringLiteral("开卡日期"), m->opened, v.opened},
+                                               {QStringLiteral("到期日期"), m->expires, v.expires},
+                                               {QStringLiteral("刷卡次数"), m->visits, v.visits},
+                                               {QStringLiteral("有效次数"), m->remaining, v.remaining}});
+    data::logOperation(c, data::logcat::kVisit, v.card, changed.isEmpty() ? what : what + QStringLiteral("；") + changed,
+                       operator_);
     t.commit();
     return Result::ok(v);
 }
@@ -230,6 +239,11 @@ Outcome<DeletedVisit> CheckIn::deleteVisit(qint64 visitId) {
     data::updateMember(c, d.card, {{"刷卡次数", d.visits}, {"有效次数", d.remaining}});
     db::Query::run(c, "delete from [会员登记] where [编号]=:bh", {{"bh", visitId}});
     rebuildVisitList(d.card);
+    data::logOperation(c, data::logcat::kDelete, d.card,
+                       QStringLiteral("删除登记记录（登记编号 %1，登记时间 %2）；").arg(visitId).arg(at) +
+                           data::changesText({{QStringLiteral("刷卡次数"), m->visits, d.visits},
+                                              {QStringLiteral("有效次数"), m->remaining, d.remaining}}),
+                       operator_);
     t.commit();
     return Result::ok(d);
 }

@@ -1,5 +1,7 @@
 #include "members/cardtypes.h"
 
+#include "data/auditlog.h"
+
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -113,10 +115,14 @@ CardTypeOutcome saveCardType(db::Connection& c, const CardTypeForm& form, EditMo
     t.time3 = t3;
     t.points = *points;
     const bool adding = mode == EditMode::Add;
+    const QString typeTable = QStringLiteral("会员卡类型");
+    const QVariantMap before = adding ? QVariantMap() : data::rowSnapshot(c, typeTable, QStringLiteral("编号"), id);
     const qint64 newId = adding ? data::insertCardType(c, t) : 0;
     const int changed = adding ? 1 : data::updateCardType(c, t);
     // The row was deleted meanwhile: say so instead of closing as if saved.
     if (mode == EditMode::Modify && changed == 0) return refuse(kTypeGone, CardTypeField::None, true);
+    data::logRowChange(c, data::logcat::kSettings, name, adding ? QStringLiteral("增加会员卡类型") : QStringLiteral("修改会员卡类型"),
+                       before, data::rowSnapshot(c, typeTable, QStringLiteral("编号"), adding ? newId : id));
     tx.commit();
     return CardTypeOutcome::ok(adding ? newId : id);
 }
@@ -127,6 +133,9 @@ CardTypeOutcome deleteCardType(db::Connection& c, qint64 id) {
     if (!t) return refuse(kTypeGone, CardTypeField::None, true);
     if (cardTypeInUse(c, t->name)) return refuse(kTypeInUse, CardTypeField::None, true);
     data::removeCardType(c, id);
+    data::logOperation(c, data::logcat::kSettings, t->name,
+                       QStringLiteral("删除会员卡类型 %1（类型编号 %2，售价 %3，有效次数 %4，有效天数 %5）")
+                           .arg(t->name, t->code, t->price.toString()).arg(t->visits).arg(t->days));
     tx.commit();
     return CardTypeOutcome::ok(id);
 }

@@ -1,5 +1,7 @@
 #include "members/enrolment.h"
 
+#include "data/auditlog.h"
+
 #include "data/cardtype.h"
 #include "data/history.h"
 #include "data/member.h"
@@ -294,6 +296,11 @@ MemberOutcome<Enrolment> enrolMember(data::TqelvoDMForm& dm, const MemberForm& f
         }
     }
 
+    QString what = QStringLiteral("会员登记：%1，会员类型 %2，交费 %3 元（%4）").arg(e.name, e.type, e.amount.toString(), f.payment);
+    if (!e.locker.isEmpty()) what += QStringLiteral("，租用衣柜 %1").arg(e.locker);
+    if (e.referralPoints > 0)
+        what += QStringLiteral("，介绍人 %1 积分增加 %2").arg(e.referrerCard).arg(e.referralPoints);
+    data::logOperation(c, data::logcat::kFee, e.card, what, operatorName);
     t.commit();
     return Result::ok(e);
 }
@@ -310,6 +317,7 @@ MemberOutcome<MemberEdit> editMember(data::TqelvoDMForm& dm, const MemberForm& f
     e.card = f.card.trimmed();
     const auto row = data::readMember(c, e.card);
     if (!row) return Result::gone(kUnknownCard);
+    const QVariantMap before = data::memberSnapshot(c, e.card);
     const QString typed = f.password.trimmed();
     const QString storedPassword = typed.isEmpty() ? row->password : password::hash(typed);
     e.locker = row->locker;
@@ -336,6 +344,7 @@ MemberOutcome<MemberEdit> editMember(data::TqelvoDMForm& dm, const MemberForm& f
                         {"健身需求", f.goal.trimmed()},
                         {"备注说明", f.remarks},
                         {"会员照片", f.photo}});
+    data::logMemberChange(c, data::logcat::kEdit, e.card, QStringLiteral("修改会员资料"), before);
     t.commit();
     return Result::ok(e);
 }

@@ -1,5 +1,7 @@
 #include "members/memberimport.h"
 
+#include "data/auditlog.h"
+
 #include "data/cardtype.h"
 #include "data/schema.h"
 #include "data/words.h"
@@ -235,6 +237,15 @@ int runImport(db::Connection& c, const ImportPlan& plan) {
         }
         db::Query::run(c, "insert into [会员信息] (" + names.join(',') + ") values(" + params.join(',') + ")", p);
     }
+    // The cards named, up to a page of them: the rows themselves say the rest.
+    QStringList cards;
+    for (const ImportLine& line : plan.accepted) {
+        if (cards.size() == 200) break;
+        cards << line.card;
+    }
+    QString what = QStringLiteral("导入会员 %1 名：%2").arg(plan.accepted.size()).arg(cards.join(QStringLiteral("，")));
+    if (plan.accepted.size() > cards.size()) what += QStringLiteral(" 等");
+    data::logOperation(c, data::logcat::kEdit, QStringLiteral("会员信息"), what);
     tx.commit();
     return static_cast<int>(plan.accepted.size());
 }

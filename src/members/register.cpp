@@ -1,5 +1,7 @@
 #include "members/register.h"
 
+#include "data/auditlog.h"
+
 #include "data/history.h"
 #include "data/member.h"
 #include "data/schema.h"
@@ -37,8 +39,11 @@ const QStringList& cardHistoryTables() {
 Outcome<QString> setMemberCancelled(db::Connection& c, const QString& card, bool cancel) {
     db::Transaction tx(c);
     if (!data::memberExists(c, card)) return Outcome<QString>::gone(kGone);
+    const QVariantMap before = data::memberSnapshot(c, card);
     data::updateMember(c, card, {{QStringLiteral("会员状态"),
                                   cancel ? data::words::kMemberDisabled : data::words::kMemberUsable}});
+    data::logMemberChange(c, data::logcat::kEdit, card, cancel ? QStringLiteral("会员注销") : QStringLiteral("撤销注销"),
+                          before);
     tx.commit();
     return Outcome<QString>::ok(cancel ? QStringLiteral("该会员注销成功！") : QStringLiteral("该会员撤销注销成功！"));
 }
@@ -59,6 +64,7 @@ Outcome<Done, CardField> changeCard(db::Connection& c, const QString& oldCard, c
     db::Query::run(c, "update [会员信息] set [会员卡号]=:newhykh where [会员卡号]=:oldhykh", p);
     // A panel showing the old card finds it gone and clears.
     data::noteMemberChanged(c, oldCard);
+    data::logOperation(c, data::logcat::kEdit, newCard, QStringLiteral("更换会员卡号：会员卡号：%1 → %2").arg(oldCard, newCard));
     tx.commit();
     return O::ok({});
 }
@@ -70,10 +76,23 @@ Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operator
     db::Transaction tx(c);
     if (!data::memberExists(c, card)) return O::gone(kGone);
     const QVariantMap p{{"hykh", card}};
-    for (const QString& table : cardHistoryTables())
+    // What goes with the member, said in the log before it is gone.
+    const QVariantMap member = data::memberSnapshot(c, card);
+    QStringList removed;
+    for (const QString& table : cardHistoryTables()) {
+        const qint64 n = db::Query::scalar(c, "select count(*) from [" + table + "] where [会员卡号]=:hykh", p).toLongLong();
+        if (n > 0) removed << QStringLiteral("%1 %2 条").arg(table).arg(n);
         db::Query::run(c, "delete from [" + table + "] where [会员卡号]=:hykh", p);
+    }
     data::releaseLockersOf(c, card);
     data::deleteMember(c, card);
+    data::logOperation(c, data::logcat::kDelete, card,
+                       QStringLiteral("删除会员 %1（会员类型 %2，卡内余额 %3，会员积分 %4，有效次数 %5，到期日期 %6）及其记录：%7")
+                           .arg(member.value("会员姓名").toString(), member.value("会员类型").toString(),
+                                member.value("卡内余额").toString(), member.value("会员积分").toString(),
+                                member.value("有效次数").toString(), data::logValue(member.value("到期日期")),
+                                removed.isEmpty() ? QStringLiteral("无") : removed.join(QStringLiteral("，"))),
+                       operatorName);
     tx.commit();
     return O::ok({});
 }
@@ -124,6 +143,13 @@ Outcome<QString, CorrectionField> correctMember(db::Connection& c, const QString
         data::insertTopUp(c, {Clock::now(), card, m->name, Money(), Money(), Money(), QStringLiteral("自定义修改"),
                               QString(""), operatorName, bz});
     }
+    const QString changed = data::changesText({{QStringLiteral("到期日期"), m->expires, expiry},
+                                               {QStringLiteral("会员积分"), m->points, *points},
+                                               {QStringLiteral("有效次数"), m->remaining, *visits}});
+    QString what = QStringLiteral("调整其它信息");
+    if (!changed.isEmpty()) what += QStringLiteral("；") + changed;
+    if (!k.remark.trimmed().isEmpty()) what += QStringLiteral("；说明：") + k.remark.trimmed();
+    data::logOperation(c, data::logcat::kEdit, card, what, operatorName);
     tx.commit();
     return O::ok(bz);
 }
