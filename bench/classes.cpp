@@ -172,17 +172,30 @@ void benchClasses(data::TqelvoDMForm& dm, int members) {
     for (const auto& s : shown)
         if (!s.full()) open.push_back(s.id);
     if (open.empty()) throw db::DbError("classbook: no class with a free place");
+    // Members whose cards are valid then, so most bookings go through every check to the insert.
+    QStringList cards;
+    {
+        db::Query q(c, "select [会员卡号] from [会员信息] where [会员状态]='可用' and [到期日期]>:rq "
+                       "and [有效次数]>=0 order by [会员卡号]");
+        q.bind("rq", monday.addDays(7).toString("yyyy-MM-dd"));
+        while (q.next() && cards.size() < 5000) cards << q.text("会员卡号");
+    }
+    if (cards.isEmpty()) throw db::DbError("classbook: no member with a valid card");
     std::vector<double> ob, fb;
     int refused = 0;
+    QStringList why;
     for (int i = 0; i < 41; ++i) {
         const qint64 session = open[size_t(i * 7) % open.size()];
-        const QString card = cardOf((i * 7919) % members);
+        const QString card = cards[(i * 7919) % cards.size()];
         QElapsedTimer t;
         t.start();
         const auto o = classes::book(c, session, card, QStringLiteral("前台"), Clock::now(), true);
         ob.push_back(msSince(t));
         if (o) db::Query::run(c, "delete from [团课预约] where [编号]=:b", {{"b", o->id}});
-        else ++refused;
+        else {
+            ++refused;
+            if (!why.contains(o.refusal.text)) why << o.refusal.text;
+        }
         t.restart();
         db::Query::run(c, "insert into [团课预约] ([排期编号],[会员卡号],[会员姓名],[预约时间],[状态],[候补序号],[操作员]) "
                           "values(:bh,:hykh,'x',:sj,'已预约',0,'前台')",
@@ -190,7 +203,8 @@ void benchClasses(data::TqelvoDMForm& dm, int members) {
         fb.push_back(msSince(t));
         db::Query::run(c, "delete from [团课预约] where [编号]=:b", {{"b", c.lastInsertId()}});
     }
-    if (refused) std::fprintf(stderr, "classbook: %d of 41 bookings were refused (their checks ran)\n", refused);
+    if (refused)
+        std::fprintf(stderr, "classbook: %d of 41 bookings were refused (%s)\n", refused, qPrintable(why.join("; ")));
     report("classbook", ob, fb);
 }
 

@@ -32,23 +32,24 @@ const QString kSessionColumns = QStringLiteral(
     "s.[编号],s.[项目编号],s.[项目名称],s.[上课日期],s.[开始时间],s.[结束时间],s.[教室],s.[教练姓名],"
     "s.[人数上限],s.[状态],s.[备注]");
 
-ClassSession readSession(const db::Query& q) {
+// The columns in kSessionColumns' order, then the places when the statement counts them.
+ClassSession readSession(const db::Query& q, bool counted) {
     ClassSession s;
-    s.id = q.integer("编号");
-    s.itemId = q.integer("项目编号");
-    s.itemName = q.text("项目名称");
-    s.date = Clock::parseDate(q.text("上课日期"));
-    s.start = q.text("开始时间");
-    s.end = q.text("结束时间");
-    s.room = q.text("教室");
-    s.coach = q.text("教练姓名");
-    s.capacity = int(q.integer("人数上限"));
-    s.state = q.text("状态");
-    s.note = q.text("备注");
-    const int booked = q.columnIndex("已约");
-    if (booked >= 0) s.booked = q.value(booked).toInt();
-    const int waiting = q.columnIndex("候补数");
-    if (waiting >= 0) s.waiting = q.value(waiting).toInt();
+    s.id = q.value(0).toLongLong();
+    s.itemId = q.value(1).toLongLong();
+    s.itemName = q.value(2).toString();
+    s.date = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+    s.start = q.value(4).toString();
+    s.end = q.value(5).toString();
+    s.room = q.value(6).toString();
+    s.coach = q.value(7).toString();
+    s.capacity = q.value(8).toInt();
+    s.state = q.value(9).toString();
+    s.note = q.value(10).toString();
+    if (counted) {
+        s.booked = q.value(11).toInt();
+        s.waiting = q.value(12).toInt();
+    }
     return s;
 }
 
@@ -198,7 +199,7 @@ std::vector<ClassSession> sessionsBetween(db::Connection& c, const QDate& from, 
     db::Query q(c, sessionsBetweenSql());
     q.bind("rq1", Clock::dateText(from)).bind("rq2", Clock::dateText(to.addDays(1)));
     std::vector<ClassSession> out;
-    while (q.next()) out.push_back(readSession(q));
+    while (q.next()) out.push_back(readSession(q, true));
     return out;
 }
 
@@ -210,7 +211,8 @@ std::optional<ClassSession> sessionById(db::Connection& c, qint64 id) {
     db::Query q(c, QStringLiteral("select %1 from [团课排期] s where s.[编号]=:bh").arg(kSessionColumns));
     q.bind("bh", id).lockForUpdate();
     if (!q.next()) return std::nullopt;
-    ClassSession s = readSession(q);
+    ClassSession s = readSession(q, false);
+    q.reset();
     s.booked = placesTaken(c, id);
     s.waiting = db::Query::scalar(c, "select count(*) from [团课预约] where [排期编号]=:bh and [状态]=:zt",
                                   {{"bh", id}, {"zt", words::kWaiting}}).toInt();
