@@ -82,6 +82,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QThread>
 #include <QMenu>
 #include <QMenuBar>
 #include <QFileInfo>
@@ -175,8 +176,10 @@ bool Program::start() {
         notice->setAlignment(Qt::AlignCenter);
         notice->setFrameShape(QFrame::Panel);
         notice->setFixedSize(360, 60);
-        db::setReconnectNotice([notice](bool on) {
-            if (!notice) return;
+        db::setReconnectNotice([notice, main = main_.get()](bool on) {
+            // Work beside the windows (the move's copy) reconnects unseen.
+            if (!notice || QThread::currentThread() != qApp->thread()) return;
+            if (on) notice->move(main->geometry().center() - notice->rect().center());
             notice->setVisible(on);
             if (on) notice->repaint();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
