@@ -162,6 +162,31 @@ TEST_F(ServerMove, TheWindowMovesTheClubForTheSuperUserOnlyAndTheDeskGoesOnOnThe
     EXPECT_EQ(db::Query::scalar(file->mainADOC(), "select count(*) from [临时会员登记]").toLongLong(), 0);
 }
 
+// The move succeeded but this desk cannot go on with the server: it writes
+// neither to the file nor anywhere else, and the program ends asking for a restart.
+TEST_F(ServerMove, ADeskThatCannotGoOnWithTheServerStopsAskingForARestart) {
+    fillClub();
+    maintenance::TysgcForm progress;
+    access::Session super(*file, ui::showMessage);
+    super.setOperator(data::kSuperUser);
+    int resets = 0, stops = 0;
+    maintenance::TServerMoveForm w(super, progress, [&] { ++resets; }, [&] { ++stops; });
+    w.Edit3->setText(target->name());
+    source().setFaultHook([](const QString& sql) {
+        if (sql.startsWith("CREATE TEMP")) throw db::DbError("could not extend file", 0, sql, "53100");
+    });
+    w.BitBtn1Click();
+    source().setFaultHook({});
+    EXPECT_EQ(msgs->last().icon, ui::Icon::Error);
+    EXPECT_TRUE(msgs->last().text.contains(QStringLiteral("请重新启动本程序"))) << msgs->last().text.toStdString();
+    EXPECT_TRUE(msgs->last().text.contains(QStringLiteral("数据库服务器的磁盘已满")));
+    EXPECT_FALSE(msgs->last().text.contains("could not extend"));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_FALSE(file->connected());
+    EXPECT_TRUE(data::AppSettings::databaseOnServer());
+}
+
 // Backup, restore and compaction of a database on the server.
 TEST_F(ServerMove, MaintenanceOnTheServerDumpsVacuumsAndLeavesRestoreToTheAdministrator) {
     addMember(conn(), "001");
