@@ -356,6 +356,7 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
     addPackage("001", 3, 3000, {{"购买日期", "2026-10-01 18:30:00"}});   // before the period, with its time
     insertRow(conn(), "私教消费", {{"消费日期", "2026-12-19"}, {"会员卡号", "001"}, {"会员姓名", "张三"},
                                    {"消费数量", 2}, {"教练", "李教练"}, {"项目名称", "增肌"}, {"备注", "=1+1"}});
+    useProgramFont();
     TsjxmglForm items(*session);
     TsjglForm w(*session, buy.get(), lesson.get(), &items);
     QTemporaryDir dir;

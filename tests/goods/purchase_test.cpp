@@ -94,6 +94,7 @@ TEST_F(PurchaseTest, AFaultAtAnyStatementKeepsEveryTableAndTheBasket) {
 }
 
 TEST_F(PurchaseTest, TheWindowListsTrackedGoodsAndConfirmsItsBasket) {
+    useProgramFont();
     TspjhForm form(*session);
     form.prepare();
     EXPECT_EQ(form.windowTitle(), "商品进货");

@@ -55,6 +55,7 @@ protected:
 };
 
 TEST_F(GoodsQueryTest, StockWindowListsTrackedGoodsAndItsHistoryFollowsTheDates) {
+    useProgramFont();
     TkccxForm form(*session);
     form.prepare();
     ASSERT_EQ(form.ADODS_kccx.recordCount(), 2);   // S1 is not stock-tracked

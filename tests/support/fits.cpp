@@ -1,5 +1,7 @@
 #include "support/fits.h"
 
+#include "app/startup.h"
+
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
@@ -26,6 +28,8 @@ QStringList cutPageTexts(const report::PreparedPage& page) {
     }
     return cut;
 }
+
+void useProgramFont() { app::chooseProgramFont(); }
 
 QStringList cutGridCells(const QTableView& grid, int maxRows) {
     QStringList cut;

@@ -13,6 +13,9 @@ namespace velmo::test {
 
 // The one-line texts of `page` wider than their box (less its padding).
 QStringList cutPageTexts(const report::PreparedPage& page);
+// The program's own font for every widget from now on, as the program starts
+// with it: column widths are made for it.
+void useProgramFont();
 // "column: text" for every cell of the visible columns of `grid` (its first
 // `maxRows` rows) whose display text is wider than its cell shows.
 QStringList cutGridCells(const QTableView& grid, int maxRows = 200);

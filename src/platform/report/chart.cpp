@@ -46,7 +46,7 @@ ChartData chartFromRows(const db::Dataset& list, const QString& labelField, cons
 
 namespace {
 
-double shown_(const ChartData& d, qint64 v) { return d.money ? double(v) / 100.0 : double(v); }
+double plotted(const ChartData& d, qint64 v) { return d.money ? double(v) / 100.0 : double(v); }
 
 // Bars too narrow for their labels (a year by day) show every k-th label and
 // value mark, k the smallest step at which neither run into a neighbour;
@@ -90,15 +90,15 @@ void addBarTexts(QChart* chart, QAbstractBarSeries* series, QBarCategoryAxis* ax
         const double need = std::max(widest, widestMark) + 6;
         const size_t step = spacing > 0 ? std::max<size_t>(1, size_t(std::ceil(need / spacing))) : n;
         for (size_t i = 0; i < n; ++i) {
-            const bool shown = i % step == 0;
-            const double v = shown_(data, data.points[i].value);
+            const bool visible = i % step == 0;
+            const double v = plotted(data, data.points[i].value);
             const QPointF top = chart->mapToPosition(QPointF(double(i), v), series);
             QGraphicsSimpleTextItem* l = texts->labels[i];
-            l->setVisible(shown);
+            l->setVisible(visible);
             l->setPos(top.x() - l->boundingRect().width() / 2, chart->plotArea().bottom() + 3);
             if (i < texts->marks.size()) {
                 QGraphicsSimpleTextItem* m = texts->marks[i];
-                m->setVisible(shown);
+                m->setVisible(visible);
                 const QRectF b = m->boundingRect();
                 m->setPos(top.x() - b.width() / 2, v >= 0 ? top.y() - b.height() - 2 : top.y() + 2);
             }
@@ -168,7 +168,7 @@ QChart* makeChart(const ChartData& data) {
                 label += QStringLiteral(" %1（%2%）")
                              .arg(data.valueText(p.value))
                              .arg(QString::number(100.0 * double(p.value) / double(total), 'f', 1));
-            QPieSlice* s = series->append(label, shown_(data, p.value));
+            QPieSlice* s = series->append(label, plotted(data, p.value));
             s->setLabelVisible(data.valueMarks);
         }
         chart->addSeries(series);
@@ -181,7 +181,7 @@ QChart* makeChart(const ChartData& data) {
     QStringList categories;
     double lo = 0, hi = 0;
     for (const ChartPoint& p : data.points) {
-        const double v = shown_(data, p.value);
+        const double v = plotted(data, p.value);
         categories << p.label;
         lo = std::min(lo, v);
         hi = std::max(hi, v);
@@ -199,13 +199,13 @@ QChart* makeChart(const ChartData& data) {
             set->setColor(palette[k]);
             set->setBorderColor(palette[k].darker(130));
             for (size_t i = 0; i < data.points.size(); ++i)
-                *set << (int(i % size_t(n)) == k ? shown_(data, data.points[i].value) : 0.0);
+                *set << (int(i % size_t(n)) == k ? plotted(data, data.points[i].value) : 0.0);
             stacked->append(set);
         }
         series = stacked;
     } else {
         auto* set = new QBarSet(data.seriesName);
-        for (const ChartPoint& p : data.points) *set << shown_(data, p.value);
+        for (const ChartPoint& p : data.points) *set << plotted(data, p.value);
         auto* plain = new QBarSeries(chart);
         plain->append(set);
         series = plain;
