@@ -60,9 +60,15 @@ void benchPdfExport(const QString& scratchDir, int pages) {
     }
     std::sort(runs.begin(), runs.end());
     const double median = runs[runs.size() / 2];
-    std::printf("BENCH pdfexport pages=%d pages_per_s=%.0f median_ms=%.0f layout_ms=%.0f file_mb=%.1f\n",
-                int(laid.size()), laid.size() / (median / 1000.0), median, layoutMs,
-                QFile(path).size() / 1048576.0);
+    const double mb = QFile(path).size() / 1048576.0;
+    // The same file from one writer, for the gain of writing in parts.
+    t.restart();
+    report::exportPdf(laid, path, doc.name(), nullptr, {}, 1);
+    const double oneMs = msSince(t);
+    std::printf("BENCH pdfexport pages=%d pages_per_s=%.0f median_ms=%.0f layout_ms=%.0f file_mb=%.1f "
+                "one_writer_pages_per_s=%.0f\n",
+                int(laid.size()), laid.size() / (median / 1000.0), median, layoutMs, mb,
+                laid.size() / (oneMs / 1000.0));
     std::fflush(stdout);
     QFile::remove(path);
 }

@@ -3,7 +3,10 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QDir>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,6 +74,64 @@ TEST(ReportRender, PdfHasEveryPageOnItsOwnPaper) {
             EXPECT_NEAR(s.height(), mmToPt(c.mm.height()), 1.0);
         }
     }
+}
+
+// What a PDF tool reads from a file: its pages' text (pdftotext) and whether
+// it complained.
+struct PdfRead {
+    QString text, complaints;
+    int pages = 0;
+};
+PdfRead readPdf(const QString& path) {
+    PdfRead r;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished();
+    r.complaints = QString::fromUtf8(info.readAllStandardError());
+    r.pages = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(info.readAllStandardOutput())).captured(1).toInt();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    text.waitForFinished();
+    r.text = QString::fromUtf8(text.readAllStandardOutput());
+    r.complaints += QString::fromUtf8(text.readAllStandardError());
+    return r;
+}
+
+// A long report written in parts side by side is one file like the one a
+// single writer makes: every page in order on its own paper, every text
+// readable; stopped, it leaves nothing.
+TEST(ReportRender, PdfWrittenInPartsIsOneFileWithEveryPageInOrder) {
+    QTemporaryDir dir;
+    PreparedPages pages = listReport(300).layout();
+    ReportDocument receipt(PageSetup::custom(58, 80, QMarginsF(5, 5, 8, 5)));
+    receipt.titleBand().setHeight(8).text(QStringLiteral("会员交费单据"), {0, 0, 45, 8});
+    pages.insert(pages.begin() + 3, receipt.layout().front());
+    const QString one = dir.filePath("one.pdf"), parts = dir.filePath("parts.pdf");
+    ASSERT_TRUE(exportPdf(pages, one, QStringLiteral("测试"), nullptr, {}, 1));
+    int told = 0;
+    ASSERT_TRUE(exportPdf(pages, parts, QStringLiteral("测试"), nullptr, [&](int done, int total) {
+        EXPECT_EQ(total, int(pages.size()));
+        told = std::max(told, done);
+        return true;
+    }, 3));
+    EXPECT_EQ(told, int(pages.size()));
+    const PdfRead a = readPdf(one), b = readPdf(parts);
+    EXPECT_EQ(b.pages, int(pages.size()));
+    EXPECT_TRUE(b.complaints.isEmpty()) << b.complaints.toStdString();
+    EXPECT_EQ(b.text, a.text);
+    EXPECT_TRUE(b.text.contains(QStringLiteral("会员300"))) << b.text.left(200).toStdString();
+    const auto sizes = pdfPageSizes(parts);
+    ASSERT_EQ(sizes.size(), pages.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_NEAR(sizes[i].width(), mmToPt(pages[i].size().width()), 1.0) << i;
+        EXPECT_NEAR(sizes[i].height(), mmToPt(pages[i].size().height()), 1.0) << i;
+    }
+
+    QString error = QStringLiteral("x");
+    const QString stopped = dir.filePath("stopped.pdf");
+    EXPECT_FALSE(exportPdf(pages, stopped, {}, &error, [](int, int) { return false; }, 3));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"one.pdf", "parts.pdf"}));
 }
 
 TEST(ReportRender, PdfToAnUnwritablePlaceFailsWithAReason) {

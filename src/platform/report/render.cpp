@@ -1,15 +1,21 @@
 #include "platform/report/render.h"
 
+#include "platform/report/pdfjoin.h"
+
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QBuffer>
 #include <QSaveFile>
+#include <QThread>
 #include <QHash>
 #include <QTextLayout>
 #include <QTextOption>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <algorithm>
 #include <cmath>
 
@@ -244,52 +250,101 @@ bool printPages(QPrinter& printer, const PreparedPages& pages, int fromPage, int
     return p.end();
 }
 
+namespace {
+// Writes pages [first, last) as one PDF into `device`, counting each page in
+// `done`; stops early once `stop` is set (or `step` says so). False when the
+// writer cannot paint.
+bool writePdf(QIODevice& device, const PreparedPages& pages, size_t first, size_t last, const QString& title,
+              std::atomic<int>& done, const std::atomic<bool>& stop, const std::function<bool()>& step = {}) {
+    QPdfWriter writer(&device);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Velmo"));
+    writer.setResolution(600);
+    writer.setPageLayout(pageLayoutFor(pages[first].size()));
+    QPainter p;
+    if (!p.begin(&writer)) return false;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double pxPerMm = writer.resolution() / 25.4;
+    for (size_t i = first; i < last && !stop; ++i) {
+        if (i > first) {
+            if (pages[i].size() != pages[i - 1].size()) writer.setPageLayout(pageLayoutFor(pages[i].size()));
+            writer.newPage();
+        }
+        paintPage(p, pages[i], pxPerMm);
+        ++done;
+        if (step && !step()) break;
+    }
+    return p.end();
+}
+} // namespace
+
 bool exportPdf(const PreparedPages& pages, const QString& path, const QString& title,
-               QString* error, const ExportProgress& progress) {
+               QString* error, const ExportProgress& progress, int workers) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
     if (pages.empty()) return fail(QStringLiteral("没有可导出的页面"));
+    const int total = int(pages.size());
+    if (workers <= 0)
+        workers = std::clamp(std::min(QThread::idealThreadCount(), total / kPagesPerPdfWorker), 1, kMaxPdfWorkers);
+    workers = std::clamp(workers, 1, total);
 
     // Written beside the target and put in its place only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return fail(QStringLiteral("无法写入文件：") + path);
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
     bool stopped = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Velmo"));
-        writer.setResolution(600);
-        writer.setPageLayout(pageLayoutFor(pages.front().size()));
-        QPainter p;
-        if (!p.begin(&writer)) {
-            file.cancelWriting();
-            return fail(QStringLiteral("无法生成PDF文件：") + path);
+    bool written = false;
+    if (workers > 1) {
+        // A long report: runs of pages written side by side, then joined.
+        std::vector<QByteArray> parts(static_cast<size_t>(workers));
+        std::vector<char> ok(static_cast<size_t>(workers), 0);
+        std::atomic<int> running{workers};
+        std::vector<std::thread> threads;
+        for (int k = 0; k < workers; ++k) {
+            const size_t first = size_t(total) * size_t(k) / size_t(workers);
+            const size_t last = size_t(total) * size_t(k + 1) / size_t(workers);
+            threads.emplace_back([&, k, first, last] {
+                QBuffer buffer(&parts[size_t(k)]);
+                buffer.open(QIODevice::WriteOnly);
+                ok[size_t(k)] = writePdf(buffer, pages, first, last, title, done, stop);
+                --running;
+            });
         }
-        p.setRenderHint(QPainter::Antialiasing, true);
-        const double pxPerMm = writer.resolution() / 25.4;
-        const int total = int(pages.size());
-        for (int i = 0; i < total; ++i) {
-            if (i > 0) {
-                if (pages[size_t(i)].size() != pages[size_t(i - 1)].size())
-                    writer.setPageLayout(pageLayoutFor(pages[size_t(i)].size()));
-                writer.newPage();
-            }
-            paintPage(p, pages[size_t(i)], pxPerMm);
-            if (progress && !progress(i + 1, total)) {
-                stopped = true;
-                break;
-            }
+        while (running > 0) {
+            if (progress && !stop && !progress(done, total)) stop = true;
+            QThread::msleep(kPdfProgressPollMs);
         }
-        if (!p.end() && !stopped) {
-            file.cancelWriting();
-            return fail(QStringLiteral("无法生成PDF文件：") + path);
+        for (std::thread& t : threads) t.join();
+        stopped = stop;
+        if (!stopped && std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; })) {
+            const QByteArray joined = joinPdfParts(parts);
+            written = !joined.isEmpty() && file.write(joined) == joined.size();
         }
+        if (!stopped && progress) progress(total, total);
+    }
+    if (!written && !stopped) {
+        // One writer, straight into the file (also when joining the parts failed).
+        if (file.pos() > 0) {
+            file.seek(0);
+            file.resize(0);
+        }
+        done = 0;
+        written = writePdf(file, pages, 0, size_t(total), title, done, stop, [&] {
+            if (progress && !progress(done, total)) stop = true;
+            return !stop;
+        });
+        stopped = stop;
     }
     if (stopped) {
         file.cancelWriting();
         return fail(QString());
+    }
+    if (!written) {
+        file.cancelWriting();
+        return fail(QStringLiteral("无法生成PDF文件：") + path);
     }
     if (!file.commit()) return fail(QStringLiteral("无法写入文件：") + path);
     return true;

@@ -34,15 +34,23 @@ QPageLayout pageLayoutFor(const QSizeF& sizeMm);
 // printer cannot be opened or the range holds no page.
 bool printPages(QPrinter& printer, const PreparedPages& pages, int fromPage = 0, int toPage = 0);
 
-// Told after each page written (pages done, pages in all); false stops the
-// export.
+// Told as pages are written (pages done, pages in all), on the calling
+// thread; false stops the export.
 using ExportProgress = std::function<bool(int done, int total)>;
+
+// A long export writes runs of this many pages or more side by side, on up
+// to kMaxPdfWorkers threads, and joins them; progress is told every
+// kPdfProgressPollMs meanwhile.
+inline constexpr int kPagesPerPdfWorker = 250;
+inline constexpr int kMaxPdfWorkers = 4;
+inline constexpr int kPdfProgressPollMs = 20;
 
 // Writes every page into a PDF file at `path`, each page on paper of its own
 // size. The file is written whole or not at all: an existing file of that
 // name stays as it was when the export fails or is stopped. False (with the
-// reason in `error`, empty when `progress` stopped it) otherwise.
+// reason in `error`, empty when `progress` stopped it) otherwise. `workers`:
+// how many threads write (0: chosen by the length).
 bool exportPdf(const PreparedPages& pages, const QString& path, const QString& title = {},
-               QString* error = nullptr, const ExportProgress& progress = {});
+               QString* error = nullptr, const ExportProgress& progress = {}, int workers = 0);
 
 } // namespace velmo::report
