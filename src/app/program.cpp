@@ -168,7 +168,7 @@ bool Program::start() {
     }
 
     // A desk on the server says so while it connects again after a break
-    // (a few seconds at most); painted at once, no input let through meanwhile.
+    // (a few seconds at most).
     if (dm_->onServer()) {
         QPointer<QLabel> notice = new QLabel(db::lost_text::kReconnecting, main_.get(),
                                              Qt::Dialog | Qt::FramelessWindowHint);
@@ -180,9 +180,10 @@ bool Program::start() {
             // Work beside the windows (the move's copy) reconnects unseen.
             if (!notice || QThread::currentThread() != qApp->thread()) return;
             if (on) notice->move(main->geometry().center() - notice->rect().center());
+            // Painted at once, without running other events: a timer's work
+            // must not reach the database while it reconnects.
             notice->setVisible(on);
             if (on) notice->repaint();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     }
 

@@ -124,11 +124,11 @@ ServerState::~ServerState() {
 }
 
 namespace {
-// Marks a statement run again after a break, so it is run again only once.
-struct Rerun {
+// Holds a flag up for a scope: a statement run again after a break (only once), a reconnect under way.
+struct Raised {
     bool& flag;
-    explicit Rerun(bool& f) : flag(f) { flag = true; }
-    ~Rerun() { flag = false; }
+    explicit Raised(bool& f) : flag(f) { flag = true; }
+    ~Raised() { flag = false; }
 };
 
 // Numbers unique in the process: a plan kept by a statement object across a
@@ -288,6 +288,9 @@ void ServerState::ready() {
 }
 
 void ServerState::reconnect() {
+    // Whatever the notice lets run meanwhile finds no connection yet.
+    if (reconnecting) throw DbError(lost_text::kReconnecting, CONNECTION_BAD, QString(), QStringLiteral("08006"));
+    Raised busy(reconnecting);
     dropAhead();
     pipeline = false;
     spoiled = false;
@@ -369,7 +372,7 @@ void ServerState::exec(const QString& sql) {
     Result r(PQexec(pg, st.text.constData()));
     if (!ok(r.r)) {
         if (runAgainAfterBreak(sent)) {
-            Rerun once(rerunning);
+            Raised once(rerunning);
             return exec(sql);
         }
         throw failure(r.r, sql, sent);
@@ -767,7 +770,7 @@ pg_result* ServerState::execute(ServerPlan& p, const QVector<QVariant>& values, 
                             w.formats.data(), 0));
     if (!ok(r.r)) {
         if (runAgainAfterBreak(sent)) {
-            Rerun once(rerunning);
+            Raised once(rerunning);
             return execute(p, values, sqlForErrors);
         }
         throw failure(r.r, sqlForErrors, sent);

@@ -60,6 +60,7 @@ struct ServerState {
     bool txLost = false;
     bool txBefore = false;  // in a transaction when the statement now running was sent
     bool rerunning = false; // a read run again on a new connection after a break
+    bool reconnecting = false;
     // After a new connection replaced a lost one, before the statement that
     // needed it runs: what each connection has of its own (work tables) is made again.
     std::function<void()> afterReconnect;
