@@ -1,5 +1,7 @@
 #include "coaching/coachingitems.h"
 
+#include "data/auditlog.h"
+
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -35,6 +37,8 @@ ItemOutcome<CoachingItem> addItem(db::Connection& c, const QString& number, cons
     if (itemByNumber(c, item.number)) return R::refused(kDuplicate, Icon::Error, ItemField::Number);
     db::Query::run(c, "insert into [私教项目] ([项目编号],[项目名称],[项目单价]) values(:xmbh,:xmmc,:xmdj)",
                    {{"xmbh", item.number}, {"xmmc", item.name}, {"xmdj", QVariant::fromValue(item.price)}});
+    data::logOperation(c, data::logcat::kSettings, item.number,
+                       QStringLiteral("增加私教项目：%1，项目单价 %2").arg(item.name, item.price.toString()));
     t.commit();
     return R::ok(item);
 }
@@ -42,15 +46,27 @@ ItemOutcome<CoachingItem> addItem(db::Connection& c, const QString& number, cons
 ItemOutcome<CoachingItem> editItem(db::Connection& c, const QString& number, const QString& name, Money price) {
     const CoachingItem item{number.trimmed(), name.trimmed(), price};
     if (auto r = refuseFields(item)) return *r;
+    db::Transaction t(c);
+    const QString table = QStringLiteral("私教项目"), key = QStringLiteral("项目编号");
+    const QVariantMap before = data::rowSnapshot(c, table, key, item.number);
     const int changed = db::Query::run(c, "update [私教项目] set [项目名称]=:xmmc,[项目单价]=:xmdj where [项目编号]=:xmbh",
                                        {{"xmbh", item.number}, {"xmmc", item.name},
                                         {"xmdj", QVariant::fromValue(item.price)}});
     if (changed == 0) return R::refused(kGone, Icon::Warning);
+    data::logRowChange(c, data::logcat::kSettings, item.number, QStringLiteral("修改私教项目"), before,
+                       data::rowSnapshot(c, table, key, item.number));
+    t.commit();
     return R::ok(item);
 }
 
 bool deleteItem(db::Connection& c, const QString& number) {
-    return db::Query::run(c, "delete from [私教项目] where [项目编号]=:xmbh", {{"xmbh", number}}) > 0;
+    db::Transaction t(c);
+    const auto item = itemByNumber(c, number);
+    if (!item || db::Query::run(c, "delete from [私教项目] where [项目编号]=:xmbh", {{"xmbh", number}}) == 0) return false;
+    data::logOperation(c, data::logcat::kSettings, number,
+                       QStringLiteral("删除私教项目：%1，项目单价 %2").arg(item->name, item->price.toString()));
+    t.commit();
+    return true;
 }
 
 std::optional<Money> priceOfItem(db::Connection& c, const QString& name) {

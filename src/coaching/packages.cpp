@@ -1,5 +1,7 @@
 #include "coaching/packages.h"
 
+#include "data/auditlog.h"
+
 #include "data/member.h"
 #include "platform/checked.h"
 #include "platform/clock.h"
@@ -70,6 +72,11 @@ Outcome<Package, PurchaseField> buyPackage(db::Connection& c, const PurchaseRequ
                     {"fkfs", p.method}});
     p.id = c.lastInsertId();
     data::noteMemberChanged(c, p.card);
+    data::logOperation(c, data::logcat::kCoaching, p.card,
+                       QStringLiteral("购买私教（编号 %1）：%2，教练 %3，%4 节 × %5，总金额 %6，实收 %7（%8），状态 %9")
+                           .arg(p.id).arg(p.item, p.coach).arg(p.quantity)
+                           .arg(p.price.toString(), p.total.toString(), p.received.toString(), p.method, p.state),
+                       r.operatorName);
     t.commit();
     return R::ok(p);
 }
@@ -128,25 +135,38 @@ Outcome<Lesson, LessonField> takeLesson(db::Connection& c, const LessonRequest& 
     db::Query::run(c, "update [购买私教] set [剩余数量]=:sysl where [编号]=:bh",
                    {{"sysl", l.remainingAfter}, {"bh", l.packageId}});
     data::noteMemberChanged(c, l.card);
+    data::logOperation(c, data::logcat::kCoaching, l.card,
+                       QStringLiteral("私教上课 %1 节：%2，教练 %3，总金额 %4；私教编号 %5 剩余数量：%6 → %7")
+                           .arg(l.quantity).arg(l.item, l.coach, l.total.toString()).arg(l.packageId).arg(left)
+                           .arg(l.remainingAfter),
+                       r.operatorName);
     t.commit();
     return R::ok(l);
 }
 
 Outcome<Done> setMemberCoach(db::Connection& c, const QString& card, const QString& coach) {
     db::Transaction t(c);
+    const QVariantMap before = data::memberSnapshot(c, card);
     if (data::updateMember(c, card, {{"健身教练", coach}}) == 0) return Outcome<Done>::gone(kUnknownCard);
+    data::logMemberChange(c, data::logcat::kEdit, card, QStringLiteral("指定健身教练"), before);
     t.commit();
     return Outcome<Done>::ok({});
 }
 
 bool deletePackage(db::Connection& c, qint64 id) {
     db::Transaction t(c);
-    db::Query q(c, "select [会员卡号] from [购买私教] where [编号]=:bh");
+    db::Query q(c, "select [会员卡号],[项目名称],[教练姓名],[数量],[剩余数量],[总金额],[实收金额] from [购买私教] "
+                   "where [编号]=:bh");
     q.bind("bh", id);
     if (!q.next()) return false;
     const QString card = q.text("会员卡号");
+    const QString what = QStringLiteral("删除购买私教记录（编号 %1）：%2，教练 %3，数量 %4，剩余数量 %5，总金额 %6，实收 %7")
+                             .arg(id).arg(q.text("项目名称"), q.text("教练姓名")).arg(q.integer("数量"))
+                             .arg(q.integer("剩余数量")).arg(q.money("总金额").toString(), q.money("实收金额").toString());
+    q.reset();
     db::Query::run(c, "delete from [购买私教] where [编号]=:bh", {{"bh", id}});
     data::noteMemberChanged(c, card);
+    data::logOperation(c, data::logcat::kDelete, card, what);
     t.commit();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "goods/catalogue.h"
 
+#include "data/auditlog.h"
+
 #include "goods/stock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -16,16 +18,28 @@ std::vector<Category> categories(db::Connection& c) {
 }
 
 qint64 addCategory(db::Connection& c, const QString& name, qint64 parent) {
+    db::Transaction t(c);
     db::Query q(c, "insert into [商品类别] ([类别名称],[父结点]) values(:lbmc,:fjd)");
     q.bind("lbmc", name).bind("fjd", parent);
     q.exec();
-    return c.lastInsertId();
+    const qint64 id = c.lastInsertId();
+    data::logOperation(c, data::logcat::kSettings, name,
+                       QStringLiteral("增加商品类别 %1（编号 %2，上级 %3）").arg(name).arg(id).arg(parent));
+    t.commit();
+    return id;
 }
 
 int renameCategory(db::Connection& c, qint64 id, const QString& name) {
+    db::Transaction t(c);
+    const QString old = db::Query::scalar(c, "select [类别名称] from [商品类别] where [编号]=:bh", {{"bh", id}}).toString();
     db::Query q(c, "update [商品类别] set [类别名称]=:lbmc where [编号]=:bh");
     q.bind("lbmc", name).bind("bh", id);
-    return q.exec();
+    const int n = q.exec();
+    if (n > 0)
+        data::logOperation(c, data::logcat::kSettings, name,
+                           QStringLiteral("修改商品类别（编号 %1）；类别名称：%2 → %3").arg(id).arg(old, name));
+    t.commit();
+    return n;
 }
 
 Outcome<Done> deleteCategory(db::Connection& c, qint64 id) {
@@ -34,7 +48,9 @@ Outcome<Done> deleteCategory(db::Connection& c, qint64 id) {
         return Outcome<Done>::refused(kHasSubCategories, Icon::Error);
     if (db::Query::scalar(c, "select count(*) from [商品信息] where [父结点]=:fjd", {{"fjd", id}}).toLongLong() > 0)
         return Outcome<Done>::refused(kHasProducts, Icon::Error);
-    db::Query::run(c, "delete from [商品类别] where [编号]=:bh", {{"bh", id}});
+    const QString name = db::Query::scalar(c, "select [类别名称] from [商品类别] where [编号]=:bh", {{"bh", id}}).toString();
+    if (db::Query::run(c, "delete from [商品类别] where [编号]=:bh", {{"bh", id}}) > 0)
+        data::logOperation(c, data::logcat::kSettings, name, QStringLiteral("删除商品类别 %1（编号 %2）").arg(name).arg(id));
     t.commit();
     return Outcome<Done>::ok({});
 }
@@ -101,6 +117,8 @@ ProductOutcome saveProduct(db::Connection& c, const ProductInput& in, const QStr
     if (in.adding && stored) return ProductOutcome::refused(kCodeTaken, Icon::Error, F::Code);
     if (!in.adding && !stored) return ProductOutcome::refused(kProductGone, Icon::Warning);
     if (!in.adding && isSystemProduct(stored->name)) return ProductOutcome::refused(kSystemNoEdit, Icon::Warning);
+    const QString table = QStringLiteral("商品信息"), key = QStringLiteral("商品编号");
+    const QVariantMap before = in.adding ? QVariantMap() : data::rowSnapshot(c, table, key, code);
 
     Product p;
     p.code = code;
@@ -157,15 +175,22 @@ ProductOutcome saveProduct(db::Connection& c, const ProductInput& in, const QStr
         p.stock = stored->stock;
         p.sold = stored->sold;
     }
+    data::logRowChange(c, data::logcat::kSettings, p.code,
+                       (in.adding ? QStringLiteral("增加商品 ") : QStringLiteral("修改商品 ")) + p.name, before,
+                       data::rowSnapshot(c, table, key, p.code));
     t.commit();
     return ProductOutcome::ok(p);
 }
 
 Outcome<Done> deleteProduct(db::Connection& c, const QString& code) {
+    db::Transaction t(c);
     const auto p = findProduct(c, code);
     if (!p) return Outcome<Done>::refused(kProductGone, Icon::Warning);
     if (isSystemProduct(p->name)) return Outcome<Done>::refused(kSystemNoDelete, Icon::Warning);
     db::Query::run(c, "delete from [商品信息] where [商品编号]=:spbh", {{"spbh", code}});
+    data::logOperation(c, data::logcat::kDelete, code,
+                       QStringLiteral("删除商品 %1（库存 %2，预售单价 %3）").arg(p->name, p->stock.toString(), p->salePrice.toString()));
+    t.commit();
     return Outcome<Done>::ok({});
 }
 

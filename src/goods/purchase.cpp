@@ -1,5 +1,7 @@
 #include "goods/purchase.h"
 
+#include "data/auditlog.h"
+
 #include "goods/stock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -109,6 +111,18 @@ int StockBasket::confirm(StockKind k, const QString& operatorName, const QDate& 
         m.operatorName = operatorName;
         recordMovement(c_, m);
     }
+    QStringList items;
+    Money total;
+    for (const StockLine& l : all) {
+        items << QStringLiteral("%1(%2) %3×%4 = %5").arg(l.name, l.code, l.quantity.toString(), l.price.toString(),
+                                                        l.amount.toString());
+        total = total + l.amount;
+    }
+    if (!all.empty())
+        data::logOperation(c_, data::logcat::kStock, all.front().code,
+                           QStringLiteral("%1 %2 元：%3").arg(ret ? QStringLiteral("采购退货") : QStringLiteral("采购进货"),
+                                                            total.toString(), items.join(QStringLiteral("，"))),
+                           operatorName);
     clear();
     t.commit();
     return int(all.size());

@@ -1,5 +1,7 @@
 #include "leave/leave.h"
 
+#include "data/auditlog.h"
+
 #include "data/member.h"
 #include "platform/checked.h"
 #include "platform/clock.h"
@@ -104,6 +106,11 @@ LeaveOutcome<LeaveDone> registerLeave(db::Connection& c, const QString& operator
     out.id = c.lastInsertId();
     if (m->hasExpiry()) data::updateMember(c, m->card, {{"到期日期", out.expires}});
     data::noteMemberChanged(c, m->card);
+    QString what = QStringLiteral("会员请假（编号 %1）：%2 至 %3，%4 天").arg(out.id).arg(Clock::dateText(r.from),
+                                                                             Clock::dateText(r.until)).arg(days);
+    const QString moved = data::changesText({{QStringLiteral("到期日期"), m->expires, out.expires}});
+    if (!moved.isEmpty()) what += QStringLiteral("；") + moved;
+    data::logOperation(c, data::logcat::kLeave, m->card, what, operatorName);
     t.commit();
     return R::ok(out);
 }
@@ -114,9 +121,14 @@ LeaveOutcome<LeaveChange> deleteLeave(db::Connection& c, qint64 leaveId) {
     const auto row = leaveById(c, leaveId);
     if (!row) return R::refused(QString());
     if (!row->plannedOn(Clock::today())) return R::refused(kStarted);
+    const QVariantMap before = data::memberSnapshot(c, row->card);
     const LeaveChange out = giveBackDays(c, *row, leaveLength(row->from, row->until));
     db::Query::run(c, "delete from [会员请假] where [编号]=:bh", {{"bh", leaveId}});
     data::noteMemberChanged(c, row->card);
+    data::logMemberChange(c, data::logcat::kDelete, row->card,
+                          QStringLiteral("删除请假记录（编号 %1）：%2 至 %3，%4 天").arg(leaveId)
+                              .arg(Clock::dateText(row->from), Clock::dateText(row->until)).arg(row->days),
+                          before);
     t.commit();
     return R::ok(out);
 }
@@ -132,11 +144,16 @@ LeaveOutcome<LeaveChange> endLeave(db::Connection& c, qint64 leaveId, const QDat
     if (!returnDate.isValid() || returnDate < row->from)
         return R::refused(kReturnBeforeStart, Icon::Warning, LeaveField::Return);
     if (returnDate > row->until) return R::refused(kReturnAfterEnd, Icon::Warning, LeaveField::Return);
+    const QVariantMap before = data::memberSnapshot(c, row->card);
     db::Query::run(c, "update [会员请假] set [结束日期]=:jsrq,[请假天数]=:qjts where [编号]=:bh",
                    {{"jsrq", Clock::dateText(returnDate)}, {"qjts", leaveLength(row->from, returnDate)},
                     {"bh", leaveId}});
     const LeaveChange out = giveBackDays(c, *row, leaveLength(returnDate, row->until));
     data::noteMemberChanged(c, row->card);
+    data::logMemberChange(c, data::logcat::kLeave, row->card,
+                          QStringLiteral("会员销假（请假编号 %1）；结束日期：%2 → %3").arg(leaveId)
+                              .arg(Clock::dateText(row->until), Clock::dateText(returnDate)),
+                          before);
     t.commit();
     return R::ok(out);
 }

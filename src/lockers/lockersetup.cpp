@@ -1,5 +1,7 @@
 #include "lockers/lockersetup.h"
 
+#include "data/auditlog.h"
+
 #include "data/words.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
@@ -103,6 +105,9 @@ SetupOutcome<int> addSeries(db::Connection& c, qint64 first, qint64 last, const 
         ins.exec();
         ins.reset();
     }
+    data::logOperation(c, data::logcat::kSettings, numbers.front(),
+                       QStringLiteral("增加衣柜 %1 个：%2 至 %3，押金 %4")
+                           .arg(numbers.size()).arg(numbers.front(), numbers.back(), deposit.toString()));
     t.commit();
     return R::ok(int(numbers.size()));
 }
@@ -117,11 +122,15 @@ SetupOutcome<Done> editLocker(db::Connection& c, qint64 id, const QString& numbe
     if (!l) return R::refused(kLockerGone);
     if (l->rented()) return R::refused(kRentedNoEdit);
     if (numberTaken(c, n, id)) return R::refused(numberExists(n), Icon::Warning, SetupField::Number);
+    const QString table = QStringLiteral("衣柜设置"), key = QStringLiteral("编号");
+    const QVariantMap before = data::rowSnapshot(c, table, key, id);
     db::Query::run(c,
                    "update [衣柜设置] set [衣柜编号]=:ygbh,[衣柜名称]=:ygmc,[押金]=:yj,[状态]=:zt,[备注]=:bz "
                    "where [编号]=:bh",
                    {{"ygbh", n}, {"ygmc", name.trimmed()}, {"yj", QVariant::fromValue(deposit)},
                     {"zt", state.trimmed()}, {"bz", remark.trimmed()}, {"bh", id}});
+    data::logRowChange(c, data::logcat::kSettings, n, QStringLiteral("修改衣柜设置"), before,
+                       data::rowSnapshot(c, table, key, id));
     t.commit();
     return R::ok({});
 }
@@ -133,6 +142,8 @@ SetupOutcome<Done> deleteLocker(db::Connection& c, qint64 id) {
     if (!l) return R::refused(QString());
     if (l->rented()) return R::refused(kRentedNoDelete);
     db::Query::run(c, "delete from [衣柜设置] where [编号]=:bh", {{"bh", id}});
+    data::logOperation(c, data::logcat::kSettings, l->number,
+                       QStringLiteral("删除衣柜 %1（%2，押金 %3，状态 %4）").arg(l->number, l->name, l->deposit.toString(), l->state));
     t.commit();
     return R::ok({});
 }

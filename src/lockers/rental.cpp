@@ -1,5 +1,7 @@
 #include "lockers/rental.h"
 
+#include "data/auditlog.h"
+
 #include "data/history.h"
 #include "data/member.h"
 #include "data/words.h"
@@ -47,6 +49,9 @@ bool forgetStaleLocker(db::Connection& c, const QString& card, const QString& nu
     if (number.isEmpty() || rentsIt(lockerByNumber(c, number), card)) return false;
     const bool cleared = db::Query::run(c, "update [会员信息] set [衣柜编号]='' where [会员卡号]=:hykh and [衣柜编号]=:ygbh",
                                         {{"hykh", card}, {"ygbh", number}}) > 0;
+    if (cleared)
+        data::logOperation(c, data::logcat::kLocker, card,
+                           QStringLiteral("会员不再租用的衣柜编号被清除：衣柜编号：%1 → 空").arg(number));
     t.commit();
     return cleared;
 }
@@ -98,6 +103,12 @@ Outcome<Rental, RentField> rentLocker(db::Connection& c, const RentRequest& r) {
     rental.typeOnLocker = r.keepType;
     out.rentalId = data::rentLockerRows(c, rental);
     data::updateMember(c, out.card, {{"衣柜编号", out.locker}});
+    data::logOperation(c, data::logcat::kLocker, out.card,
+                       QStringLiteral("%1衣柜 %2：%3 至 %4，租金 %5，押金 %6；衣柜编号：%7 → %2")
+                           .arg(out.temporary ? QStringLiteral("临时出租") : QStringLiteral("出租"), out.locker,
+                                Clock::dateText(out.from), Clock::dateText(out.until), out.rent.toString(),
+                                out.deposit.toString(), data::logValue(member->locker)),
+                       r.operatorName);
     t.commit();
     return R::ok(out);
 }
@@ -183,6 +194,10 @@ Outcome<Renewal, RentField> renewLocker(db::Connection& c, const RenewRequest& r
                    {{"dqrq", Clock::dateText(r.until)}, {"lscz", false}, {"czbh", out.rentalId},
                     {"bh", locker->id}});
     data::noteMemberChanged(c, locker->card);
+    data::logOperation(c, data::logcat::kLocker, locker->card,
+                       QStringLiteral("衣柜 %1 续租，租金 %2；截止日期：%3 → %4")
+                           .arg(out.locker, r.amount.toString(), data::logValue(out.previousEnd), Clock::dateText(r.until)),
+                       r.operatorName);
     t.commit();
     return R::ok(out);
 }
@@ -212,6 +227,11 @@ Outcome<ReturnDone, RentField> returnLocker(db::Connection& c, const QString& nu
         out.ledgerRow = true;
         data::noteMemberChanged(c, locker->card);
     }
+    data::logOperation(c, data::logcat::kLocker, locker->hasRenter() ? locker->card : locker->number,
+                       QStringLiteral("退还衣柜 %1（租用人 %2），退押金 %3；状态：%4 → %5")
+                           .arg(out.locker, data::logValue(out.renter), out.deposit.toString(), locker->state,
+                                data::words::kLockerFree),
+                       operatorName);
     t.commit();
     return R::ok(out);
 }

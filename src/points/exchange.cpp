@@ -1,5 +1,7 @@
 #include "points/exchange.h"
 
+#include "data/auditlog.h"
+
 #include "data/member.h"
 #include "data/settingrows.h"
 #include "goods/catalogue.h"
@@ -193,6 +195,13 @@ Outcome<ExchangeResult> commitExchange(db::Connection& c, const QString& card, c
     if (expiry != m->expires) cols.emplace_back(QStringLiteral("到期日期"), expiry);
     data::updateMember(c, m->card, cols);
     clearBasket(c);
+    QStringList items;
+    for (const BasketLine& l : lines) items << QStringLiteral("%1(%2) × %3，%4 积分").arg(l.name, l.code).arg(l.quantity).arg(l.points);
+    data::logOperation(c, data::logcat::kPoints, m->card,
+                       QStringLiteral("积分兑换 %1 积分：%2；").arg(total).arg(items.join(QStringLiteral("，"))) +
+                           data::changesText({{QStringLiteral("会员积分"), before, before - total},
+                                              {QStringLiteral("到期日期"), m->expires, expiry}}),
+                       operatorName);
     t.commit();
     return O::ok(ExchangeResult{m->card, before - total, expiry, static_cast<int>(lines.size())});
 }
@@ -239,6 +248,12 @@ Outcome<ExchangeResult> deleteExchange(db::Connection& c, qint64 id, const QStri
     if (expiry != m->expires) cols.emplace_back(QStringLiteral("到期日期"), expiry);
     data::updateMember(c, m->card, cols);
     db::Query::run(c, "delete from [兑换商品] where [编号]=:bh", {{"bh", id}});
+    data::logOperation(c, data::logcat::kDelete, m->card,
+                       QStringLiteral("删除积分兑换记录（编号 %1）：%2(%3) × %4，%5 积分；").arg(id).arg(name, code)
+                               .arg(quantity).arg(points) +
+                           data::changesText({{QStringLiteral("会员积分"), m->points, *after},
+                                              {QStringLiteral("到期日期"), m->expires, expiry}}),
+                       operatorName);
     t.commit();
     return O::ok(ExchangeResult{m->card, *after, expiry, 1});
 }

@@ -4,7 +4,15 @@
 #include "billing/returns.h"
 #include "billing/sale.h"
 #include "data/auditlog.h"
+#include "coaching/coachingitems.h"
+#include "coaching/packages.h"
 #include "frontdesk/checkin.h"
+#include "goods/catalogue.h"
+#include "goods/purchase.h"
+#include "leave/leave.h"
+#include "lockers/lockersetup.h"
+#include "lockers/rental.h"
+#include "points/exchange.h"
 #include "members/cardtypes.h"
 #include "members/enrolment.h"
 #include "members/memberimport.h"
@@ -14,6 +22,7 @@
 #include "support/fixtures.h"
 
 #include <functional>
+#include <set>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -41,6 +50,36 @@ protected:
     }
 
 public:
+    bool buyPackage() {
+        coaching::PurchaseRequest r{"M1", "王教练", "瑜伽", Money::fromYuan(100), 5, false, Money::fromYuan(500),
+                                    "现金", QDate(2026, 12, 20), QDate(), "", data::kSuperUser};
+        return bool(coaching::buyPackage(conn(), r));
+    }
+    qint64 locker() {
+        return insertRow(conn(), "衣柜设置", {{"衣柜编号", "G01"}, {"衣柜名称", "G01衣柜"}, {"状态", "可用"},
+                                           {"押金", QVariant::fromValue(Money::fromYuan(50))}});
+    }
+    bool rent() {
+        locker();
+        lockers::RentRequest r;
+        r.card = "M1";
+        r.locker = "G01";
+        r.from = QDate(2026, 12, 20);
+        r.until = QDate(2027, 3, 20);
+        r.rent = Money::fromYuan(90);
+        r.operatorName = data::kSuperUser;
+        return bool(lockers::rentLocker(conn(), r));
+    }
+    std::optional<qint64> leave(const QDate& from, const QDate& until) {
+        const auto l = leave::registerLeave(conn(), data::kSuperUser, {"M1", from, until, ""});
+        return l ? std::optional<qint64>(l->id) : std::nullopt;
+    }
+    bool exchange() {
+        conn();
+        db::Query::run(conn(), "update [会员信息] set [会员积分]=500 where [会员卡号]='M1'");
+        points::appendLine(conn(), {0, "D1", "饮料", 1, 100, ""});
+        return bool(points::commitExchange(conn(), "M1", data::kSuperUser, QDate(2026, 12, 20)));
+    }
     billing::SaleOutcome sell(bool giveBack) {
         billing::SaleBasket b(conn());
         EXPECT_TRUE(b.add("D1", "2", "1"));
@@ -149,6 +188,84 @@ const std::vector<Path>& paths() {
              return bool(members::saveCardType(t.c(), f, members::EditMode::Add));
          },
          "有效天数：空 → 90"},
+        {"coaching purchase", "私教", [](WritePaths& t) { return t.buyPackage(); }, "5 节 × 100.00"},
+        {"lesson", "私教",
+         [](WritePaths& t) {
+             if (!t.buyPackage()) return false;
+             const qint64 id = t.c().lastInsertId();
+             return bool(coaching::takeLesson(t.c(), {"M1", id, 2, QDate(2026, 12, 20), "", data::kSuperUser}));
+         },
+         "剩余数量：5 → 3"},
+        {"package deletion", "删除",
+         [](WritePaths& t) { return t.buyPackage() && coaching::deletePackage(t.c(), t.c().lastInsertId()); },
+         "删除购买私教记录"},
+        {"coach chosen", "修改",
+         [](WritePaths& t) { return bool(coaching::setMemberCoach(t.c(), "M1", "王教练")); }, "健身教练：空 → 王教练"},
+        {"coaching item", "设置",
+         [](WritePaths& t) { return bool(coaching::addItem(t.c(), "X1", "瑜伽", Money::fromYuan(100))); }, "瑜伽"},
+        {"locker rental", "衣柜", [](WritePaths& t) { return t.rent(); }, "衣柜编号：空 → G01"},
+        {"locker renewal", "衣柜",
+         [](WritePaths& t) {
+             return t.rent() && bool(lockers::renewLocker(t.c(), {"G01", QDate(2027, 6, 20), Money::fromYuan(90), "", data::kSuperUser}));
+         },
+         "截止日期：2027-03-20 → 2027-06-20"},
+        {"locker return", "衣柜",
+         [](WritePaths& t) { return t.rent() && bool(lockers::returnLocker(t.c(), "G01", data::kSuperUser)); },
+         "状态：已租 → 可用"},
+        {"locker set-up", "设置",
+         [](WritePaths& t) { return bool(lockers::addSeries(t.c(), 1, 3, "A", Money::fromYuan(20), "")); },
+         "增加衣柜 3 个"},
+        {"leave", "请假", [](WritePaths& t) { return t.leave(QDate(2026, 12, 22), QDate(2026, 12, 31)).has_value(); },
+         "9 天；到期日期：2027-01-01 → 2027-01-10"},
+        {"leave deletion", "删除",
+         [](WritePaths& t) {
+             const auto id = t.leave(QDate(2026, 12, 22), QDate(2026, 12, 31));
+             return id && bool(leave::deleteLeave(t.c(), *id));
+         },
+         "到期日期：2027-01-10 → 2027-01-01"},
+        {"early return", "请假",
+         [](WritePaths& t) {
+             const auto id = t.leave(QDate(2026, 12, 20), QDate(2026, 12, 31));
+             return id && bool(leave::endLeave(t.c(), *id, QDate(2026, 12, 25)));
+         },
+         "结束日期：2026-12-31 → 2026-12-25"},
+        {"points exchange", "积分", [](WritePaths& t) { return t.exchange(); }, "会员积分：500 → 400"},
+        {"exchange deletion", "删除",
+         [](WritePaths& t) {
+             return t.exchange() &&
+                    bool(points::deleteExchange(t.c(), t.c().lastInsertId(), data::kSuperUser, QDate(2026, 12, 20)));
+         },
+         "会员积分：400 → 500"},
+        {"purchase", "进货",
+         [](WritePaths& t) {
+             goods::StockBasket b(t.c());
+             return b.add(goods::StockKind::Purchase, "D1", "饮料", "瓶", Money::fromYuan(3), "4") &&
+                    b.confirm(goods::StockKind::Purchase, data::kSuperUser, QDate(2026, 12, 20)) == 1;
+         },
+         "采购进货 12.00 元"},
+        {"purchase return", "进货",
+         [](WritePaths& t) {
+             goods::StockBasket b(t.c());
+             return b.add(goods::StockKind::SupplierReturn, "D1", "饮料", "瓶", Money::fromYuan(3), "1") &&
+                    b.confirm(goods::StockKind::SupplierReturn, data::kSuperUser, QDate(2026, 12, 20)) == 1;
+         },
+         "采购退货 3.00 元"},
+        {"product edit", "设置",
+         [](WritePaths& t) {
+             goods::ProductInput in;
+             in.adding = false;
+             in.code = "D1";
+             in.name = "矿泉水";
+             in.category = "饮品";
+             in.unit = "瓶";
+             in.stockTracked = true;
+             in.salePrice = Money::fromYuan(6);
+             in.pointsText = "0";
+             return bool(goods::saveProduct(t.c(), in, data::kSuperUser, QDate(2026, 12, 20)));
+         },
+         "商品名称：饮料 → 矿泉水"},
+        {"product deletion", "删除", [](WritePaths& t) { return bool(goods::deleteProduct(t.c(), "D1")); }, "删除商品 饮料"},
+        {"goods category", "设置", [](WritePaths& t) { return goods::addCategory(t.c(), "饮品", 0) > 0; }, "增加商品类别 饮品"},
     };
     return p;
 }
@@ -161,7 +278,10 @@ TEST_F(WritePaths, EachWriteLogsExactlyOneRow) {
         const int before = count("操作日志");
         ASSERT_TRUE(p.run(*this));
         // A write that first makes another (a visit to delete) logs that one too.
-        const int extra = std::string(p.name) == "visit deletion" ? 1 : 0;
+        static const std::set<std::string> madeFirst = {
+            "visit deletion", "lesson", "package deletion", "locker renewal", "locker return",
+            "leave deletion", "early return", "exchange deletion"};
+        const int extra = madeFirst.count(p.name) ? 1 : 0;
         EXPECT_EQ(count("操作日志") - before, 1 + extra);
         EXPECT_EQ(lastLog("类别"), QString::fromUtf8(p.category));
         EXPECT_TRUE(lastLog("内容").contains(QString::fromUtf8(p.says))) << lastLog("内容").toStdString();
