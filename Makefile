@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc)
 # Release: -O2 without debug info (see CMakeLists.txt); configure a folder of
 # your own with RelWithDebInfo to debug.
 BUILD_TYPE ?= Release
+# ON: a compiler warning fails the build (CI). Set at the first configure of $(BUILD).
+WERROR ?= OFF
 
 .PHONY: deps configure build run test bench shots package clean
 
@@ -11,7 +13,7 @@ deps:
 	./scripts/deps
 
 configure: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELMO_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,11 +1,13 @@
 #include "members/gjcx.h"
 
+#include "data/cardtype.h"
+#include "data/locker.h"
 #include "data/words.h"
-#include "platform/db/query.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
+#include "staff/staffpicks.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,13 +33,6 @@ void FillingComboBox::showPopup() {
 }
 
 namespace {
-QStringList column(db::Connection& c, const QString& sql, const QVariantMap& p = {}) {
-    db::Query q(c, sql);
-    q.bindAll(p);
-    QStringList out;
-    while (q.next()) out << q.value(0).toString();
-    return out;
-}
 std::optional<QString> textIf(const QCheckBox* box, const QString& text) {
     if (!box->isChecked()) return std::nullopt;
     return text.trimmed();
@@ -82,7 +77,7 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     };
     Edit1 = edit("Edit1");
     Edit2 = edit("Edit2");
-    ComboBox1 = combo("ComboBox1", [this] { return column(c_, "select [类型名称] from [会员卡类型] order by [编号]"); });
+    ComboBox1 = combo("ComboBox1", [this] { return data::cardTypeNames(c_); });
     ComboBox2 = combo("ComboBox2", {}, {data::words::kMemberUsable, data::words::kMemberDisabled});
     Edit3 = edit("Edit3");
     Edit4 = edit("Edit4");
@@ -91,15 +86,9 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
     DateEdit5 = date("DateEdit5"); DateEdit6 = date("DateEdit6");
     Edit5 = count("Edit5", 2); Edit6 = count("Edit6", 2); Edit7 = count("Edit7", 2); Edit8 = count("Edit8", 2);
     ComboBox3 = combo("ComboBox3", {}, {QStringLiteral("男"), QStringLiteral("女")});
-    ComboBox4 = combo("ComboBox4", [this] {
-        return column(c_, "select [姓名] from [员工设置] where [职务]<>:zw and [状态]=:zt",
-                      {{"zw", QStringLiteral("会籍顾问")}, {"zt", data::words::kStaffActive}});
-    });
-    ComboBox5 = combo("ComboBox5", [this] { return column(c_, "select [衣柜编号] from [衣柜设置]"); });
-    ComboBox6 = combo("ComboBox6", [this] {
-        return column(c_, "select [姓名] from [员工设置] where [职务]=:zw and [状态]=:zt",
-                      {{"zw", QStringLiteral("会籍顾问")}, {"zt", data::words::kStaffActive}});
-    });
+    ComboBox4 = combo("ComboBox4", [this] { return staff::coaches(c_); });
+    ComboBox5 = combo("ComboBox5", [this] { return data::lockerNumbers(c_); });
+    ComboBox6 = combo("ComboBox6", [this] { return staff::consultants(c_); });
     Edit9 = edit("Edit9");
     Edit10 = count("Edit10", 9);
 

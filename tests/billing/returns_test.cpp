@@ -189,7 +189,6 @@ TEST_F(ReturnWindowTest, ZeroBalanceStillRefundsToTheCardAndThePanelShowsIt) {
             return int(QDialog::Rejected);
         });
         form->BitBtn2->click();
-        if (getenv("VELMO_SHOTS")) form->grab().save("/tmp/h12-hyth.png");
         form->CheckBox1->setChecked(false);
         form->BitBtn4->click();
         return form->result();

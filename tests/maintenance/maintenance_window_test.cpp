@@ -48,9 +48,10 @@ protected:
     std::function<void()> reset = [this] { ++resets; };
 };
 
+// A picture of the window only when VELMO_SCREENSHOTS names a folder to look at.
 void save(QWidget* w, const QString& name) {
-    QDir().mkpath("/tmp/velmo-maintenance");
-    w->grab().save("/tmp/velmo-maintenance/" + name + ".png");
+    const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS");
+    if (!dir.isEmpty()) w->grab().save(dir + '/' + name + ".png");
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "data/cardtype.h"
 #include "data/member.h"
 #include "members/gjcx.h"
 #include "members/hyhk.h"
@@ -220,6 +221,35 @@ TEST_F(RegisterWindow, AdvancedQueryFromTheRegisterCoversEveryState) {
         f.BitBtn2->click();
         EXPECT_EQ(shown(), QStringList({"A2"}));
         EXPECT_TRUE(f.CheckBox1->isChecked());
+    });
+}
+
+TEST_F(RegisterWindow, AdvancedQueryPicksComeFromTheSharedLists) {
+    // Coaches as every window offers them: active, not consultants, each name
+    // once, no empty name.
+    addStaff(conn(), "李教练", "教练");
+    addStaff(conn(), "", "教练");
+    addStaff(conn(), "李教练", "私教");
+    addStaff(conn(), "走了的", "教练", "离职");
+    addStaff(conn(), "王顾问", "会籍顾问");
+    for (const char* n : {"G02", "G01"}) insertRow(conn(), "衣柜设置", {{"衣柜编号", n}, {"状态", "可用"}});
+    openRegister([&](members::ThyxxForm& f) {
+        modal->on("gjcxForm", [&](QDialog& d) {
+            auto& q = static_cast<members::TgjcxForm&>(d);
+            auto offered = [](QComboBox* b) {
+                b->showPopup();
+                b->hidePopup();
+                QStringList items;
+                for (int i = 0; i < b->count(); ++i) items << b->itemText(i);
+                return items;
+            };
+            EXPECT_EQ(offered(q.ComboBox4), QStringList{"李教练"});
+            EXPECT_EQ(offered(q.ComboBox6), QStringList{"王顾问"});
+            EXPECT_EQ(offered(q.ComboBox5), QStringList({"G02", "G01"}));
+            EXPECT_EQ(offered(q.ComboBox1), data::cardTypeNames(conn()));
+            return int(QDialog::Rejected);
+        });
+        f.BitBtn2->click();
     });
 }
 

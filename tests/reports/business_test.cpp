@@ -159,12 +159,6 @@ TEST_F(BusinessTest, WindowShowsTheFiguresOfTheChoiceAndPrintsThePeriodItCounted
     EXPECT_TRUE(lines.contains("衣柜出租情况,金额合计,0.00"));
     EXPECT_TRUE(lines.contains("综合财务情况,信用卡金额,0.00"));
     EXPECT_EQ(lines.size(), 3 + 19 + 1);   // heading, one line per figure, the last line's end
-
-    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
-        form.PageControl1->setCurrentIndex(3);
-        form.grab().save("/tmp/h13-yybb.png");
-        report::exportPdf(form.report()->layout(), "/tmp/h13-zhqk.pdf");
-    }
 }
 
 } // namespace

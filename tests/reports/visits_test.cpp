@@ -275,10 +275,6 @@ TEST_F(VisitsTest, TrafficTabDrawsTheChartAndPrintsItWithThePeriodFetched) {
     form.SpeedButton1Click();
     ASSERT_EQ(openPreviews().size(), 1u);
     closePreviews();
-    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
-        form.resize(820, 520);
-        form.grab().save("/tmp/h13-hylf.png");
-    }
 }
 
 TEST_F(VisitsTest, ConsumptionListCountsEndDaysOnceFiltersByMemberAndTotalsWhatItShows) {
@@ -317,7 +313,6 @@ TEST_F(VisitsTest, ConsumptionListCountsEndDaysOnceFiltersByMemberAndTotalsWhatI
     const QString csv = QString::fromUtf8(f.readAll());
     EXPECT_EQ(csv.count("张三"), 2);
     EXPECT_FALSE(csv.contains("王五"));
-    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) form.grab().save("/tmp/h13-hyxftj.png");
 }
 
 } // namespace

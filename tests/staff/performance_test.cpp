@@ -103,10 +103,6 @@ TEST_F(PerformanceTest, TabsCountBothEndDaysFilterByStaffAndItemAndChartTheRanki
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << msgs->lastText().toStdString();
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("按摩"));
-    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
-        form.PageControl1->setCurrentIndex(1);
-        form.grab().save("/tmp/h13-hjgwyj.png");
-    }
 }
 
 } // namespace

@@ -291,12 +291,6 @@ TEST_F(StaffWindows, PrintingTheFilteredList) {
     EXPECT_LT(page.rectOf("员工姓名").top(), page.rectOf("张顾问").top());
     EXPECT_LT(page.rectOf("张顾问").top(), page.rectOf("李教练").top());
     EXPECT_LT(page.rectOf("A&B<测试>").top(), page.rectOf("记录数：4").top());
-
-    if (qEnvironmentVariableIsSet("VELMO_SHOTS")) {
-        QString err;
-        ASSERT_TRUE(report::exportPdf(preview->pages(), "/tmp/ygxx.pdf", "员工信息列表", &err))
-            << err.toStdString();
-    }
 }
 
 TEST_F(StaffWindows, ManyEmployeesRunOverPages) {
