@@ -151,18 +151,7 @@ void benchClasses(data::TqelvoDMForm& dm, int members) {
         std::fprintf(stderr, "classweek: the grid holds %zu classes, the bare statement %d\n", shown.size(), bareRows);
     std::fprintf(stderr, "classweek: %zu classes, %d bookings in the week of %s\n", shown.size(), booked,
                  qPrintable(monday.toString("yyyy-MM-dd")));
-    std::vector<double> a, b;
-    for (int i = 0; i < 21; ++i) {
-        QElapsedTimer t;
-        if (i % 2) {
-            t.start(); ours(); a.push_back(msSince(t));
-            t.restart(); floor(); b.push_back(msSince(t));
-        } else {
-            t.start(); floor(); b.push_back(msSince(t));
-            t.restart(); ours(); a.push_back(msSince(t));
-        }
-    }
-    report("classweek", a, b);
+    timeBoth("classweek", ours, floor);
 
     // One booking with every check (the class locked and counted, the member,
     // ended bookings settled, twice, overlap, card, no-shows), into classes of

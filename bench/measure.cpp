@@ -10,6 +10,21 @@ namespace velmo::bench {
 
 double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+void timeBoth(const char* name, const std::function<void()>& ours, const std::function<void()>& floor, int runs) {
+    std::vector<double> a, b;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        if (i % 2) {
+            t.start(); ours(); a.push_back(msSince(t));
+            t.restart(); floor(); b.push_back(msSince(t));
+        } else {
+            t.start(); floor(); b.push_back(msSince(t));
+            t.restart(); ours(); a.push_back(msSince(t));
+        }
+    }
+    report(name, std::move(a), std::move(b));
+}
+
 void report(const char* name, std::vector<double> ours, std::vector<double> floor, double rssMb) {
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct sqlite3_stmt;
 namespace velmo::bench {
 
 double msSince(const QElapsedTimer& t);
+
+// Runs `ours` and `floor` `runs` times each, alternating which goes first so
+// neither always finds the cache warmed by the other, and prints their BENCH line.
+void timeBoth(const char* name, const std::function<void()>& ours, const std::function<void()>& floor, int runs = 21);
 
 // Prints "BENCH <name> median_ms=… p95_ms=… floor_ms=… ratio=…" (plus
 // rss_mb when given) and flushes, so a long run shows lines as they come.
