@@ -40,6 +40,7 @@ TEST(DbErrorGuard, ErrorEscapingAClickedSlotIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(msgs.last().icon, ui::Icon::Error);
     EXPECT_EQ(msgs.last().caption, ui::kCaption);
     EXPECT_EQ(msgs.last().text, "读写磁盘时出错，请检查磁盘。");  // the cause in Chinese, not the statement
+    EXPECT_EQ(msgs.last().details, "disk I/O error");              // the engine's words behind 详细信息
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(h.done, 1);
     EXPECT_EQ(msgs.messages().size(), 1u);

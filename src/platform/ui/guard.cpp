@@ -13,7 +13,10 @@ void showDbError(const db::DbError& e) {
     // The statement text has its :name placeholders only, no typed value.
     if (!e.statement().isEmpty())
         qWarning().noquote() << "database error" << e.code() << "in:" << e.statement();
-    Msg::error(cause::explain(e));
+    // The cause in Chinese; the engine's own words, when they are not that
+    // sentence already, stay behind "详细信息".
+    const QString said = cause::explain(e);
+    Msg::show(Icon::Error, kCaption, said, Buttons::Ok, said == e.text() ? QString() : e.text());
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setStyle(new ProgramStyle()); }

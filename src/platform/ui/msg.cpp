@@ -18,8 +18,9 @@ QStringList MsgRecorder::texts() const {
     return out;
 }
 
-Answer MsgRecorder::record(Icon icon, const QString& caption, const QString& text, Buttons buttons) {
-    messages_.push_back({icon, caption, text, buttons});
+Answer MsgRecorder::record(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                           const QString& details) {
+    messages_.push_back({icon, caption, text, buttons, details});
     Answer a;
     if (!answers_.empty()) {
         a = answers_.front();
@@ -30,11 +31,12 @@ Answer MsgRecorder::record(Icon icon, const QString& caption, const QString& tex
     return a;
 }
 
-Answer Msg::show(Icon icon, const QString& caption, const QString& text, Buttons buttons) {
-    if (activeRecorder) return activeRecorder->record(icon, caption, text, buttons);
+Answer Msg::show(Icon icon, const QString& caption, const QString& text, Buttons buttons, const QString& details) {
+    if (activeRecorder) return activeRecorder->record(icon, caption, text, buttons, details);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
+    if (!details.isEmpty()) box.setDetailedText(details);
     switch (icon) {
     case Icon::Error: box.setIcon(QMessageBox::Critical); break;
     case Icon::Warning: box.setIcon(QMessageBox::Warning); break;

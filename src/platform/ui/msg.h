@@ -18,7 +18,10 @@ inline const QString kCaption = QStringLiteral("提示信息");
 // rights, Warning business refusals, Exclamation success.
 class Msg {
 public:
-    static Answer show(Icon icon, const QString& caption, const QString& text, Buttons buttons = Buttons::Ok);
+    // `details`, when given, is the box's "详细信息" part (the engine's own
+    // words of a failure, for whoever looks after the desk).
+    static Answer show(Icon icon, const QString& caption, const QString& text, Buttons buttons = Buttons::Ok,
+                       const QString& details = QString());
     static void error(const QString& text, const QString& caption = kCaption) { show(Icon::Error, caption, text); }
     static void warning(const QString& text, const QString& caption = kCaption) { show(Icon::Warning, caption, text); }
     static void exclamation(const QString& text, const QString& caption = kCaption) { show(Icon::Exclamation, caption, text); }
@@ -40,6 +43,7 @@ struct RecordedMsg {
     QString caption;
     QString text;
     Buttons buttons;
+    QString details;
 };
 
 // While alive, message boxes are recorded instead of shown; questions take
@@ -59,7 +63,8 @@ public:
     QStringList texts() const;
     void clear() { messages_.clear(); }
 
-    Answer record(Icon icon, const QString& caption, const QString& text, Buttons buttons);
+    Answer record(Icon icon, const QString& caption, const QString& text, Buttons buttons,
+                  const QString& details = QString());
 
 private:
     std::vector<RecordedMsg> messages_;
