@@ -95,7 +95,8 @@ void TLoginForm::ComboBox1Change() {
 void TLoginForm::BitBtn1Click() {
     // The operator tried is the current one: the last name chosen in the list,
     // even when the list shows no selection after a failed attempt.
-    const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), session_.operatorName(), Edit1->text());
+    const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), session_.operatorName(), Edit1->text(),
+                                           QStringLiteral("登录"));
     if (!loginPassed(r, ComboBox1, Edit1, QStringLiteral("您输入的密码不对，不能登录！"))) return;
     Edit1->clear();
     hide();

@@ -1,5 +1,9 @@
 #include "access/operators.h"
 
+#include "data/auditlog.h"
+
+#include <QHash>
+
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/password.h"
@@ -26,10 +30,20 @@ bool storedPassword(db::Connection& c, const QString& name, QString* stored) {
 }
 } // namespace
 
-PasswordCheck verifyPassword(db::Connection& c, const QString& name, const QString& typed) {
+PasswordCheck verifyPassword(db::Connection& c, const QString& name, const QString& typed, const QString& logged) {
     QString stored;
-    if (!storedPassword(c, name, &stored)) return PasswordCheck::NoSuchOperator;
-    if (!password::check(stored, typed)) return PasswordCheck::Wrong;
+    const bool known = storedPassword(c, name, &stored);
+    const PasswordCheck r = !known ? PasswordCheck::NoSuchOperator
+                          : password::check(stored, typed) ? PasswordCheck::Ok : PasswordCheck::Wrong;
+    if (!logged.isEmpty()) {
+        const QString who = c.operatorName();
+        QString what = r == PasswordCheck::Ok ? logged
+                     : r == PasswordCheck::Wrong ? logged + QStringLiteral("失败：密码不对")
+                                                 : logged + QStringLiteral("失败：没有这个操作人员");
+        if (!who.isEmpty() && who != name) what += QStringLiteral("（此前的操作员 %1）").arg(who);
+        data::logOperation(c, data::logcat::kLogin, name, what, name);
+    }
+    if (r != PasswordCheck::Ok) return r;
     if (!password::isHash(stored)) {
         // The plain value just checked, so `typed` is the password: keep its hash
         // instead. A failed write leaves the plain value, which still checks and
@@ -51,10 +65,15 @@ PasswordChange changePassword(db::Connection& c, const QString& name, const QStr
     if (fresh != confirmText.trimmed()) return PasswordChange::Mismatch;
     QString stored;
     if (!storedPassword(c, name, &stored) || !password::check(stored, oldTyped)) return PasswordChange::OldWrong;
+    const QString hashed = password::hash(fresh);
+    db::Transaction t(c);
     const int n = db::Query::run(c, "update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry",
-                                 {{"czmm", password::hash(fresh)}, {"czry", name}});
+                                 {{"czmm", hashed}, {"czry", name}});
     // The row was read just above; nothing written means it is gone.
-    return n > 0 ? PasswordChange::Changed : PasswordChange::OldWrong;
+    if (n == 0) return PasswordChange::OldWrong;
+    data::logOperation(c, data::logcat::kRights, name, QStringLiteral("更改操作密码"), name);
+    t.commit();
+    return PasswordChange::Changed;
 }
 
 QString messageOf(PasswordChange r) {
@@ -92,6 +111,7 @@ AddOperator addOperator(db::Connection& c, const QString& nameText, const QStrin
             .bind("czqx", false);
         insert.exec();
     }
+    data::logOperation(c, data::logcat::kRights, name, QStringLiteral("增加操作人员 %1（全部功能未授权）").arg(name));
     t.commit();
     return AddOperator::Added;
 }
@@ -110,19 +130,32 @@ QString messageOf(AddOperator r) {
 void deleteOperator(db::Connection& c, const QString& name) {
     db::Transaction t(c);
     db::Query::run(c, "delete from [工作人员操作权限] where [操作人员]=:czry", {{"czry", name}});
-    db::Query::run(c, "delete from [操作人员] where [操作人员]=:czry", {{"czry", name}});
+    if (db::Query::run(c, "delete from [操作人员] where [操作人员]=:czry", {{"czry", name}}) > 0)
+        data::logOperation(c, data::logcat::kRights, name, QStringLiteral("删除操作人员 %1 及其操作权限").arg(name));
     t.commit();
 }
 
 void writeRights(db::Connection& c, const QString& name, const RightsEdits& edits) {
     if (edits.empty()) return;
     db::Transaction t(c);
+    std::vector<data::FieldChange> changes;
+    {
+        db::Query now(c, "select [系统功能名称],[操作权限] from [工作人员操作权限] where [操作人员]=:czry");
+        now.bind("czry", name);
+        QHash<QString, bool> was;
+        while (now.next()) was.insert(now.text("系统功能名称"), now.boolean("操作权限"));
+        for (const auto& [function, allowed] : edits)
+            if (was.contains(function)) changes.push_back({function, was.value(function), allowed});
+    }
     db::Query q(c, "update [工作人员操作权限] set [操作权限]=:czqx where [操作人员]=:czry and [系统功能名称]=:gnmc");
     for (const auto& [function, allowed] : edits) {
         q.reset();
         q.bind("czqx", allowed).bind("czry", name).bind("gnmc", function);
         q.exec();
     }
+    const QString changed = data::changesText(changes);
+    data::logOperation(c, data::logcat::kRights, name,
+                       QStringLiteral("修改 %1 的操作权限").arg(name) + (changed.isEmpty() ? QString() : QStringLiteral("；") + changed));
     t.commit();
 }
 

@@ -18,8 +18,10 @@ enum class PasswordCheck { Ok, NoSuchOperator, Wrong };
 
 // Looks `name` up and checks `typed` exactly as typed against the stored
 // password. A legacy plain value that checks is replaced by its hash, so a
-// database moves to hashes one login at a time.
-PasswordCheck verifyPassword(db::Connection& c, const QString& name, const QString& typed);
+// database moves to hashes one login at a time. With `logged` ("登录",
+// "换班登录") the attempt is logged, a failed one too.
+PasswordCheck verifyPassword(db::Connection& c, const QString& name, const QString& typed,
+                             const QString& logged = {});
 
 enum class PasswordChange { Changed, NewEmpty, Mismatch, OldWrong };
 

@@ -72,7 +72,7 @@ bool TreloginForm::run() {
 
 void TreloginForm::BitBtn1Click() {
     const QString name = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
-    const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), name, Edit1->text());
+    const PasswordCheck r = verifyPassword(session_.dm().mainADOC(), name, Edit1->text(), QStringLiteral("换班登录"));
     if (!loginPassed(r, ComboBox1, Edit1, QStringLiteral("您输入的密码不正确，不能换班登录！"))) return;
     Edit1->clear();
     session_.setOperator(name);

@@ -172,8 +172,9 @@ QString rowChangesText(const QVariantMap& before, const QVariantMap& after, cons
 }
 
 QVariantMap rowSnapshot(db::Connection& c, const QString& table, const QString& keyColumn, const QVariant& key) {
-    db::Query q(c, QStringLiteral("select * from [%1] where [%2]=:k").arg(table, keyColumn));
-    q.bind("k", key);
+    db::Query q(c, keyColumn.isEmpty() ? QStringLiteral("select * from [%1]").arg(table)
+                                       : QStringLiteral("select * from [%1] where [%2]=:k").arg(table, keyColumn));
+    if (!keyColumn.isEmpty()) q.bind("k", key);
     QVariantMap row;
     if (!q.next()) return row;
     const QStringList cols = q.columns();

@@ -57,6 +57,7 @@ QString logValue(const QVariant& v);
 
 // One row of `table` (the first whose `keyColumn` is `key`) as the log
 // compares versions: money as "0.00", yes/no as 是/否. Empty when there is none.
+// An empty `keyColumn`: the first row (a one-row settings table).
 QVariantMap rowSnapshot(db::Connection& c, const QString& table, const QString& keyColumn, const QVariant& key);
 // The member `card` so (the card password is compared, never shown).
 inline QVariantMap memberSnapshot(db::Connection& c, const QString& card) {

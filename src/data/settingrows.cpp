@@ -1,5 +1,7 @@
 #include "data/settingrows.h"
 
+#include "data/auditlog.h"
+
 #include "data/schema.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -28,10 +30,13 @@ void saveSettingsRow(db::Connection& c, const QString& table, const ColumnValues
         params.insert(p, value);
     }
     db::Transaction t(c);
+    const QVariantMap before = rowSnapshot(c, table, QString(), QVariant());
     // One row holds the settings; a file that lost it gets it back.
     if (db::Query::run(c, "update [" + table + "] set " + sets.join(','), params) == 0)
         db::Query::run(c, "insert into [" + table + "] (" + names.join(',') + ") values(" + values.join(',') + ')',
                        params);
+    logRowChange(c, logcat::kSettings, table, QStringLiteral("修改") + table, before,
+                 rowSnapshot(c, table, QString(), QVariant()));
     t.commit();
 }
 

@@ -1,5 +1,7 @@
 #include "shift/shifts.h"
 
+#include "data/auditlog.h"
+
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -57,7 +59,9 @@ std::vector<Shift> openShifts(db::Connection& c, Which which, const QString& des
     return out;
 }
 
-void endAll(db::Connection& c, const QDateTime& now, Which which, const QString& desk) {
+// Ends the open shifts; says which, with what each took in.
+QStringList endAll(db::Connection& c, const QDateTime& now, Which which, const QString& desk) {
+    QStringList ended;
     const qint64 expenses = lastKey(c, QStringLiteral("费用支出"));
     const qint64 coaching = lastKey(c, QStringLiteral("购买私教"));
     for (Shift s : openShifts(c, which, desk)) {
@@ -81,13 +85,16 @@ void endAll(db::Connection& c, const QDateTime& now, Which which, const QString&
                         {"zhc", QVariant::fromValue(t.expenses())},
                         {"yyxj", QVariant::fromValue(t.drawerCash())},
                         {"bh", s.id}});
+        ended << QStringLiteral("%1 的班（交班收入 %2，应有现金 %3）")
+                     .arg(s.operatorName, t.income().toString(), t.drawerCash().toString());
     }
+    return ended;
 }
 
 Shift begin(db::Connection& c, const QString& operatorName, const QString& desk, Which ending) {
     const QDateTime now = Clock::now();
     db::Transaction t(c);
-    endAll(c, now, ending, desk);
+    const QStringList ended = endAll(c, now, ending, desk);
     Shift s;
     s.operatorName = operatorName;
     s.desk = desk;
@@ -103,6 +110,9 @@ Shift begin(db::Connection& c, const QString& operatorName, const QString& desk,
                     {"zc", s.expensesAfter},
                     {"sj", s.coachingAfter}});
     s.id = c.lastInsertId();
+    QString what = QStringLiteral("%1 在 %2 开始交班记录（编号 %3）").arg(operatorName, desk).arg(s.id);
+    if (!ended.isEmpty()) what += QStringLiteral("；结束") + ended.join(QStringLiteral("，"));
+    data::logOperation(c, data::logcat::kLogin, operatorName, what, operatorName);
     t.commit();
     return s;
 }
@@ -119,7 +129,9 @@ Shift restartShiftsAfterRestore(db::Connection& c, const QString& operatorName, 
 
 void endOpenShifts(db::Connection& c, const QString& desk) {
     db::Transaction t(c);
-    endAll(c, Clock::now(), Which::Desk, desk);
+    const QStringList ended = endAll(c, Clock::now(), Which::Desk, desk);
+    data::logOperation(c, data::logcat::kLogin, c.operatorName(),
+                       QStringLiteral("退出系统") + (ended.isEmpty() ? QString() : QStringLiteral("，结束") + ended.join(QStringLiteral("，"))));
     t.commit();
 }
 

@@ -47,7 +47,8 @@ QString lengthText(qint64 seconds);
 // did not exit normally) ends first: one desk hands over one drawer. Other
 // desks' shifts go on.
 Shift beginShift(db::Connection& c, const QString& operatorName, const QString& desk);
-// Ends the desk's open shifts at Clock::now(), writing their totals.
+// The program exits: the desk's open shifts end at Clock::now() with their
+// totals, and the exit is logged.
 void endOpenShifts(db::Connection& c, const QString& desk);
 // After a restore: the restored file's open shifts (of every desk, as the
 // backup caught them) end now, and the operator at `desk` begins one, as a

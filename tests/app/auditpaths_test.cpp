@@ -1,5 +1,6 @@
 // Every write of the club's records leaves exactly one row in the operation
 // log, in the same transaction, with the chain still whole afterwards.
+#include "access/operators.h"
 #include "billing/payment.h"
 #include "billing/returns.h"
 #include "billing/sale.h"
@@ -13,6 +14,8 @@
 #include "lockers/lockersetup.h"
 #include "lockers/rental.h"
 #include "points/exchange.h"
+#include "data/settingrows.h"
+#include "shift/shifts.h"
 #include "members/cardtypes.h"
 #include "members/enrolment.h"
 #include "members/memberimport.h"
@@ -266,6 +269,55 @@ const std::vector<Path>& paths() {
          "商品名称：饮料 → 矿泉水"},
         {"product deletion", "删除", [](WritePaths& t) { return bool(goods::deleteProduct(t.c(), "D1")); }, "删除商品 饮料"},
         {"goods category", "设置", [](WritePaths& t) { return goods::addCategory(t.c(), "饮品", 0) > 0; }, "增加商品类别 饮品"},
+        {"other settings", "设置",
+         [](WritePaths& t) {
+             auto o = data::readOtherSettings(t.c());
+             o.lockerLead = 9;
+             data::saveOtherSettings(t.c(), o);
+             return true;
+         },
+         "衣柜提醒：7 → 9"},
+        {"operator added", "权限",
+         [](WritePaths& t) { return access::addOperator(t.c(), "前台甲", "1", "1") == access::AddOperator::Added; },
+         "增加操作人员 前台甲"},
+        {"operator deleted", "权限",
+         [](WritePaths& t) {
+             if (access::addOperator(t.c(), "前台甲", "1", "1") != access::AddOperator::Added) return false;
+             access::deleteOperator(t.c(), "前台甲");
+             return true;
+         },
+         "删除操作人员 前台甲"},
+        {"rights", "权限",
+         [](WritePaths& t) {
+             if (access::addOperator(t.c(), "前台甲", "1", "1") != access::AddOperator::Added) return false;
+             access::writeRights(t.c(), "前台甲", {{"学员登记", true}});
+             return true;
+         },
+         "学员登记：否 → 是"},
+        {"operator password", "权限",
+         [](WritePaths& t) {
+             return access::changePassword(t.c(), data::kSuperUser, "8888", "9999", "9999") ==
+                    access::PasswordChange::Changed;
+         },
+         "更改操作密码"},
+        {"login", "登录",
+         [](WritePaths& t) {
+             return access::verifyPassword(t.c(), data::kSuperUser, "8888", "登录") == access::PasswordCheck::Ok;
+         },
+         "登录"},
+        {"failed login", "登录",
+         [](WritePaths& t) {
+             return access::verifyPassword(t.c(), data::kSuperUser, "1234", "登录") == access::PasswordCheck::Wrong;
+         },
+         "登录失败：密码不对"},
+        {"shift change", "登录",
+         [](WritePaths& t) { return shift::beginShift(t.c(), data::kSuperUser, "前台1").id > 0; }, "开始交班记录"},
+        {"exit", "登录",
+         [](WritePaths& t) {
+             shift::endOpenShifts(t.c(), "前台1");
+             return true;
+         },
+         "退出系统"},
     };
     return p;
 }
@@ -280,7 +332,7 @@ TEST_F(WritePaths, EachWriteLogsExactlyOneRow) {
         // A write that first makes another (a visit to delete) logs that one too.
         static const std::set<std::string> madeFirst = {
             "visit deletion", "lesson", "package deletion", "locker renewal", "locker return",
-            "leave deletion", "early return", "exchange deletion"};
+            "leave deletion", "early return", "exchange deletion", "operator deleted", "rights"};
         const int extra = madeFirst.count(p.name) ? 1 : 0;
         EXPECT_EQ(count("操作日志") - before, 1 + extra);
         EXPECT_EQ(lastLog("类别"), QString::fromUtf8(p.category));
