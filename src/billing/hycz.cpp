@@ -1,6 +1,7 @@
 #include "billing/hycz.h"
 
 #include "billing/hyczreport.h"
+#include "billing/payment.h"
 #include "platform/clock.h"
 #include "platform/ui/csv.h"
 #include "platform/ui/grid.h"
@@ -18,7 +19,7 @@ namespace velmo::billing {
 ThyczForm::ThyczForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
       ADOQ_hycz(session.dm().mainADOC(),
-                "select * from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 order by [充值日期] DESC", this),
+                sql::kTopUps, this),
       session_(session) {
     // A year holds about a hundred thousand payments: the first rows show at
     // once, the rest arrive while the operator looks at them.

@@ -1,6 +1,7 @@
 #include "billing/hyxf.h"
 
 #include "billing/jzdreport.h"
+#include "billing/sale.h"
 #include "data/cardtype.h"
 #include "data/member.h"
 #include "data/settingrows.h"
@@ -41,10 +42,9 @@ QLabel* value(const char* name, QWidget* parent) {
 ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, frontdesk::MemberPanel* panel,
                      QWidget* parent)
     : QDialog(parent),
-      ADODS_tmphyxf(session.dm().mainADOC(), "select * from [临时会员消费] order by [序号]", this),
+      ADODS_tmphyxf(session.dm().mainADOC(), sql::kSaleBasket, this),
       ADODS_xssp(session.dm().mainADOC(),
-                 "select [商品编号],[商品名称],[单位],[预售单价] as [单价],[数量] as [库存量],[人工服务] from [商品信息] "
-                 "order by [商品编号]",
+                 sql::kSaleGoods,
                  this),
       ADODS_fwyg(session.dm().mainADOC(), staff::pickSql(staff::Pick::AllStaff), this), session_(session), sms_(sms),
       panel_(panel) {

@@ -175,4 +175,11 @@ inline const QString kUnlimitedVisits = QStringLiteral("不限次数");
 inline const QString kPermission = QStringLiteral("增加交费");
 } // namespace payment_text
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// The top-ups of a period (rq1, rq2), latest first.
+inline const QString kTopUps = QStringLiteral(
+    "select * from [会员充值] where [充值日期]>=:rq1 and [充值日期]<:rq2 order by [充值日期] DESC");
+} // namespace sql
+
 } // namespace velmo::billing

@@ -134,4 +134,15 @@ void writeSalesRow(db::Connection& c, const QString& card, const QString& name, 
 void moveLineStock(db::Connection& c, const SaleLine& l, const QString& kind, bool intoStock,
                    const QString& operatorName, const QDateTime& now);
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// The sale basket, in line order.
+inline const QString kSaleBasket = QStringLiteral(
+    "select * from [临时会员消费] order by [序号]");
+// The goods a sale offers, by code.
+inline const QString kSaleGoods = QStringLiteral(
+    "select [商品编号],[商品名称],[单位],[预售单价] as [单价],[数量] as [库存量],[人工服务] from [商品信息] "
+    "order by [商品编号]");
+} // namespace sql
+
 } // namespace velmo::billing

@@ -47,4 +47,11 @@ inline const QString kDuplicate = QStringLiteral("重复的项目编号！");
 inline const QString kGone = QStringLiteral("该私教项目已经不存在！");
 } // namespace item_text
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// Every coaching item.
+inline const QString kItems = QStringLiteral(
+    "select * from [私教项目]");
+} // namespace sql
+
 } // namespace velmo::coaching

@@ -18,7 +18,7 @@
 namespace velmo::coaching {
 
 TsjxmglForm::TsjxmglForm(access::Session& session, QWidget* parent)
-    : QDialog(parent), ADODS_sjxm(session.dm().mainADOC(), "select * from [私教项目]", this), session_(session) {
+    : QDialog(parent), ADODS_sjxm(session.dm().mainADOC(), sql::kItems, this), session_(session) {
     setObjectName("sjxmglForm");
     setWindowTitle(QStringLiteral("私教项目管理"));
     ui::setFixedDialogFlags(this);

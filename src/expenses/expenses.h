@@ -62,4 +62,14 @@ struct ItemTotal {
 };
 std::vector<ItemTotal> totalsByItem(db::Connection& c, const DayRange& period);
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// The expense items, by name.
+inline const QString kItems = QStringLiteral(
+    "select * from [费用项目] order by [类型名称]");
+// The expenses of a period (rq1, rq2), by day.
+inline const QString kExpenses = QStringLiteral(
+    "select * from [费用支出] where [日期]>=:rq1 and [日期]<:rq2 order by [日期],[编号]");
+} // namespace sql
+
 } // namespace velmo::expenses

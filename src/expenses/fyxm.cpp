@@ -16,7 +16,7 @@ namespace velmo::expenses {
 using namespace expense_text;
 
 TfyxmForm::TfyxmForm(access::Session& session, QWidget* parent)
-    : QDialog(parent), ADODS_fyxm(session.dm().mainADOC(), "select * from [费用项目] order by [类型名称]", this),
+    : QDialog(parent), ADODS_fyxm(session.dm().mainADOC(), sql::kItems, this),
       session_(session) {
     setObjectName("fyxmForm");
     setWindowTitle(QStringLiteral("支出项目"));

@@ -24,7 +24,7 @@ using namespace expense_text;
 TrczcForm::TrczcForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
       ADOQ_fyzc(session.dm().mainADOC(),
-                "select * from [费用支出] where [日期]>=:rq1 and [日期]<:rq2 order by [日期],[编号]", this),
+                sql::kExpenses, this),
       session_(session) {
     setObjectName("rczcForm");
     setWindowTitle(QStringLiteral("日常支出"));

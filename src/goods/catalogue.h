@@ -98,4 +98,11 @@ ProductOutcome saveProduct(db::Connection& c, const ProductInput& in, const QStr
 // Refuses the system product; otherwise deletes the row (its movements and sales stay).
 Outcome<Done> deleteProduct(db::Connection& c, const QString& code);
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// Every product, by code.
+inline const QString kGoods = QStringLiteral(
+    "select * from [商品信息] order by [商品编号]");
+} // namespace sql
+
 } // namespace velmo::goods

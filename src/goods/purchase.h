@@ -62,4 +62,19 @@ QString lineTotalText(Money price, const QString& quantityText);
 // The history statement of the line dialog (:spbh), newest first.
 QString historySql(StockKind k);
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// The goods whose stock is kept, by code.
+inline const QString kStockedGoods = QStringLiteral(
+    "select [商品编号],[商品名称],[单位],[预设进价] as [参考进价],[数量] as [库存数],[备注] "
+    "from [商品信息] where [是否计库存]<>0 order by [商品编号]");
+// The same with each one's category node.
+inline const QString kStockedGoodsWithCategory = QStringLiteral(
+    "select [父结点],[商品编号],[商品名称],[单位],[预设进价] as [参考进价],[数量] as [库存数],"
+    "[备注] from [商品信息] where [是否计库存]<>0 order by [商品编号]");
+// The basket of goods chosen for a purchase or a return.
+inline const QString kChosenGoods = QStringLiteral(
+    "select * from [选择商品] order by [序号]");
+} // namespace sql
+
 } // namespace velmo::goods

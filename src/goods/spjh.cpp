@@ -3,6 +3,7 @@
 #include "goods/catalogue.h"
 #include "goods/categorytree.h"
 #include "goods/goodsreports.h"
+#include "goods/purchase.h"
 #include "goods/spth.h"
 #include "goods/thsplr.h"
 #include "platform/cause.h"
@@ -24,18 +25,10 @@
 
 namespace velmo::goods {
 
-namespace {
-const char* kList = "select [商品编号],[商品名称],[单位],[预设进价] as [参考进价],[数量] as [库存数],[备注] "
-                    "from [商品信息] where [是否计库存]<>0 order by [商品编号]";
-const char* kListByCategory = "select [父结点],[商品编号],[商品名称],[单位],[预设进价] as [参考进价],[数量] as [库存数],"
-                              "[备注] from [商品信息] where [是否计库存]<>0 order by [商品编号]";
-
-} // namespace
-
 StockBasketForm::StockBasketForm(access::Session& session, StockKind kind, QWidget* parent)
-    : QDialog(parent), ADODS_spqd(session.dm().mainADOC(), kList, this),
-      ADODS_spqdlb(session.dm().mainADOC(), kListByCategory, this),
-      ADODS_xzsp(session.dm().mainADOC(), "select * from [选择商品] order by [序号]", this), session_(session),
+    : QDialog(parent), ADODS_spqd(session.dm().mainADOC(), sql::kStockedGoods, this),
+      ADODS_spqdlb(session.dm().mainADOC(), sql::kStockedGoodsWithCategory, this),
+      ADODS_xzsp(session.dm().mainADOC(), sql::kChosenGoods, this), session_(session),
       kind_(kind) {
     const bool buy = kind == StockKind::Purchase;
     setObjectName(buy ? "spjhForm" : "spthForm");

@@ -1,5 +1,6 @@
 #include "goods/spxx.h"
 
+#include "goods/catalogue.h"
 #include "goods/categorytree.h"
 #include "goods/goodsreports.h"
 #include "platform/cause.h"
@@ -27,7 +28,7 @@ namespace velmo::goods {
 using namespace catalogue_text;
 
 TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
-    : QDialog(parent), ADODS_spxx(session.dm().mainADOC(), "select * from [商品信息] order by [商品编号]", this),
+    : QDialog(parent), ADODS_spxx(session.dm().mainADOC(), sql::kGoods, this),
       session_(session) {
     setObjectName("spxxForm");
     setWindowTitle(QStringLiteral("商品基本信息"));

@@ -40,4 +40,14 @@ inline QString rentalLedgerSql(db::Connection& c, const DayRange& range) {
     return inRange >= enough ? kRentalLedgerWalkSql : kRentalLedgerSql;
 }
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// The lockers for the picker, by number.
+inline const QString kLockersByNumber = QStringLiteral(
+    "select [编号],[衣柜编号],[衣柜名称],[押金],[状态],[备注] from [衣柜设置] order by [衣柜编号]");
+// The lockers as set up, in the order they were added.
+inline const QString kLockers = QStringLiteral(
+    "select [编号],[衣柜编号],[衣柜名称],[押金],[状态],[备注] from [衣柜设置] order by [编号]");
+} // namespace sql
+
 } // namespace velmo::lockers

@@ -2,6 +2,7 @@
 
 #include "data/words.h"
 #include "lockers/czygreport.h"
+#include "lockers/lockerlists.h"
 #include "lockers/rentalgrid.h"
 #include "platform/clock.h"
 #include "platform/ui/dateedit.h"
@@ -24,7 +25,7 @@ namespace velmo::lockers {
 TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
       ADODS_ygsz(session.dm().mainADOC(),
-                 "select [编号],[衣柜编号],[衣柜名称],[押金],[状态],[备注] from [衣柜设置] order by [衣柜编号]", this),
+                 sql::kLockersByNumber, this),
       session_(session) {
     setObjectName("xzygForm");
     setWindowTitle(QStringLiteral("选择衣柜"));

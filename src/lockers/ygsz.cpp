@@ -1,5 +1,6 @@
 #include "lockers/ygsz.h"
 
+#include "lockers/lockerlists.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
@@ -18,7 +19,7 @@ using namespace setup_text;
 TygszForm::TygszForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
       ADODS_ygsz(session.dm().mainADOC(),
-                 "select [编号],[衣柜编号],[衣柜名称],[押金],[状态],[备注] from [衣柜设置] order by [编号]", this),
+                 sql::kLockers, this),
       session_(session) {
     setObjectName("ygszForm");
     setWindowTitle(QStringLiteral("衣柜设置"));

@@ -66,4 +66,11 @@ inline const QString kTypeGone = QStringLiteral("该类型已不存在！");
 // The conversion refusal of a number that cannot be read.
 QString notANumberText(const QString& text);
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// The card types, in the order they were created.
+inline const QString kCardTypes = QStringLiteral(
+    "select * from [会员卡类型] order by [编号]");
+} // namespace sql
+
 } // namespace velmo::members

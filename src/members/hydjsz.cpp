@@ -1,5 +1,6 @@
 #include "members/hydjsz.h"
 
+#include "members/cardtypes.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
@@ -18,7 +19,7 @@ namespace velmo::members {
 ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
       // The counter gives the rows a stable order: the order they were added.
-      ADODS_hyklx(session.dm().mainADOC(), "select * from [会员卡类型] order by [编号]", this),
+      ADODS_hyklx(session.dm().mainADOC(), sql::kCardTypes, this),
       session_(session) {
     setObjectName("hydjszForm");
     setWindowTitle(QStringLiteral("会员卡类型"));

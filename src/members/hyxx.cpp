@@ -1,5 +1,6 @@
 #include "members/hyxx.h"
 
+#include "data/cardtype.h"
 #include "data/member.h"
 #include "data/words.h"
 #include "members/gjcx.h"
@@ -147,8 +148,7 @@ ThyxxForm::~ThyxxForm() = default;
 void ThyxxForm::fillTree() {
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, {kRoot});
-    db::Query q(session_.dm().mainADOC(), "select [类型名称] from [会员卡类型] order by [编号]");
-    while (q.next()) new QTreeWidgetItem(root, {q.value(0).toString()});
+    for (const QString& type : data::cardTypeNames(session_.dm().mainADOC())) new QTreeWidgetItem(root, {type});
     root->setExpanded(true);
 }
 

@@ -94,4 +94,11 @@ void fillMonthDays(db::Connection& c, const QDate& today, qint64 lead);
 QString upperBound(const QDate& today, qint64 lead);
 } // namespace detail
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// Every event reminder.
+inline const QString kEventReminders = QStringLiteral(
+    "select * from [事件提醒]");
+} // namespace sql
+
 } // namespace velmo::reminders

@@ -13,6 +13,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
+#include "reminders/eventreminders.h"
 #include "reminders/reminderreports.h"
 
 #include <QGridLayout>
@@ -60,7 +61,7 @@ QLineEdit* timeBox(const char* name) {
 TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* parent)
     : QDialog(parent),
       ADODS_hyxx(session.dm().mainADOC(), data::memberListSql()),
-      ADODS_sjtx(session.dm().mainADOC(), "select * from [事件提醒]"),
+      ADODS_sjtx(session.dm().mainADOC(), sql::kEventReminders),
       ADODS_tmpsjtx(session.dm().mainADOC()),
       session_(session), editor_(editor) {
     setObjectName("sjtxForm");

@@ -63,4 +63,14 @@ inline const QString kPositionEmpty = QStringLiteral("所任职务不能为空�
 inline const QString kPositionNameEmpty = QStringLiteral("职务名称不能为空！");
 inline const QString kEmployeeGone = QStringLiteral("该员工已不存在！");
 
+// The lists the windows open, in one place with the rules above.
+namespace sql {
+// 员工设置 as the employee list shows it.
+inline const QString kEmployees = QStringLiteral(
+    "select * from [员工设置] order by [编号]");
+// The positions, in the order they were added.
+inline const QString kPositions = QStringLiteral(
+    "select * from [职务] order by [编号]");
+} // namespace sql
+
 } // namespace velmo::staff

@@ -6,6 +6,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/toolstrip.h"
+#include "staff/employees.h"
 #include "staff/ygxxreport.h"
 
 #include <QGroupBox>
@@ -19,7 +20,7 @@
 namespace velmo::staff {
 
 TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
-    : QDialog(parent), ADODS_ygxx(session.dm().mainADOC(), "select * from [员工设置] order by [编号]", this),
+    : QDialog(parent), ADODS_ygxx(session.dm().mainADOC(), sql::kEmployees, this),
       session_(session) {
     setObjectName("yuangszForm");
     setWindowTitle(QStringLiteral("员工信息"));

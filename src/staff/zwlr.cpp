@@ -13,7 +13,7 @@
 namespace velmo::staff {
 
 TzwlrForm::TzwlrForm(access::Session& session, QWidget* parent)
-    : QDialog(parent), ADODS_zw(session.dm().mainADOC(), "select * from [职务] order by [编号]", this),
+    : QDialog(parent), ADODS_zw(session.dm().mainADOC(), sql::kPositions, this),
       session_(session) {
     setObjectName("zwlrForm");
     setWindowTitle(QStringLiteral("职务"));
