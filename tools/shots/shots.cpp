@@ -259,8 +259,8 @@ int main(int argc, char** argv) {
     }
 
     // Items the program adds to the menus itself (database password, moving to
-    // the server, the shift hand-over).
-    for (const char* name : {"N16", "N17", "N45"})
+    // the server, the shift hand-over, the printers).
+    for (const char* name : {"N16", "N17", "N45", "N46"})
         if (auto* item = m.findChild<QAction*>(QLatin1String(name))) item->trigger();
 
     std::printf("%d pictures in %s\n", shots.written(), qPrintable(dir));
