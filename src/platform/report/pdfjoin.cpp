@@ -1,5 +1,6 @@
 #include "platform/report/pdfjoin.h"
 
+#include <QIODevice>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -76,24 +77,31 @@ std::optional<Part> parse(const QByteArray& bytes) {
 
 } // namespace
 
-QByteArray joinPdfParts(const std::vector<QByteArray>& parts) {
-    if (parts.empty()) return {};
+bool joinPdfParts(const std::vector<QByteArray>& parts, QIODevice& device) {
+    if (parts.empty()) return false;
     std::vector<Part> parsed;
     for (const QByteArray& b : parts) {
         auto p = parse(b);
-        if (!p) return {};
+        if (!p) return false;
         parsed.push_back(std::move(*p));
     }
-    if (parsed.size() == 1) return parts.front();
+    if (parsed.size() == 1) return device.write(parts.front()) == parts.front().size();
 
+    // Written as it is made, so the joined file is never held whole.
+    qsizetype at = 0;
+    bool ok = true;
+    auto writeOut = [&](const QByteArray& bytes) {
+        ok = ok && device.write(bytes) == bytes.size();
+        at += bytes.size();
+    };
     // New numbers: 1 information, 2 catalogue, 3 page tree, then each part's
     // objects after the ones before it.
-    QByteArray out("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n");
+    writeOut(QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"));
     std::map<int, qsizetype> offsets;
     auto put = [&](int number, const QByteArray& body) {
-        offsets[number] = out.size();
-        out += QByteArray::number(number) + " 0 obj\n" + body;
-        if (!body.endsWith('\n')) out += '\n';
+        offsets[number] = at;
+        writeOut(QByteArray::number(number) + " 0 obj\n" + body);
+        if (!body.endsWith('\n')) writeOut("\n");
     };
     {
         QByteArray info = objectBytes(parsed.front(), parsed.front().info);
@@ -139,18 +147,19 @@ QByteArray joinPdfParts(const std::vector<QByteArray>& parts) {
     put(3, "<<\n/Type /Pages\n/Kids\n[\n" + kids + "]\n/Count " + QByteArray::number(count) +
                "\n/ProcSet [/PDF /Text /ImageB /ImageC]\n>>\nendobj\n");
 
-    const qsizetype xref = out.size();
+    const qsizetype xref = at;
     const int size = base;
-    out += "xref\n0 " + QByteArray::number(size) + "\n";
-    out += "0000000000 65535 f \n";
+    QByteArray table = "xref\n0 " + QByteArray::number(size) + "\n";
+    table += "0000000000 65535 f \n";
     for (int n = 1; n < size; ++n) {
         const auto it = offsets.find(n);
-        if (it == offsets.end()) out += "0000000000 65535 f \n";
-        else out += QByteArray::number(it->second).rightJustified(10, '0') + " 00000 n \n";
+        if (it == offsets.end()) table += "0000000000 65535 f \n";
+        else table += QByteArray::number(it->second).rightJustified(10, '0') + " 00000 n \n";
     }
-    out += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Info 1 0 R\n/Root 2 0 R\n>>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    table += "trailer\n<<\n/Size " + QByteArray::number(size) + "\n/Info 1 0 R\n/Root 2 0 R\n>>\nstartxref\n" +
+             QByteArray::number(xref) + "\n%%EOF\n";
+    writeOut(table);
+    return ok;
 }
 
 } // namespace velmo::report

@@ -7,10 +7,13 @@
 #include <QByteArray>
 #include <vector>
 
+class QIODevice;
+
 namespace velmo::report {
 
-// The parts' pages in order in one PDF; the document information of the
-// first part. Empty when a part is not laid out as expected.
-QByteArray joinPdfParts(const std::vector<QByteArray>& parts);
+// Writes the parts' pages in order as one PDF into `device`, with the
+// document information of the first part. False, with nothing written, when
+// a part is not laid out as expected; false also when the device fails.
+bool joinPdfParts(const std::vector<QByteArray>& parts, QIODevice& device);
 
 } // namespace velmo::report

@@ -319,10 +319,8 @@ bool exportPdf(const PreparedPages& pages, const QString& path, const QString& t
         }
         for (std::thread& t : threads) t.join();
         stopped = stop;
-        if (!stopped && std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; })) {
-            const QByteArray joined = joinPdfParts(parts);
-            written = !joined.isEmpty() && file.write(joined) == joined.size();
-        }
+        if (!stopped && std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; }))
+            written = joinPdfParts(parts, file);
         if (!stopped && progress) progress(total, total);
     }
     if (!written && !stopped) {
