@@ -96,8 +96,16 @@ TEST_F(ServerRestart, ATransactionCutOffByTheBreakIsNotDoneAndNotFinishedLater) 
     }
     EXPECT_EQ(visitsLeft(), 5);
     EXPECT_EQ(scalar("select [会员积分] from [会员信息] where [会员卡号]='001'").toLongLong(), 0);
+    // A transaction left without its commit, the break first met by its rollback.
+    {
+        db::Transaction t(conn());
+        db::Query::run(conn(), "update [会员信息] set [会员积分]=2 where [会员卡号]='001'");
+        restart();
+    }
+    EXPECT_FALSE(conn().inTransaction());
     EXPECT_TRUE(desk.record("001"));
     EXPECT_EQ(visitsLeft(), 4);
+    EXPECT_EQ(scalar("select [会员积分] from [会员信息] where [会员卡号]='001'").toLongLong(), 0);
 }
 
 TEST_F(ServerRestart, WhileTheServerIsDownTheDeskSaysSoAndIsBackWithIt) {

@@ -349,6 +349,9 @@ void ServerState::exec(const QString& sql) {
         if (kind == ScriptKind::Rollback) return;
         throw DbError(lost_text::kNotDone, CONNECTION_BAD, sql, QStringLiteral("08006"));
     }
+    // A rollback on a connection that broke meanwhile is done: the server
+    // ended that transaction with the connection.
+    if (kind == ScriptKind::Rollback && !pipeline && ahead.empty() && !alive()) return;
     ready();
     const Sent sent = kind == ScriptKind::Commit ? Sent::Commit
                       : kind == ScriptKind::Other ? Sent::Write : Sent::Read;
@@ -375,7 +378,12 @@ void ServerState::exec(const QString& sql) {
             Raised once(rerunning);
             return exec(sql);
         }
-        throw failure(r.r, sql, sent);
+        const DbError e = failure(r.r, sql, sent);
+        if (kind == ScriptKind::Rollback && (!pg || PQstatus(pg) == CONNECTION_BAD)) {
+            txLost = false;
+            return;
+        }
+        throw e;
     }
     if (kind == ScriptKind::Rollback) spoiled = false;
     if (st.text.contains("CREATE") || st.text.contains("create")) forgetPlans();
