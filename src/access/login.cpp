@@ -85,6 +85,8 @@ void TLoginForm::FormCreate() {
         session_.setOperator(ComboBox1->itemText(0));
     }
     Edit1->clear();
+    // With an operator chosen, the password can be typed at once.
+    if (ComboBox1->currentIndex() >= 0) Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TLoginForm::ComboBox1Change() {

@@ -86,11 +86,12 @@ protected:
     frontdesk::MemberPanel& panel() { return *program.mainForm()->memberPanel; }
     int rows(const QString& sql) { return db::Query::scalar(program.dm()->mainADOC(), sql).toInt(); }
 
-    // The login window by keys: password box, the initial password, Enter.
+    // The login window by keys: the operator is chosen already, so the
+    // password is typed at once, then Enter.
     void logInByKeys() {
         access::TLoginForm* login = program.login();
         ASSERT_TRUE(QTest::qWaitForWindowActive(login));
-        ASSERT_TRUE(tabTo(login->Edit1));
+        ASSERT_EQ(focused(), "Edit1") << "the login window opens on another control";
         type(data::kInitialSuperPassword);
         press(Qt::Key_Return);
         ASSERT_TRUE(main().isVisible()) << msgs.lastText().toStdString();

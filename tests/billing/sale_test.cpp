@@ -352,6 +352,24 @@ void showActive(QDialog& d) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
 }
 
+// A scanner types the product code and Enter as soon as the window is up:
+// the product box has the focus at every opening, not only the first.
+TEST_F(SaleWindowTest, EveryOpeningStartsInTheProductBox) {
+    QStringList focused;
+    modal->on("hyxfForm", [&](QDialog& d) {
+        showActive(d);
+        QWidget* f = QApplication::focusWidget();
+        focused << (f ? f->objectName() : QString());
+        // Left by its own button, as the operator closes it after a sale.
+        form->BitBtn4->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->BitBtn5, Qt::Key_Space);
+        return d.result();
+    }, true);
+    form->runFromMainWindow();
+    form->runFromMainWindow();
+    EXPECT_EQ(focused, (QStringList{"Edit1", "Edit1"}));
+}
+
 TEST_F(SaleWindowTest, ANegativeTotalIsPaidInCashOrSplitWithNegativeAmounts) {
     ASSERT_TRUE(form->prepare("001"));
     addLine("D1", "-2.5");

@@ -1,6 +1,6 @@
-#include "platform/cause.h"
 #include "platform/ui/guard.h"
 
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/style.h"

@@ -1,6 +1,6 @@
-#include "platform/cause.h"
 #include "platform/ui/modal.h"
 
+#include "platform/cause.h"
 #include "platform/db/error.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/guard.h"
@@ -17,8 +17,11 @@ namespace { ModalDriver* activeDriver = nullptr; }
 
 int execModal(QDialog& dialog) {
     if (auto* files = qobject_cast<QFileDialog*>(&dialog)) useChineseSizes(*files);
-    if (activeDriver) return activeDriver->run(dialog);
-    return dialog.exec();
+    const int result = activeDriver ? activeDriver->run(dialog) : dialog.exec();
+    // A window kept for the next time opens with the focus in its first box
+    // again (or where its preparation puts it), not on the button that closed it.
+    if (QWidget* last = dialog.focusWidget()) last->clearFocus();
+    return result;
 }
 
 int execPrepared(QDialog& dialog, const std::function<void()>& prepare) {
