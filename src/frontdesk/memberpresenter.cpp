@@ -5,6 +5,8 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
+#include <optional>
+
 namespace velmo::frontdesk {
 
 MemberPresenter::MemberPresenter(data::TqelvoDMForm& dm, MemberPanel& panel, QObject* parent)
@@ -27,6 +29,11 @@ void MemberPresenter::clear() { panel_.clear(); }
 void MemberPresenter::fill(const MemberView& v) { panel_.display(v, {}); }
 
 void MemberPresenter::show(const QString& card, From from) {
+    // The next swipe closes the last refusal; at an unattended desk a refusal
+    // never holds up the swipe after it (nobody is there to press 确定).
+    if (from == From::Typed) ui::closeNotice();
+    std::optional<ui::NoticeScope> quiet;
+    if (from == From::Typed && panel_.unattended()) quiet.emplace();
     LookupResult r;
     try {
         r = lookup_.lookup(card);

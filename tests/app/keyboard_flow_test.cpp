@@ -4,6 +4,7 @@
 #include "data/settings.h"
 #include "frontdesk/memberpanel.h"
 #include "frontdesk/quicksearch.h"
+#include "platform/ui/msg.h"
 #include "members/hyxxlr.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
@@ -300,6 +301,36 @@ TEST_F(KeyboardFlow, RefusedUnattendedSwipeStaysSelectedForTheNextSwipe) {
         << "the second swipe was appended: " << cardBox(panel())->text().toStdString();
     EXPECT_EQ(rows("select count(*) from [会员登记] where [会员卡号]='1001'"), 1);
     EXPECT_TRUE(cardBox(panel())->text().isEmpty());
+}
+
+// Nobody stands at an unattended desk to press 确定: a refusal shows without
+// taking the keys, and the next member's swipe closes it and checks in.
+TEST_F(KeyboardFlow, UnattendedRefusalNeverSwallowsTheNextSwipe) {
+    db::Query::run(program.dm()->mainADOC(), "update [其它设置] set [无人值守]=1");
+    panel().setUnattended(true);  // as saving 其它设置 does
+    logInByKeys();
+    for (const char* refused : {"9999", "1002"}) {  // an unknown card, a cancelled one
+        SCOPED_TRACE(refused);
+        msgs.clear();
+        swipe(refused);
+        ASSERT_EQ(msgs.messages().size(), 1u);
+        EXPECT_TRUE(msgs.last().notice) << msgs.lastText().toStdString();
+        EXPECT_TRUE(ui::noticeShown());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QGuiApplication::focusWindow(), main().windowHandle());
+        EXPECT_EQ(focused(), "Edit1");
+    }
+    EXPECT_EQ(msgs.lastText(), "该会员的状态为不可用，不能登记！");
+    swipe("1001");
+    EXPECT_FALSE(ui::noticeShown());
+    EXPECT_EQ(rows("select count(*) from [会员登记] where [会员卡号]='1001'"), 1);
+    // The desk with someone at it still waits for 确定.
+    db::Query::run(program.dm()->mainADOC(), "update [其它设置] set [无人值守]=0");
+    panel().setUnattended(false);
+    msgs.clear();
+    swipe("9999");
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_FALSE(msgs.last().notice);
 }
 
 TEST_F(KeyboardFlow, PickerButtonsAreReachedByTabAndOpenWithEnterOrSpace) {

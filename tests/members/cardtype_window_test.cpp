@@ -116,14 +116,14 @@ TEST_F(CardTypeWindows, RefusalsKeepTheEditorOpenWithTheFocusOnTheField) {
     };
     for (const auto& c : cases) {
         msgs->clear();
-        TklxszForm* editor = nullptr;
+        QString focused;  // in the editor, while it stays open
         modal->on("klxszForm", [&](QDialog& d) {
             auto& f = static_cast<TklxszForm&>(d);
-            editor = &f;
             f.Edit1->setText(c.code);
             f.Edit2->setText(c.name);
             f.BitBtn1->click();
             EXPECT_TRUE(f.isVisible()) << c.message.toStdString();  // still open
+            if (f.focusWidget()) focused = f.focusWidget()->objectName();
             return d.result();
         });
         withList([](ThydjszForm& l) { l.SpeedButton1->click(); });
@@ -131,8 +131,7 @@ TEST_F(CardTypeWindows, RefusalsKeepTheEditorOpenWithTheFocusOnTheField) {
         EXPECT_EQ(msgs->last().text, c.message);
         EXPECT_EQ(msgs->last().caption, "提示信息");
         EXPECT_EQ(msgs->last().icon, c.icon);
-        ASSERT_TRUE(editor && editor->focusWidget());
-        EXPECT_EQ(editor->focusWidget()->objectName(), c.focus) << c.message.toStdString();
+        EXPECT_EQ(focused, c.focus) << c.message.toStdString();
     }
     EXPECT_EQ(count("会员卡类型"), 1);
 }

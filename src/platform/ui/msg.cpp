@@ -2,12 +2,61 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 
 namespace velmo::ui {
 
-namespace { MsgRecorder* activeRecorder = nullptr; }
+namespace {
+MsgRecorder* activeRecorder = nullptr;
+int noticeScopes = 0;
+QPointer<QMessageBox> notice;
+
+void setIcon(QMessageBox& box, Icon icon) {
+    switch (icon) {
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    // The exclamation mark: the triangle with "!" (the "i" is information).
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+}
+
+// Shown over the window that has the focus, which keeps it.
+void showNotice(Icon icon, const QString& caption, const QString& text, const QString& details) {
+    closeNotice();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* over = focus ? focus->window() : QApplication::activeWindow();
+    auto* box = new QMessageBox(over);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(caption);
+    box->setText(text);
+    if (!details.isEmpty()) box->setDetailedText(details);
+    setIcon(*box, icon);
+    box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole)->setFocusPolicy(Qt::NoFocus);
+    notice = box;
+    box->show();
+    // The window below keeps the keys.
+    if (focus && over) {
+        over->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+} // namespace
+
+NoticeScope::NoticeScope() { ++noticeScopes; }
+NoticeScope::~NoticeScope() { --noticeScopes; }
+
+void closeNotice() {
+    if (notice) notice->close();
+    notice.clear();
+}
+
+bool noticeShown() { return notice && notice->isVisible(); }
 
 MsgRecorder::MsgRecorder() : previous_(activeRecorder) { activeRecorder = this; }
 MsgRecorder::~MsgRecorder() { activeRecorder = previous_; }
@@ -19,8 +68,8 @@ QStringList MsgRecorder::texts() const {
 }
 
 Answer MsgRecorder::record(Icon icon, const QString& caption, const QString& text, Buttons buttons,
-                           const QString& details) {
-    messages_.push_back({icon, caption, text, buttons, details});
+                           const QString& details, bool notice) {
+    messages_.push_back({icon, caption, text, buttons, details, notice});
     Answer a;
     if (!answers_.empty()) {
         a = answers_.front();
@@ -32,19 +81,18 @@ Answer MsgRecorder::record(Icon icon, const QString& caption, const QString& tex
 }
 
 Answer Msg::show(Icon icon, const QString& caption, const QString& text, Buttons buttons, const QString& details) {
+    if (noticeScopes > 0 && buttons == Buttons::Ok) {
+        // Shown for real under a recorder too: it waits for nothing, and tests see where the keys go.
+        if (activeRecorder) activeRecorder->record(icon, caption, text, buttons, details, true);
+        showNotice(icon, caption, text, details);
+        return Answer::Ok;
+    }
     if (activeRecorder) return activeRecorder->record(icon, caption, text, buttons, details);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
     if (!details.isEmpty()) box.setDetailedText(details);
-    switch (icon) {
-    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    // The exclamation mark: the triangle with "!" (the "i" is information).
-    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    }
+    setIcon(box, icon);
     QPushButton *ok = nullptr, *cancel = nullptr, *yes = nullptr, *no = nullptr;
     switch (buttons) {
     case Buttons::Ok: ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole); break;

@@ -34,6 +34,22 @@ public:
     }
 };
 
+// While alive, a message with 确定 alone is a notice: shown without taking the
+// focus and without waiting for 确定, so the keys that follow (the next swipe
+// of an unattended desk) still reach the window below. The next notice, or
+// closeNotice(), closes it. Questions still wait for their answer.
+class NoticeScope {
+public:
+    NoticeScope();
+    ~NoticeScope();
+    NoticeScope(const NoticeScope&) = delete;
+    NoticeScope& operator=(const NoticeScope&) = delete;
+};
+// Closes the notice on show, if any.
+void closeNotice();
+// True while a notice is on show.
+bool noticeShown();
+
 // A message box under the usual caption: what the program gives the logic
 // that must tell the operator something (velmo::ShowMessage).
 inline void showMessage(Icon icon, const QString& text) { Msg::show(icon, kCaption, text); }
@@ -44,6 +60,7 @@ struct RecordedMsg {
     QString text;
     Buttons buttons;
     QString details;
+    bool notice;  // shown as a notice (NoticeScope): nothing waited for it
 };
 
 // While alive, message boxes are recorded instead of shown; questions take
@@ -64,7 +81,7 @@ public:
     void clear() { messages_.clear(); }
 
     Answer record(Icon icon, const QString& caption, const QString& text, Buttons buttons,
-                  const QString& details = QString());
+                  const QString& details = QString(), bool notice = false);
 
 private:
     std::vector<RecordedMsg> messages_;
