@@ -137,11 +137,8 @@ constexpr int kLauncherStep = 78;
 TmainForm::TmainForm(access::Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
     setObjectName("mainForm");
     setWindowTitle(QStringLiteral("Velmo健身房管理系统"));
-    QFont f(font());
-    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"),
-                   QStringLiteral("Noto Sans CJK SC")});
-    f.setPixelSize(12);
-    setFont(f);
+    // The program's font (chosen at start-up, narrow digits so dates fit their
+    // columns) is the window's: no face of its own over it.
     resize(1000, 640);
 
     // The run's SMS state: the three switches, signature and gateway address.

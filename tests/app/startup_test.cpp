@@ -15,7 +15,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -213,6 +215,10 @@ TEST_F(Startup, QtsOwnTextsAreChinese) {
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
 }
 
+// The style draws a cell's text this far inside its text area on each side,
+// and elides what does not fit between.
+int textMargin(const QWidget* view) { return view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1; }
+
 // Grids keep their column widths: the program's font must fit the texts.
 TEST_F(Startup, DatesAndPhonesFitTheirGridColumns) {
     app::Program p;
@@ -246,7 +252,7 @@ TEST_F(Startup, DatesAndPhonesFitTheirGridColumns) {
         o.text = fits[i].text;
         o.features = QStyleOptionViewItem::HasDisplay;
         const QRect textRect = view.style()->subElementRect(QStyle::SE_ItemViewItemText, &o, &view);
-        EXPECT_LE(fm.horizontalAdvance(fits[i].text), textRect.width())
+        EXPECT_LE(fm.horizontalAdvance(fits[i].text), textRect.width() - 2 * textMargin(&view))
             << fits[i].text.toStdString() << " in " << fits[i].width << " px";
     }
     // Chinese still comes out in a Chinese face.
@@ -254,6 +260,54 @@ TEST_F(Startup, DatesAndPhonesFitTheirGridColumns) {
     for (const QString& family : QApplication::font().families())
         chinese = chinese || QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
     EXPECT_TRUE(chinese) << QApplication::font().families().join(",").toStdString();
+}
+
+// The same on the main window as it is shown: its own font must not cover the
+// program's narrow one. Every date of every member grid fits its column.
+TEST_F(Startup, MainWindowGridsShowWholeDates) {
+    app::Program p;
+    ASSERT_TRUE(p.start());
+    db::Connection& c = p.dm()->mainADOC();
+    addCardType(c, "月卡", {{"有效天数", 30}});
+    addMember(c, "1001", {{"会员姓名", "王小明"}, {"会员类型", "月卡"}, {"开卡日期", "2026-12-01"},
+                          {"到期日期", "2028-08-28"}});
+    insertRow(c, "会员充值", {{"充值日期", "2027-01-04 06:26:58"}, {"会员卡号", "1001"}, {"会员姓名", "王小明"}});
+    insertRow(c, "会员登记", {{"登记时间", "2028-08-28 20:48:58"}, {"会员卡号", "1001"}, {"会员姓名", "王小明"}});
+    p.login()->Edit1->setText(data::kInitialSuperPassword);
+    p.login()->BitBtn1->click();
+    app::TmainForm& m = *p.mainForm();
+    ASSERT_TRUE(m.isVisible());
+    QLineEdit* card = m.memberPanel->findChild<QLineEdit*>("Edit1");
+    ASSERT_NE(card, nullptr);
+    card->setFocus();
+    QTest::keyClicks(card, "1001");
+    QTest::keyClick(card, Qt::Key_Return);
+    const QRegularExpression date("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$");
+    int dates = 0;
+    for (QTableView* view : m.findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!model) continue;
+        const QFontMetrics fm(view->font());
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const QString text = model->index(r, col).data().toString();
+                if (view->isColumnHidden(col) || !date.match(text).hasMatch()) continue;
+                ++dates;
+                QStyleOptionViewItem o;
+                o.initFrom(view);
+                o.rect = QRect(0, 0, view->columnWidth(col), view->verticalHeader()->defaultSectionSize());
+                o.font = view->font();
+                o.fontMetrics = fm;
+                o.text = text;
+                o.features = QStyleOptionViewItem::HasDisplay;
+                const QRect area = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &o, view);
+                EXPECT_LE(fm.horizontalAdvance(text), area.width() - 2 * textMargin(view))
+                    << view->objectName().toStdString() << ": " << text.toStdString() << " in "
+                    << view->columnWidth(col) << " px";
+            }
+        }
+    }
+    EXPECT_GE(dates, 2) << "the member's payment and visit are on show";
 }
 
 TEST_F(Startup, ManualWithNoProgramToOpenItSaysSo) {
