@@ -285,6 +285,11 @@ TEST_F(KeyboardFlow, ShortcutsRunTheirEntriesAndShowBesideTheCaptions) {
             EXPECT_FALSE(a->shortcut().isEmpty()) << a->text().toStdString();
             EXPECT_FALSE(seen.contains(a->shortcut())) << a->text().toStdString();
             seen << a->shortcut();
+            // An entry is found by its name: two menu items must not share one.
+            if (top->menu()) {
+                EXPECT_EQ(main().menuBar()->findChildren<QAction*>(a->objectName()).size(), 1)
+                    << a->objectName().toStdString();
+            }
         }
     }
 }
