@@ -77,6 +77,9 @@ TqtszForm::TqtszForm(access::Session& session, QWidget* parent) : QDialog(parent
     CurrencyEdit2 = new ui::MoneyEdit(this);
     CurrencyEdit1->setObjectName("CurrencyEdit1");
     CurrencyEdit2->setObjectName("CurrencyEdit2");
+    // Left with a malformed rate, a box says what 确定 would say of it.
+    CurrencyEdit1->setRefusalText(kBadMoney.arg(QStringLiteral("介绍积分")));
+    CurrencyEdit2->setRefusalText(kBadMoney.arg(QStringLiteral("消费积分")));
     Edit1 = new ui::CountEdit(this);
     Edit2 = new ui::CountEdit(this);
     Edit3 = new ui::CountEdit(this);

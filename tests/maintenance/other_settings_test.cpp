@@ -6,6 +6,9 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 
+#include <QApplication>
+#include <QTest>
+
 using namespace velmo;
 using namespace velmo::test;
 using namespace velmo::maintenance;
@@ -75,6 +78,30 @@ TEST_F(OtherSettingsWindow, SavesClearedBoxesAsZeroAndAppliesTheDesk) {
     EXPECT_TRUE(applied->unattended);
     EXPECT_EQ(msgs->lastText(), qtsz_text::kSaved);
     EXPECT_EQ(msgs->last().icon, Icon::Exclamation);
+}
+
+// Typed and left as a person does: a malformed rate is refused by the box's
+// name, the same words 确定 would use, and the focus goes back to it.
+TEST_F(OtherSettingsWindow, AMalformedRateLeftByTabNamesItsBox) {
+    TqtszForm w(*session);
+    modal->on("qtszForm", [&](QDialog& d) {
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        for (ui::MoneyEdit* box : {w.CurrencyEdit1, w.CurrencyEdit2}) {
+            msgs->clear();
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, "1.2.3");
+            QTest::keyClick(box, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(msgs->texts(), QStringList{box == w.CurrencyEdit1 ? "“介绍积分”不是有效的金额！"
+                                                                        : "“消费积分”不是有效的金额！"});
+            EXPECT_TRUE(box->hasFocus());
+            box->setText("1");
+        }
+        return int(QDialog::Rejected);
+    });
+    w.run();
 }
 
 TEST_F(OtherSettingsWindow, MissingRowIsInsertedAndAFailedWriteShowsNoSuccess) {

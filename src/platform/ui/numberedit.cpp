@@ -41,7 +41,7 @@ bool NumberEdit::check() {
     if (normalise()) return true;
     if (refusing_) return false;
     refusing_ = true;
-    Msg::error(notANumberText(text()));
+    Msg::error(refusalText());
     refusing_ = false;
     // Back into the box once the message is gone (the box may be losing the
     // focus right now, so the request is queued behind the focus change).

@@ -36,6 +36,10 @@ public:
     // A box whose emptiness means "not given" (a search criterion) stays
     // empty when left instead of becoming "0"; its value is still 0.
     void setEmptyStaysEmpty(bool on) { emptyStays_ = on; }
+    // The refusal of a malformed text names the box where a window has several
+    // of a kind ("“介绍积分”不是有效的金额！"); without one it quotes the text.
+    void setRefusalText(const QString& text) { refusalText_ = text; }
+    QString refusalText() const { return refusalText_.isEmpty() ? notANumberText(text()) : refusalText_; }
 
 protected:
     explicit NumberEdit(const QString& allowedPattern, QWidget* parent);
@@ -49,6 +53,7 @@ protected:
 private:
     bool refusing_ = false;
     bool emptyStays_ = false;
+    QString refusalText_;
     QRegularExpressionValidator* keys_ = nullptr;
 };
 
