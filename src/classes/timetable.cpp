@@ -131,6 +131,10 @@ std::optional<ClassItem> itemById(db::Connection& c, qint64 id) {
     return readItem(q);
 }
 
+QString itemListSql() {
+    return QStringLiteral("select [编号],[项目名称],[时长],[默认人数],[扣次数],[状态],[说明] from [团课项目] order by [编号]");
+}
+
 std::vector<ClassItem> items(db::Connection& c, bool usableOnly) {
     db::Query q(c, usableOnly ? "select * from [团课项目] where [状态]=:zt order by [编号]"
                               : "select * from [团课项目] order by [编号]");

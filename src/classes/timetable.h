@@ -46,6 +46,8 @@ template <class T>
 using ItemOutcome = velmo::Outcome<T, ItemField>;
 
 std::optional<ClassItem> itemById(db::Connection& c, qint64 id);
+// The item list's statement (every item in the order created).
+QString itemListSql();
 // Items in the order they were created; only 可用 ones when `usableOnly`.
 std::vector<ClassItem> items(db::Connection& c, bool usableOnly);
 // Adds (id 0) or changes the item; refused when the name is blank or taken by

@@ -98,8 +98,7 @@ void TtkxmlrForm::BitBtn1Click() {
 
 TtkxmForm::TtkxmForm(access::Session& session, QWidget* parent)
     : QDialog(parent),
-      ADODS_tkxm(session.dm().mainADOC(),
-                 "select [编号],[项目名称],[时长],[默认人数],[扣次数],[状态],[说明] from [团课项目] order by [编号]", this),
+      ADODS_tkxm(session.dm().mainADOC(), itemListSql(), this),
       session_(session) {
     setObjectName("tkxmForm");
     setWindowTitle(QStringLiteral("团课项目管理"));
