@@ -50,11 +50,8 @@ void TbackupForm::BitBtn1Click() {
     BitBtn1->setEnabled(false);
     progress_.start(QStringLiteral("数据备份"), QStringLiteral("正在备份，请稍候......"));
     data::TqelvoDMForm& dm = session_.dm();
-    const auto done = dm.onServer() ? backupServerDatabase(dm.serverParams(), Edit1->text(), offeredBackupFolder(),
-                                                           progress_.reporter())
-                                    : backupDatabase(dm.databasePath(), Edit1->text(),
-                                                     data::AppSettings::databasePassword(), progress_.reporter(),
-                                                     offeredBackupFolder());
+    const auto done = backupClubDatabase(dm, Edit1->text(), data::AppSettings::databasePassword(), progress_.reporter(),
+                                         offeredBackupFolder());
     progress_.finish();
     BitBtn1->setEnabled(true);
     if (!done) {

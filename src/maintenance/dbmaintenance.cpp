@@ -1,5 +1,8 @@
 #include "maintenance/dbmaintenance.h"
 
+#include "data/auditlog.h"
+#include "platform/seal.h"
+
 #include "data/schema.h"
 #include "data/settings.h"
 #include "platform/cause.h"
@@ -170,6 +173,17 @@ Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& serve
     return O::ok(target);
 }
 
+Outcome<QString, BackupField> backupClubDatabase(data::TqelvoDMForm& dm, const QString& folder,
+                                                 const QString& password, const db::Progress& progress,
+                                                 const QString& offered) {
+    auto done = dm.onServer() ? backupServerDatabase(dm.serverParams(), folder, offered, progress)
+                              : backupDatabase(dm.databasePath(), folder, password, progress, offered);
+    if (done)
+        data::logOperation(dm.mainADOC(), data::logcat::kMaintenance, QStringLiteral("数据库"),
+                           QStringLiteral("数据备份到 %1").arg(native(*done.value)));
+    return done;
+}
+
 namespace {
 // True when the file refuses `password` as its key (another password, or not a database).
 bool refusesKey(const QString& path, const QString& password) {
@@ -266,7 +280,11 @@ Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QS
         return giveUp(err);
     }
     const QString opened = reopen(dm, password);
-    if (opened.isEmpty()) return O::ok(Restored{kept});
+    if (opened.isEmpty()) {
+        data::logOperation(dm.mainADOC(), data::logcat::kMaintenance, QStringLiteral("数据库"),
+                           QStringLiteral("数据恢复：用 %1 恢复，原数据库保留为 %2").arg(native(candidate), native(kept)));
+        return O::ok(Restored{kept});
+    }
 
     // The checked file would not open as the live one: the old file goes back.
     const QString back = live + QStringLiteral(".back.tmp");
@@ -287,6 +305,8 @@ Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password, c
         } catch (const db::DbError& e) {
             return Outcome<Done>::refused(QStringLiteral("整理数据库服务器失败：%1").arg(e.text()), Icon::Warning);
         }
+        data::logOperation(dm.mainADOC(), data::logcat::kMaintenance, QStringLiteral("数据库"),
+                           QStringLiteral("数据压缩（整理数据库服务器）"));
         return Outcome<Done>::ok({});
     }
     const QString live = dm.databasePath();
@@ -307,6 +327,7 @@ Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password, c
             Icon::Error);
     }
     if (!err.isEmpty()) return Outcome<Done>::refused(failed + QStringLiteral("\n") + err, Icon::Exclamation);
+    data::logOperation(dm.mainADOC(), data::logcat::kMaintenance, QStringLiteral("数据库"), QStringLiteral("数据压缩"));
     return Outcome<Done>::ok(Done{});
 }
 
@@ -322,9 +343,25 @@ const QStringList& cleanupTables() {
 
 void cleanupDatabase(db::Connection& c) {
     db::Transaction t(c);
-    for (const QString& table : cleanupTables())
-        db::Query::run(c, QStringLiteral("Delete From [%1]").arg(table));
+    QStringList removed;
+    for (const QString& table : cleanupTables()) {
+        const int n = db::Query::run(c, QStringLiteral("Delete From [%1]").arg(table));
+        removed << QStringLiteral("%1 %2 条").arg(table).arg(n);
+    }
+    data::logOperation(c, data::logcat::kMaintenance, QStringLiteral("数据清理"),
+                       QStringLiteral("数据清理：") + removed.join(QStringLiteral("，")) + QStringLiteral("（操作日志保留）"));
     t.commit();
+}
+
+Outcome<qint64> removeOldLogRows(db::Connection& c, const QString& operatorName, int years, const QDateTime& now) {
+    using O = Outcome<qint64>;
+    if (operatorName != data::kSuperUser) return O::refused(QStringLiteral("只有超级用户可以删除旧的操作日志！"), Icon::Error);
+    if (years < 1) return O::refused(QStringLiteral("请输入至少1年！"), Icon::Warning);
+    // A broken chain is evidence: removing its rows would hide where it broke.
+    const data::LogCheck check = data::verifyLog(c);
+    if (!check.intact)
+        return O::refused(check.message() + QStringLiteral("\n操作日志不完整，不能删除旧的记录。"), Icon::Warning);
+    return O::ok(data::removeLogRowsBefore(c, now.addYears(-years)));
 }
 
 PasswordSettings settingsFilePasswords() {
@@ -365,9 +402,26 @@ Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, cons
     }
     // Every page is rewritten: on a large file that takes a while, so it runs
     // beside the windows (the connection is safe to use from one thread at a time).
+    const QByteArray oldLogKey = c.logKey();
+    const QByteArray newLogKey = seal::deriveKey(typed.toUtf8());
+    // The operation log is sealed again with the new password's key in the
+    // transaction the re-key commits: the file and its log change keys together.
+    auto rekeyWithLog = [&c](const QString& password, const QByteArray& logKey, const QString& what) {
+        const QByteArray before = c.logKey();
+        try {
+            db::Transaction t(c);
+            data::resealLog(c, logKey);
+            data::logOperation(c, data::logcat::kMaintenance, QStringLiteral("数据库"), what);
+            db::rekey(c, password);
+            t.commit();
+        } catch (...) {
+            c.setLogKey(before);
+            throw;
+        }
+    };
     const QString rekeyed = db::runWithProgress([&](const std::function<void(double)>& report) {
         report(-1);
-        db::rekey(c, typed);
+        rekeyWithLog(typed, newLogKey, QStringLiteral("更改数据库密码，操作日志已改用新密码的校验"));
         return QString();
     }, progress);
     if (!rekeyed.isEmpty()) {
@@ -377,7 +431,7 @@ Outcome<Done, PasswordField> changeDatabasePassword(data::TqelvoDMForm& dm, cons
     // From here on a failure puts the old key back.
     auto undo = [&](const QString& why) {
         try {
-            db::rekey(c, stored);
+            rekeyWithLog(stored, oldLogKey, QStringLiteral("更改数据库密码失败，恢复原密码：%1").arg(why));
         } catch (const db::DbError& e) {
             // The file keeps the new key: the settings must say so, or it cannot be opened.
             // The pending value stays, so the next start finds the key either way.

@@ -46,6 +46,12 @@ inline const QString kServerBackupFileName = QStringLiteral("qlv.dump");
 Outcome<QString, BackupField> backupServerDatabase(const db::ServerParams& server, const QString& folder,
                                                    const QString& offered = {}, const db::Progress& waiting = {});
 
+// What the backup window runs: the file's keyed copy or the server's dump,
+// and once it is in place its row in the operation log.
+Outcome<QString, BackupField> backupClubDatabase(data::TqelvoDMForm& dm, const QString& folder,
+                                                 const QString& password, const db::Progress& progress = {},
+                                                 const QString& offered = {});
+
 // Password: the current database password does not open the backup (one
 // made before the password was changed): ask for the one it was made with.
 enum class RestoreField { None, File, Password };
@@ -86,8 +92,13 @@ void removeStaleTemporaries(const QString& liveFile, const QString& settingsFile
 // The tables a cleanup empties, in order.
 const QStringList& cleanupTables();
 // Empties them in one transaction: a failing statement empties none of them.
-// Auto numbers keep counting from where they were. Throws db::DbError.
+// Auto numbers keep counting from where they were. The operation log is not
+// one of them; the cleanup itself is logged. Throws db::DbError.
 void cleanupDatabase(db::Connection& c);
+// The super user's removal of operation log rows older than `years` years
+// (from `now`): refused for anyone else and while the chain is broken; the
+// removal is logged as the chain's new start. Yields the rows removed.
+Outcome<qint64> removeOldLogRows(db::Connection& c, const QString& operatorName, int years, const QDateTime& now);
 
 enum class PasswordField { None, Current, New, Confirm };
 // Where the database password is kept: the one the file opens with, and the

@@ -3,6 +3,8 @@
 #include "maintenance/ysgc.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
@@ -18,9 +20,14 @@ public:
 
     void run();
     void BitBtn1Click();  // 开始清理
+    void BitBtn2Click();  // 删除旧日志 (super user)
 
     QPlainTextEdit* Memo1;
     QPushButton* BitBtn1;
+    // The super user's removal of operation log rows older than SpinEdit1 years.
+    QLabel* Label1;
+    QSpinBox* SpinEdit1;
+    QPushButton* BitBtn2;
 
 private:
     access::Session& session_;
