@@ -9,23 +9,16 @@
 namespace velmo::coaching {
 
 namespace {
+using report::listColumn;
 using C = report::ListColumn;
-C col(const char* field, double width, C::Total total = C::NoTotal, const QString& caption = {}) {
-    C c;
-    c.field = QString::fromUtf8(field);
-    c.caption = caption;
-    c.width = width;
-    c.total = total;
-    return c;
-}
 } // namespace
 
 report::ReportDocument TgmsjhzbreportForm::document(const db::Dataset& summary) {
     report::ListReport r;
     r.name = r.title = QStringLiteral("购买私教汇总表");
     r.right = report::printTimeCaption();
-    r.columns = {col("会员卡号", 25), col("会员姓名", 25), col("教练姓名", 25), col("项目名称", 30),
-                 col("数量", 18, C::Sum)};
+    r.columns = {listColumn("会员卡号", 25), listColumn("会员姓名", 25), listColumn("教练姓名", 25),
+                 listColumn("项目名称", 30), listColumn("数量", 18, C::Sum)};
     r.totalsLabel = QStringLiteral("数量合计：");
     report::ReportDocument doc = report::buildListReport(summary, r);
     // This summary states the sum only, no record count.
@@ -47,9 +40,9 @@ report::ReportDocument ThysjmxbreportForm::document(const db::Dataset& packages,
     r.left = fetched.caption();
     r.right = report::printTimeCaption();
     // The purchase and lesson dates may carry a time of day: room for "yyyy-MM-dd hh:mm:ss".
-    r.columns = {col("购买日期", 32), col("会员卡号", 20), col("会员姓名", 18), col("教练姓名", 18),
-                 col("数量", 12, C::Sum), col("单价", 16), col("总金额", 20, C::Sum), col("状态", 12),
-                 col("操作员", 16)};
+    r.columns = {listColumn("购买日期", 32),       listColumn("会员卡号", 20),     listColumn("会员姓名", 18),
+                 listColumn("教练姓名", 18),       listColumn("数量", 12, C::Sum), listColumn("单价", 16),
+                 listColumn("总金额", 20, C::Sum), listColumn("状态", 12),         listColumn("操作员", 16)};
     return report::buildListReport(packages, r);
 }
 
@@ -63,9 +56,14 @@ report::ReportDocument TsjxfjlreportForm::document(const db::Dataset& lessons, c
     r.title = QStringLiteral("会员消费私教记录");
     r.left = fetched.caption();
     r.right = report::printTimeCaption();
-    r.columns = {col("消费日期", 35), col("会员卡号", 20), col("会员姓名", 18), col("消费数量", 18, C::Sum),
-                 col("教练", 18, C::NoTotal, QStringLiteral("教练姓名")), col("项目名称", 20),
-                 col("备注", 24, C::NoTotal, QStringLiteral("备    注")), col("操作员", 16)};
+    r.columns = {listColumn("消费日期", 35),
+                 listColumn("会员卡号", 20),
+                 listColumn("会员姓名", 18),
+                 listColumn("消费数量", 18, C::Sum),
+                 listColumn("教练", 18, C::NoTotal, QStringLiteral("教练姓名")),
+                 listColumn("项目名称", 20),
+                 listColumn("备注", 24, C::NoTotal, QStringLiteral("备    注")),
+                 listColumn("操作员", 16)};
     r.totalsLabel = QStringLiteral("消费合计：");
     return report::buildListReport(lessons, r);
 }

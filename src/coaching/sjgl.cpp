@@ -154,10 +154,7 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, TabSheet2);
     SpeedButton10 = ui::makeToolButton("SpeedButton10", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, TabSheet2);
     SpeedButton7 = ui::makeToolButton("SpeedButton7", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, TabSheet2);
-    auto* strip2 = new QHBoxLayout();
-    strip2->setSpacing(2);
-    for (QToolButton* b : {SpeedButton5, SpeedButton6, SpeedButton10, SpeedButton7}) strip2->addWidget(b);
-    strip2->addStretch();
+    QHBoxLayout* strip2 = ui::toolStrip({SpeedButton5, SpeedButton6, SpeedButton10, SpeedButton7}, 2);
     DateEdit3 = ui::dateBox("DateEdit3", TabSheet2);
     DateEdit4 = ui::dateBox("DateEdit4", TabSheet2);
     Edit3 = ui::named<QLineEdit>("Edit3", TabSheet2);

@@ -15,14 +15,7 @@ void showQuantities(db::Dataset& ds, const QStringList& fields) {
 }
 
 namespace {
-ListColumn col(const char* field, double width, bool sum = false, const char* caption = nullptr) {
-    ListColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = caption ? QString::fromUtf8(caption) : QString();
-    c.width = width;
-    c.total = sum ? ListColumn::Sum : ListColumn::NoTotal;
-    return c;
-}
+using report::listColumn;
 
 report::ReportDocument periodReport(const db::Dataset& rows, const QString& title, const DayRange& fetched,
                                     const QString& timeLabel, const QString& now, std::vector<ListColumn> columns,
@@ -47,8 +40,8 @@ report::ReportDocument periodReport(const db::Dataset& rows, const QString& titl
 report::ReportDocument TspxxreportForm::build(const db::Dataset& rows, const QString& QRLabel8) {
     report::ListReport r;
     r.name = r.title = QStringLiteral("商品信息列表");
-    r.columns = {col("商品编号", 25), col("商品名称", 45), col("单位", 15), col("预设进价", 20),
-                 col("预售单价", 20), col("数量", 20, true)};
+    r.columns = {listColumn("商品编号", 25), listColumn("商品名称", 45), listColumn("单位", 15),
+                 listColumn("预设进价", 20), listColumn("预售单价", 20), listColumn("数量", 20, ListColumn::Sum)};
     r.totalsLabel = QStringLiteral("数量合计：");
     r.countLabel = QRLabel8.section(QStringLiteral("："), 0, 0) + QStringLiteral("：");
     return report::buildListReport(rows, r);
@@ -62,8 +55,13 @@ report::ReportDocument TkccxreportForm::build(const db::Dataset& rows, const QSt
     report::ListReport r;
     r.name = r.title = QStringLiteral("库存查询报表");
     r.right = report::printTimeCaption();
-    r.columns = {col("商品编号", 22), col("商品名称", 36), col("单位", 12), col("库存量", 18, true),
-                 col("销售总数", 18, true), col("预售单价", 18), col("备注", 36)};
+    r.columns = {listColumn("商品编号", 22),
+                 listColumn("商品名称", 36),
+                 listColumn("单位", 12),
+                 listColumn("库存量", 18, ListColumn::Sum),
+                 listColumn("销售总数", 18, ListColumn::Sum),
+                 listColumn("预售单价", 18),
+                 listColumn("备注", 36)};
     r.countLabel = QRLabel9.section(QStringLiteral("："), 0, 0) + QStringLiteral("：");
     r.totalsLabel = QStringLiteral("合计：");
     return report::buildListReport(rows, r);
@@ -75,30 +73,32 @@ void TkccxreportForm::QuickRep1Preview(const db::Dataset& rows) {
 
 report::ReportDocument TspcgmxreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     return periodReport(rows, QStringLiteral("商品采购明细报表"), fetched, QStringLiteral("打印日期："), now,
-                        {col("日期", 22), col("商品编号", 20), col("商品名称", 34), col("单位", 12), col("单价", 18),
-                         col("数量", 16, true), col("总金额", 20, true), col("操作员", 20)},
+                        {listColumn("日期", 22), listColumn("商品编号", 20), listColumn("商品名称", 34),
+                         listColumn("单位", 12), listColumn("单价", 18), listColumn("数量", 16, ListColumn::Sum),
+                         listColumn("总金额", 20, ListColumn::Sum), listColumn("操作员", 20)},
                         QString(), true);
 }
 
 report::ReportDocument TspcghzreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     return periodReport(rows, QStringLiteral("商品采购汇总"), fetched, QStringLiteral("打印日期："), now,
-                        {col("商品编号", 30), col("商品名称", 50), col("单位", 20), col("进货数量", 30, true),
-                         col("总金额", 30, true)},
+                        {listColumn("商品编号", 30), listColumn("商品名称", 50), listColumn("单位", 20),
+                         listColumn("进货数量", 30, ListColumn::Sum), listColumn("总金额", 30, ListColumn::Sum)},
                         QStringLiteral("合计栏："), false);
 }
 
 report::ReportDocument TspxsmxreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     return periodReport(rows, QStringLiteral("商品销售明细"), fetched, QStringLiteral("打印时间："), now,
-                        {col("消费日期", 34, false, "日期"), col("商品编号", 18), col("商品名称", 30), col("单位", 10),
-                         col("单价", 16), col("数量", 14, true), col("折扣率", 12, false, "折扣"),
-                         col("总金额", 18, true), col("操作员", 18)},
+                        {listColumn("消费日期", 34, ListColumn::NoTotal, "日期"), listColumn("商品编号", 18),
+                         listColumn("商品名称", 30), listColumn("单位", 10), listColumn("单价", 16),
+                         listColumn("数量", 14, ListColumn::Sum), listColumn("折扣率", 12, ListColumn::NoTotal, "折扣"),
+                         listColumn("总金额", 18, ListColumn::Sum), listColumn("操作员", 18)},
                         QString(), true);
 }
 
 report::ReportDocument TspxshzreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     return periodReport(rows, QStringLiteral("商品销售汇总"), fetched, QStringLiteral("打印时间："), now,
-                        {col("商品编号", 30), col("商品名称", 50), col("单位", 20), col("销售数量", 30, true),
-                         col("总金额", 30, true)},
+                        {listColumn("商品编号", 30), listColumn("商品名称", 50), listColumn("单位", 20),
+                         listColumn("销售数量", 30, ListColumn::Sum), listColumn("总金额", 30, ListColumn::Sum)},
                         QStringLiteral("合计栏："), false);
 }
 

@@ -32,7 +32,7 @@ struct CardTypeForm {
     QString code, name, visits, days, price, discount, points;
     bool useWindow = false;   // "使用时段"
     bool daily = true;        // "按每天" (else "按每星期")
-    QString time1, time2;     // the two time boxes
+    QString time1{}, time2{}; // the two time boxes
     std::array<bool, 7> weekdays{};
 };
 

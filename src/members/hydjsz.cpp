@@ -30,10 +30,7 @@ ThydjszForm::ThydjszForm(access::Session& session, QWidget* parent)
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("修改类型"), QStyle::SP_FileDialogDetailedView, this);
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除类型"), QStyle::SP_TrashIcon, this);
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
-    auto* strip = new QHBoxLayout();
-    strip->setSpacing(2);
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) strip->addWidget(b);
-    strip->addStretch();
+    QHBoxLayout* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}, 2);
 
     ADODS_hyklx.setFormatter("折扣率", [](const QVariant& v) { return QString::number(v.toDouble(), 'f', 2); });
     DBGrid1 = new QTableView(this);

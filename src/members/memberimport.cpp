@@ -244,7 +244,7 @@ int runImport(db::Connection& c, const ImportPlan& plan) {
         cards << line.card;
     }
     QString what = QStringLiteral("导入会员 %1 名：%2").arg(plan.accepted.size()).arg(cards.join(QStringLiteral("，")));
-    if (plan.accepted.size() > cards.size()) what += QStringLiteral(" 等");
+    if (qsizetype(plan.accepted.size()) > cards.size()) what += QStringLiteral(" 等");
     data::logOperation(c, data::logcat::kEdit, QStringLiteral("会员信息"), what);
     tx.commit();
     return static_cast<int>(plan.accepted.size());

@@ -97,9 +97,7 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
     chartLayout_ = static_cast<QVBoxLayout*>(chartPage->layout());
     PageControl1->addTab(chartPage, QStringLiteral("客户流量分析"));
 
-    auto* strip = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) strip->addWidget(b);
-    strip->addStretch();
+    QHBoxLayout* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3});
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 0, 4, 4);
     v->addLayout(strip);

@@ -8,14 +8,7 @@ namespace velmo::reports {
 using report::ListColumn;
 
 namespace {
-ListColumn col(const char* field, double width, bool sum = false, const char* caption = nullptr) {
-    ListColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = caption ? QString::fromUtf8(caption) : QString();
-    c.width = width;
-    c.total = sum ? ListColumn::Sum : ListColumn::NoTotal;
-    return c;
-}
+using report::listColumn;
 
 report::ListReport titled(const char* title, const QString& left, const QString& now) {
     report::ListReport r;
@@ -28,14 +21,16 @@ report::ListReport titled(const char* title, const QString& left, const QString&
 
 report::ReportDocument ThylfmxreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     auto r = titled("会员登记明细", fetched.caption(), now);
-    r.columns = {col("会员卡号", 30), col("会员姓名", 30), col("会员类型", 30), col("登记时间", 40)};
+    r.columns = {listColumn("会员卡号", 30), listColumn("会员姓名", 30), listColumn("会员类型", 30),
+                 listColumn("登记时间", 40)};
     r.countLabel = QStringLiteral("登记合计：");
     return report::buildListReport(rows, r);
 }
 
 report::ReportDocument ThylfhzreportForm::build(const db::Dataset& rows, const DayRange& fetched, const QString& now) {
     auto r = titled("会员登记汇总", fetched.caption(), now);
-    r.columns = {col("会员卡号", 30), col("会员姓名", 30), col("会员类型", 30), col("登记次数", 40, true)};
+    r.columns = {listColumn("会员卡号", 30), listColumn("会员姓名", 30), listColumn("会员类型", 30),
+                 listColumn("登记次数", 40, ListColumn::Sum)};
     r.totalsLabel = QStringLiteral("登记合计：");
     auto doc = report::buildListReport(rows, r);
     // The total is the visits counted, not the members: the record count
@@ -47,8 +42,9 @@ report::ReportDocument ThylfhzreportForm::build(const db::Dataset& rows, const D
 
 report::ReportDocument ThyzjlfreportForm::build(const db::Dataset& rows, int days, const QString& now) {
     auto r = titled("会员最近来访统计", QStringLiteral("最后一次来访超过%1天的会员").arg(days), now);
-    r.columns = {col("会员卡号", 22), col("会员姓名", 22), col("会员类型", 22), col("最后一次来访", 36),
-                 col("固定电话", 26), col("移动电话", 26), col("加入时间", 24)};
+    r.columns = {listColumn("会员卡号", 22),     listColumn("会员姓名", 22), listColumn("会员类型", 22),
+                 listColumn("最后一次来访", 36), listColumn("固定电话", 26), listColumn("移动电话", 26),
+                 listColumn("加入时间", 24)};
     return report::buildListReport(rows, r);
 }
 
@@ -56,13 +52,23 @@ report::ReportDocument ThyxftjreportForm::build(const db::Dataset& rows, const D
     auto r = titled("会员消费记录",
                     fetched.caption(QStringLiteral("查询日期：")), now);
     r.setup = report::PageSetup::a4(report::Orientation::Landscape);
-    auto quantity = col("数量", 14, true);
+    auto quantity = listColumn("数量", 14, ListColumn::Sum);
     quantity.format = [](const db::Dataset& d, int row) { return Quantity::fromStored(d.value(row, "数量")).toString(); };
-    auto rate = col("折扣率", 12, false, "折扣");
+    auto rate = listColumn("折扣率", 12, ListColumn::NoTotal, "折扣");
     rate.format = [](const db::Dataset& d, int row) { return Quantity::fromStored(d.value(row, "折扣率")).toString(); };
-    r.columns = {col("消费日期", 34), col("会员卡号", 20), col("会员姓名", 20), col("商品编号", 20),
-                 col("商品名称", 28), col("单位", 10), col("单价", 16), quantity, rate,
-                 col("总金额", 18, true), col("操作员", 16), col("付款方式", 16), col("备注", 24)};
+    r.columns = {listColumn("消费日期", 34),
+                 listColumn("会员卡号", 20),
+                 listColumn("会员姓名", 20),
+                 listColumn("商品编号", 20),
+                 listColumn("商品名称", 28),
+                 listColumn("单位", 10),
+                 listColumn("单价", 16),
+                 quantity,
+                 rate,
+                 listColumn("总金额", 18, ListColumn::Sum),
+                 listColumn("操作员", 16),
+                 listColumn("付款方式", 16),
+                 listColumn("备注", 24)};
     return report::buildListReport(rows, r);
 }
 

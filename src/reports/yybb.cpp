@@ -23,14 +23,7 @@ namespace velmo::reports {
 using report::ListColumn;
 
 namespace {
-ListColumn col(const char* field, double width, bool sum = false, const char* caption = nullptr) {
-    ListColumn c;
-    c.field = QString::fromUtf8(field);
-    c.caption = caption ? QString::fromUtf8(caption) : QString();
-    c.width = width;
-    c.total = sum ? ListColumn::Sum : ListColumn::NoTotal;
-    return c;
-}
+using report::listColumn;
 report::ListReport titled(const QString& title, const QString& periodText, const QString& now) {
     report::ListReport r;
     r.name = r.title = title;
@@ -63,15 +56,27 @@ QString shown(const char* caption) {
 
 report::ReportDocument ThyxfqkreportForm::build(const db::Dataset& rows, const QString& periodText, const QString& now) {
     auto r = titled(QStringLiteral("会员消费情况"), periodText, now);
-    r.columns = {col("消费日期", 36), col("会员卡号", 22), col("会员姓名", 22), col("消费总额", 22, true),
-                 col("操作员", 18), col("付款方式", 20), col("备注", 30, false, "备    注")};
+    r.columns = {listColumn("消费日期", 36),
+                 listColumn("会员卡号", 22),
+                 listColumn("会员姓名", 22),
+                 listColumn("消费总额", 22, ListColumn::Sum),
+                 listColumn("操作员", 18),
+                 listColumn("付款方式", 20),
+                 listColumn("备注", 30, ListColumn::NoTotal, "备    注")};
     return report::buildListReport(rows, r);
 }
 
 report::ReportDocument TgmsjqkreportForm::build(const db::Dataset& rows, const QString& periodText, const QString& now) {
     auto r = titled(QStringLiteral("会员购买私教明细记录"), periodText, now);
-    r.columns = {col("购买日期", 34), col("会员卡号", 20), col("会员姓名", 20), col("教练姓名", 20), col("数量", 14, true),
-                 col("单价", 18), col("总金额", 20, true), col("状态", 14), col("操作员", 18)};
+    r.columns = {listColumn("购买日期", 34),
+                 listColumn("会员卡号", 20),
+                 listColumn("会员姓名", 20),
+                 listColumn("教练姓名", 20),
+                 listColumn("数量", 14, ListColumn::Sum),
+                 listColumn("单价", 18),
+                 listColumn("总金额", 20, ListColumn::Sum),
+                 listColumn("状态", 14),
+                 listColumn("操作员", 18)};
     return report::buildListReport(rows, r);
 }
 
@@ -168,9 +173,7 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     PageControl1->addTab(DBGrid3, QStringLiteral("购买私教情况"));
     PageControl1->addTab(sheet, QStringLiteral("综合情况"));
 
-    auto* strip = new QHBoxLayout();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) strip->addWidget(b);
-    strip->addStretch();
+    QHBoxLayout* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3});
     auto* top = new QHBoxLayout();
     top->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     top->addWidget(DateTimePicker1);
@@ -319,8 +322,14 @@ std::optional<report::ReportDocument> TyybbForm::report() const {
     case 0: {
         if (topUpReport_) return topUpReport_(ADOQ_hycz, fetched_);
         report::ListReport r = titled(QStringLiteral("会员充值明细"), periodText_, now);
-        r.columns = {col("充值日期", 34), col("会员卡号", 20), col("会员姓名", 20), col("充值金额", 20, true),
-                     col("优惠金额", 18, true), col("实际存入金额", 22, true), col("充值说明", 30), col("操作员", 16)};
+        r.columns = {listColumn("充值日期", 34),
+                     listColumn("会员卡号", 20),
+                     listColumn("会员姓名", 20),
+                     listColumn("充值金额", 20, ListColumn::Sum),
+                     listColumn("优惠金额", 18, ListColumn::Sum),
+                     listColumn("实际存入金额", 22, ListColumn::Sum),
+                     listColumn("充值说明", 30),
+                     listColumn("操作员", 16)};
         return report::buildListReport(ADOQ_hycz, r);
     }
     case 1: return ThyxfqkreportForm::build(ADOQ_hyxfqk, periodText_, now);

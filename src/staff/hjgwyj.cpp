@@ -213,9 +213,7 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     p.inner->addTab(p.rankingGrid, QString::fromUtf8(s.rankingTab));
     p.inner->addTab(chartPage, QString::fromUtf8(s.chartTitle));
 
-    auto* strip = new QHBoxLayout();
-    for (QToolButton* b : {p.print, p.exportCsv, p.quit}) strip->addWidget(b);
-    strip->addStretch();
+    QHBoxLayout* strip = ui::toolStrip({p.print, p.exportCsv, p.quit});
     auto* filters = new QHBoxLayout();
     filters->addWidget(new QLabel(QStringLiteral("统计日期："), page));
     filters->addWidget(p.from);

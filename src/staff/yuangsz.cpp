@@ -34,11 +34,8 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("全部"), QStyle::SP_FileDialogListView, this, kButton);
     SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, this, kButton);
     SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this, kButton);
-    auto* strip = new QHBoxLayout();
-    strip->setSpacing(2);
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6})
-        strip->addWidget(b);
-    strip->addStretch();
+    QHBoxLayout* strip =
+        ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6}, 2);
 
     auto* group = new QGroupBox(QStringLiteral("员工信息查询"), this);
     group->setObjectName("GroupBox1");

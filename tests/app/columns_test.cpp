@@ -42,8 +42,9 @@ TEST(MemberPanelColumns, DatesTimesAndLongPointsShowWhole) {
         // The sale and lesson times need the main window in the program's
         // narrow font (the main window still sets a font of its own).
         for (QTableView* g : tabs->widget(t)->findChildren<QTableView*>())
-            if (g->objectName() == "DBGrid2" || g->objectName() == "DBGrid7")
+            if (g->objectName() == "DBGrid2" || g->objectName() == "DBGrid7") {
                 EXPECT_GE(g->columnWidth(0), 120) << g->objectName().toStdString();
+            }
         if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
             m.grab().save(dir + QStringLiteral("/main_member_tab%1.png").arg(t));
     }
@@ -56,8 +57,9 @@ TEST(MemberPanelColumns, DatesTimesAndLongPointsShowWhole) {
     for (QLabel* other : panel.findChildren<QLabel*>()) {
         if (other == points || !other->isVisible() || other->text().isEmpty()) continue;
         const QRect o(other->mapTo(&m, QPoint(0, 0)), other->size());
-        if (o.top() < at.bottom() && o.bottom() > at.top() && o.left() >= at.left())
+        if (o.top() < at.bottom() && o.bottom() > at.top() && o.left() >= at.left()) {
             EXPECT_LE(textRight, o.left()) << other->objectName().toStdString() << " " << other->text().toStdString();
+        }
     }
 }
 

@@ -133,9 +133,10 @@ TEST(Causes, EachServerFailureClassHasItsSentence) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(cause::classify({QString::fromUtf8(c.text), 0, 0, QString::fromLatin1(c.state)}), c.kind);
-        if (*c.state)
+        if (*c.state) {
             EXPECT_EQ(cause::explain(db::DbError(QString::fromUtf8(c.text), 7, {}, QString::fromLatin1(c.state))),
                       cause::sentence(c.kind));
+        }
     }
 }
 
