@@ -23,19 +23,10 @@ std::optional<Employee> employeeById(db::Connection& c, qint64 id) {
 }
 
 StaffOutcome saveEmployee(db::Connection& c, const Employee& e, bool adding) {
-    StaffOutcome o;
     const QString name = e.name.trimmed();
     const QString position = e.position.trimmed();
-    if (name.isEmpty()) {
-        o.message = kNameEmpty;
-        o.field = StaffField::Name;
-        return o;
-    }
-    if (position.isEmpty()) {
-        o.message = kPositionEmpty;
-        o.field = StaffField::Position;
-        return o;
-    }
+    if (name.isEmpty()) return StaffOutcome::refused(kNameEmpty, Icon::Error, StaffField::Name);
+    if (position.isEmpty()) return StaffOutcome::refused(kPositionEmpty, Icon::Error, StaffField::Position);
     db::Query q(c);
     if (adding)
         q.setSql("insert into [员工设置] ([姓名],[职务],[联系电话],[联系地址],[状态],[备注]) "
@@ -46,14 +37,9 @@ StaffOutcome saveEmployee(db::Connection& c, const Employee& e, bool adding) {
     q.bind("xm", name).bind("zw", position).bind("lxdh", e.phone.trimmed()).bind("lxdz", e.address.trimmed());
     q.bind("zt", e.state.trimmed()).bind("bz", e.remark.trimmed());
     if (!adding) q.bind("bh", e.id);
-    if (q.exec() == 0 && !adding) {
-        // Deleted meanwhile: say so rather than close as if saved.
-        o.message = kEmployeeGone;
-        return o;
-    }
-    o.ok = true;
-    o.id = adding ? c.lastInsertId() : e.id;
-    return o;
+    // Deleted meanwhile: say so rather than close as if saved.
+    if (q.exec() == 0 && !adding) return StaffOutcome::refused(kEmployeeGone);
+    return StaffOutcome::ok(adding ? c.lastInsertId() : e.id);
 }
 
 void deleteEmployee(db::Connection& c, qint64 id) {
@@ -68,17 +54,10 @@ QStringList positionNames(db::Connection& c) {
 }
 
 StaffOutcome addPosition(db::Connection& c, const QString& name) {
-    StaffOutcome o;
     const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        o.message = kPositionNameEmpty;
-        o.field = StaffField::Name;
-        return o;
-    }
+    if (n.isEmpty()) return StaffOutcome::refused(kPositionNameEmpty, Icon::Error, StaffField::Name);
     db::Query::run(c, "insert into [职务] ([职务名称]) values(:zwmc)", {{"zwmc", n}});
-    o.ok = true;
-    o.id = c.lastInsertId();
-    return o;
+    return StaffOutcome::ok(c.lastInsertId());
 }
 
 void deletePosition(db::Connection& c, qint64 id) {

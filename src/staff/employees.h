@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/connection.h"
+#include "platform/outcome.h"
 #include "platform/db/dataset.h"
 
 #include <QString>
@@ -24,12 +25,8 @@ QStringList employeeStates();
 
 enum class StaffField { None, Name, Position };
 
-struct StaffOutcome {
-    bool ok = false;
-    QString message;
-    StaffField field = StaffField::None;
-    qint64 id = 0;
-};
+// The row's key, or why it was not written.
+using StaffOutcome = velmo::Outcome<qint64, StaffField>;
 
 std::optional<Employee> employeeById(db::Connection& c, qint64 id);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "staff/staffpicks.h"
 
 #include <QGridLayout>
@@ -135,14 +136,11 @@ void TyglrForm::BitBtn1Click() {
     e.state = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentText() : QString();
     e.remark = Edit4->text();
     const StaffOutcome o = saveEmployee(session_.dm().mainADOC(), e, adding_);
-    if (!o.ok) {
-        if (o.field == StaffField::None) ui::Msg::warning(o.message);
-        else ui::Msg::error(o.message);
-        if (o.field == StaffField::Name) Edit1->setFocus();
-        else if (o.field == StaffField::Position) ComboBox1->setFocus();
+    if (!o) {
+        ui::showRefusal(o.refusal, {{StaffField::Name, Edit1}, {StaffField::Position, ComboBox1}});
         return;
     }
-    emit saved(o.id);
+    emit saved(*o);
     accept();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 #include "staff/employees.h"
 
 #include <QGuiApplication>
@@ -53,12 +54,12 @@ int TzwlrsForm::run() {
 
 void TzwlrsForm::BitBtn1Click() {
     const StaffOutcome o = addPosition(session_.dm().mainADOC(), Edit1->text());
-    if (!o.ok) {
-        ui::Msg::error(o.message);
+    if (!o) {
+        ui::showRefusal(o.refusal);
         Edit1->setFocus();
         return;
     }
-    addedId_ = o.id;
+    addedId_ = *o;
     accept();
 }
 

@@ -46,13 +46,13 @@ TEST_F(StaffPicks, LeavingDropsOutOfEverySelectionButAll) {
     auto e = employeeById(conn(), id);
     ASSERT_TRUE(e);
     e->state = kLeftState;
-    ASSERT_TRUE(saveEmployee(conn(), *e, false).ok);
+    ASSERT_TRUE(saveEmployee(conn(), *e, false));
     EXPECT_TRUE(consultants(conn()).isEmpty());
     EXPECT_FALSE(activeStaff(conn()).contains("张顾问"));
     EXPECT_TRUE(allStaff(conn()).contains("张顾问"));
     // A consultant position never makes a coach, whatever the state.
     e->state = kActiveState;
-    ASSERT_TRUE(saveEmployee(conn(), *e, false).ok);
+    ASSERT_TRUE(saveEmployee(conn(), *e, false));
     EXPECT_FALSE(coaches(conn()).contains("张顾问"));
 }
 
@@ -106,44 +106,44 @@ class StaffRecords : public DbTest {};
 TEST_F(StaffRecords, SavingTrimsAndRefuses) {
     Employee e{0, "  小刘 ", " 前台 ", " 138 ", " 路1号 ", "正常", " 夜班 "};
     auto r = saveEmployee(conn(), e, true);
-    ASSERT_TRUE(r.ok);
-    auto back = employeeById(conn(), r.id);
+    ASSERT_TRUE(r);
+    auto back = employeeById(conn(), *r);
     EXPECT_EQ(back->name, "小刘");
     EXPECT_EQ(back->position, "前台");
     EXPECT_EQ(back->phone, "138");
     EXPECT_EQ(back->address, "路1号");
     EXPECT_EQ(back->remark, "夜班");
     // Duplicate names are allowed.
-    EXPECT_TRUE(saveEmployee(conn(), e, true).ok);
+    EXPECT_TRUE(saveEmployee(conn(), e, true));
 
     Employee noName = e;
     noName.name = "   ";
     r = saveEmployee(conn(), noName, true);
-    EXPECT_EQ(r.message, kNameEmpty);
-    EXPECT_EQ(r.field, StaffField::Name);
+    EXPECT_EQ(r.refusal.text, kNameEmpty);
+    EXPECT_EQ(r.refusal.field, StaffField::Name);
     Employee noPosition = e;
     noPosition.position = "";
     r = saveEmployee(conn(), noPosition, true);
-    EXPECT_EQ(r.message, kPositionEmpty);
-    EXPECT_EQ(r.field, StaffField::Position);
+    EXPECT_EQ(r.refusal.text, kPositionEmpty);
+    EXPECT_EQ(r.refusal.field, StaffField::Position);
     EXPECT_EQ(count("员工设置"), 2);
 
     // Editing a row deleted meanwhile says so and adds nothing.
     deleteEmployee(conn(), back->id);
     r = saveEmployee(conn(), *back, false);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, kEmployeeGone);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.refusal.text, kEmployeeGone);
     EXPECT_EQ(count("员工设置"), 1);
 }
 
 TEST_F(StaffRecords, Positions) {
-    EXPECT_EQ(addPosition(conn(), "  ").message, kPositionNameEmpty);
+    EXPECT_EQ(addPosition(conn(), "  ").refusal.text, kPositionNameEmpty);
     const auto a = addPosition(conn(), " 会籍顾问 ");
-    ASSERT_TRUE(a.ok);
-    ASSERT_TRUE(addPosition(conn(), "健身教练").ok);
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(addPosition(conn(), "健身教练"));
     EXPECT_EQ(positionNames(conn()), QStringList({"会籍顾问", "健身教练"}));
     addStaff(conn(), "张三", "会籍顾问");
-    deletePosition(conn(), a.id);
+    deletePosition(conn(), *a);
     EXPECT_EQ(positionNames(conn()), QStringList({"健身教练"}));
     // Holders keep the name.
     EXPECT_EQ(scalar("select [职务] from [员工设置]").toString(), "会籍顾问");
