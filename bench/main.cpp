@@ -91,7 +91,7 @@ void floorLookup(Bare& b, data::TqelvoDMForm& dm, const QByteArray& card) {
     static const QByteArray member = "select * from [会员信息] where [会员卡号]=:hykh";
     static const QByteArray leads = "select [会员提醒],[衣柜提醒],[生日提醒] from [其它设置]";
     static const QByteArray type = "select * from [会员卡类型] where [类型名称]=:lxmc";
-    static const QByteArray visits = "select * from [会员登记] where [会员卡号]=:hykh order by [登记时间]";
+    static const QByteArray visits = "select * from [会员登记] where [会员卡号]=:hykh order by [登记时间],[编号]";
     static const QByteArray locker = "select * from [衣柜设置] where [衣柜编号]=:ygbh";
     static const QByteArray leave =
         "select [开始日期],[结束日期] from [会员请假] where [会员卡号]=:hykh order by [编号]";
@@ -159,6 +159,19 @@ void benchLookup(data::TqelvoDMForm& dm, int members) {
     }
     std::fprintf(stderr, "lookup: %d members, %.1f visits listed on average (sink %lld)\n", n,
                  double(visitRows) / n, static_cast<long long>(bare.sink() % 10));
+    // For the record: the same bare reads sharing one read lock, as the lookup's statements do.
+    std::vector<double> locked;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray b = card().toLatin1();
+        QElapsedTimer t;
+        t.start();
+        sqlite3_exec(dm.mainADOC().handle(), "BEGIN", nullptr, nullptr, nullptr);
+        floorLookup(bare, dm, b);
+        sqlite3_exec(dm.mainADOC().handle(), "COMMIT", nullptr, nullptr, nullptr);
+        locked.push_back(msSince(t));
+    }
+    std::sort(locked.begin(), locked.end());
+    std::fprintf(stderr, "lookup: the bare reads inside one read transaction: median %.3f ms\n", locked[locked.size() / 2]);
     report("lookup", ours, floor);
 }
 

@@ -112,7 +112,7 @@ TqelvoDMForm::TqelvoDMForm(std::unique_ptr<db::Connection> conn, const QString& 
       ADOQ_czqx(*conn_, "select [操作人员],[系统功能类别],[系统功能名称],[操作权限] from [工作人员操作权限] "
                         "where [操作人员]=:czry"),
       ADOQ_findgzqx(*conn_, "select [操作权限] from [工作人员操作权限] where [操作人员]=:czry and [系统功能名称]=:gnmc"),
-      ADOQ_hydjxx(*conn_, "select * from [会员登记] where [会员卡号]=:hykh order by [登记时间]"),
+      ADOQ_hydjxx(*conn_, "select * from [会员登记] where [会员卡号]=:hykh order by [登记时间],[编号]"),
       ADOQ_hyklxxx(*conn_, "select * from [会员卡类型] where [类型名称]=:lxmc"),
       ADOQ_ygbhxx(*conn_, "select * from [衣柜设置] where [衣柜编号]=:ygbh"),
       ADODS_jsrxx(*conn_, "select [会员卡号],[会员姓名],[会员类型],[加入时间],[备注说明] from [会员信息] "

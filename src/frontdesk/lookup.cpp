@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace velmo::frontdesk {
 
@@ -51,7 +52,6 @@ QString dateTimeLabel(const QVariant& v) {
 }
 
 const char* const kClearVisitsSql = "delete from [临时会员登记]";
-const char* const kLeaveSql = "select [开始日期],[结束日期] from [会员请假] where [会员卡号]=:hykh order by [编号]";
 
 db::Ahead datasetRead(const db::Dataset& ds, const char* param, const QString& value) {
     return {ds.sql(), {{QString::fromLatin1(param), value}}};
@@ -78,20 +78,18 @@ std::vector<db::Ahead> visitListInserts(db::Dataset& visits, int nVisits) {
               {"bh", db::serverArray(keys)}}}};
 }
 
-// The visit list rows, numbered from 1. On the file a statement per row costs
-// a function call; on the server each statement is a round trip, so there the
-// rows go in one (`inserts`, from visitListInserts).
-void copyVisitList(db::Connection& c, db::Dataset& visits, int nVisits, const std::vector<db::Ahead>& inserts) {
+// The visit list rows, numbered from 1 in the list's order. On the file they
+// are copied by one statement from the rows the list was read from (a
+// statement per row cost more than the rest of the lookup's writes); on the
+// server the rows read go in one statement (`inserts`, from visitListInserts).
+void copyVisitList(db::Connection& c, const QString& card, const std::vector<db::Ahead>& inserts) {
     if (!c.isServer()) {
-        db::Query ins(c, "insert into [临时会员登记] ([序号],[登记时间],[操作员],[编号]) "
-                         "values(:xh,:djsj,:czy,:bh)");
-        for (int i = 0; i < nVisits; ++i) {
-            ins.bind("xh", i + 1)
-                .bind("djsj", visits.value(i, "登记时间"))
-                .bind("czy", visits.value(i, "操作员"))
-                .bind("bh", visits.value(i, "编号"));
-            ins.exec();
-        }
+        // Inserted in the list's order into the emptied table, the rows take
+        // consecutive row numbers, which become their numbers from 1.
+        db::Query::run(c, "insert into [临时会员登记] ([登记时间],[操作员],[编号]) select [登记时间],[操作员],[编号] "
+                          "from [会员登记] where [会员卡号]=:hykh order by [登记时间],[编号]",
+                       {{"hykh", card}});
+        db::Query::run(c, "update [临时会员登记] set [序号]=rowid-(select min(rowid) from [临时会员登记])+1");
         return;
     }
     for (const db::Ahead& a : inserts) db::Query::run(c, a.sql, a.params);
@@ -112,6 +110,11 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
     if (card.isEmpty()) return r;
 
     db::Connection& c = dm_.mainADOC();
+    // On the file each statement outside a transaction takes the file's lock
+    // and reads its header again; the lookup's statements share one lock.
+    // (On the server reads in a transaction would lock the member's row.)
+    std::optional<db::Transaction> together;
+    if (!c.isServer()) together.emplace(c);
     const auto m = data::readMember(c, card);
     if (!m) {
         r.outcome = LookupResult::Outcome::NotFound;
@@ -126,7 +129,6 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
         std::vector<db::Ahead> reads{data::otherSettingsRead(), data::findCardTypeRead(m->type),
                                      datasetRead(dm_.ADOQ_hydjxx, "hykh", m->card)};
         if (!m->locker.isEmpty()) reads.push_back(datasetRead(dm_.ADOQ_ygbhxx, "ygbh", m->locker));
-        reads.push_back({QString::fromUtf8(kLeaveSql), {{"hykh", m->card}}});
         for (const db::Dataset* ds : {&dm_.ADOQ_hyczjl, &dm_.ADOQ_sjhzjl, &dm_.ADOQ_xfsjjl, &dm_.ADOQ_hyqjhykh})
             reads.push_back(datasetRead(*ds, "hykh", m->card));
         for (db::Ahead& a : reminders::memberReminderReads(m->card)) reads.push_back(std::move(a));
@@ -198,29 +200,35 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
             notice += QStringLiteral("该会员已经到期，请续费。");
         }
     }
+    reopen(dm_.ADOQ_hyczjl, "ADOQ_hyczjl", v.Label25, r);
+    reopen(dm_.ADOQ_sjhzjl, "ADOQ_sjhzjl", v.Label25, r);
+    reopen(dm_.ADOQ_xfsjjl, "ADOQ_xfsjjl", v.Label25, r);
+    reopen(dm_.ADOQ_hyqjhykh, "ADOQ_hyqjhykh", v.Label25, r);
+    // Today's leave from the leave list just read: of those covering today, the
+    // first entered (lowest number).
     {
-        db::Query q(c, QString::fromUtf8(kLeaveSql));
-        q.bind("hykh", v.Label25);
-        while (q.next()) {
-            const QDate from = Clock::parseDate(q.text("开始日期"));
-            const QDate to = Clock::parseDate(q.text("结束日期"));
-            if (from.isValid() && to.isValid() && from <= today && today <= to) {
-                notice += QStringLiteral("该会员今天请假，请假日期为") + Clock::dateText(from) +
-                          QStringLiteral(" 至 ") + Clock::dateText(to) + QStringLiteral("。");
-                break;
+        const db::Dataset& leaves = dm_.ADOQ_hyqjhykh;
+        qint64 first = 0;
+        QDate from, to;
+        for (int i = 0; i < leaves.recordCount(); ++i) {
+            const QDate a = Clock::parseDate(leaves.text(i, "开始日期"));
+            const QDate b = Clock::parseDate(leaves.text(i, "结束日期"));
+            const qint64 id = leaves.integer(i, "编号");
+            if (a.isValid() && b.isValid() && a <= today && today <= b && (!from.isValid() || id < first)) {
+                first = id;
+                from = a;
+                to = b;
             }
         }
+        if (from.isValid())
+            notice += QStringLiteral("该会员今天请假，请假日期为") + Clock::dateText(from) + QStringLiteral(" 至 ") +
+                      Clock::dateText(to) + QStringLiteral("。");
     }
     if (lockerEnd.isValid()) {
         if (today >= lockerEnd) notice += QStringLiteral("该衣柜已经到期，请续租。");
         else if (today.daysTo(lockerEnd) <= leads.locker) notice += QStringLiteral("该衣柜快要到期，请即时续租。");
     }
     v.Label43 = notice;
-
-    reopen(dm_.ADOQ_hyczjl, "ADOQ_hyczjl", v.Label25, r);
-    reopen(dm_.ADOQ_sjhzjl, "ADOQ_sjhzjl", v.Label25, r);
-    reopen(dm_.ADOQ_xfsjjl, "ADOQ_xfsjjl", v.Label25, r);
-    reopen(dm_.ADOQ_hyqjhykh, "ADOQ_hyqjhykh", v.Label25, r);
 
     // Both work tables change together or not at all.
     const auto reminderRows = reminders::memberReminderRows(c, facts, today, leads);
@@ -238,7 +246,7 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
         db::Transaction t(c);
         reminders::writeMemberReminders(c, reminderRows);
         db::Query::run(c, QString::fromUtf8(kClearVisitsSql));
-        copyVisitList(c, visits, nVisits, inserts);
+        copyVisitList(c, v.Label25, inserts);
         if (outer)
             c.sendAhead({{QStringLiteral("COMMIT;"), {}, true}, {dm_.ADODS_hytx.sql(), {}}, {dm_.ADODS_tmphydj.sql(), {}},
                          datasetRead(dm_.ADOQ_hyxf, "hykh", v.Label25), datasetRead(dm_.ADOQ_dhsp, "hykh", v.Label25)});
@@ -251,6 +259,7 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
 
     reopen(dm_.ADOQ_hyxf, "ADOQ_hyxf", v.Label25, r);
     reopen(dm_.ADOQ_dhsp, "ADOQ_dhsp", v.Label25, r);
+    if (together) together->commit();
     return r;
 }
 
