@@ -57,6 +57,11 @@ void benchFileWork(const QString& clubFile, const QString& password, const QStri
         const QString e = db::writeVerifiedCopy(clubFile, backup, password, tables, db::CopyKind::Bytes);
         if (!e.isEmpty()) fail("backup", e);
     };
+    // The exit's copy: compared as written, its pages left to the daily check.
+    auto exitRun = [&] {
+        const QString e = db::writeVerifiedCopy(clubFile, backup, password, tables, db::CopyKind::BytesCompared);
+        if (!e.isEmpty()) fail("exit backup", e);
+    };
     auto compactRun = [&] {
         const QString e = db::writeVerifiedCopy(clubFile, compact, password, tables, db::CopyKind::Compacted);
         if (!e.isEmpty()) fail("compact", e);
@@ -69,6 +74,18 @@ void benchFileWork(const QString& clubFile, const QString& password, const QStri
         backups.push_back(timed(backupRun));
     }
     line("backup", backups, floor, QFileInfo(clubFile).size());
+    std::vector<double> floorExit, exits;
+    for (int i = 0; i < runs; ++i) {
+        floorExit.push_back(timed(floorRun));
+        exits.push_back(timed(exitRun));
+    }
+    line("exitbackup", exits, floorExit, QFileInfo(clubFile).size());
+    // The daily check of the exit's copy, on its worker while the desk works: once, for the record.
+    const double checked = timed([&] {
+        const QString e = db::verifyDatabaseFile(backup, password, tables, db::Check::Full);
+        if (!e.isEmpty()) fail("daily check", e);
+    });
+    std::fprintf(stderr, "exitbackup: the daily full check of the copy takes %.0f ms on its worker\n", checked);
     std::vector<double> floor2;
     for (int i = 0; i < runs; ++i) {
         floor2.push_back(timed(floorRun));

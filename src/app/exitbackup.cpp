@@ -35,9 +35,12 @@ bool runExitBackup(const QString& databaseFile, const QString& dir, const QStrin
     if (dir.isEmpty() || !QDir().mkpath(dir)) return false;
     maintenance::removeStrayBackupCopies(dir);
     const QString dest = QDir(dir).filePath(backupFileName(today));
-    // Keyed, verified, then renamed over the day's earlier copy in one step.
+    // Keyed, compared with the live file as it is written, then renamed over
+    // the day's earlier copy in one step. The pages are not checked here but
+    // once a day over the newest copy (maintenance::DailyFileCheck): a check
+    // of every page costs several times the copy, at every exit.
     const bool copied = db::writeVerifiedCopy(databaseFile, dest, password, maintenance::permanentTables(),
-                                              db::CopyKind::Bytes)
+                                              db::CopyKind::BytesCompared)
                             .isEmpty();
     pruneOldBackups(dir, today);
     return copied;

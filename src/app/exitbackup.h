@@ -16,7 +16,9 @@ void pruneOldBackups(const QString& dir, const QDate& today,
                      const std::function<QDate(const QFileInfo&)>& fileDate = backupFileDate);
 
 // The day's copy "qlv" + yymmdd + ".xqb" of the closed database file in
-// `dir` (created when absent): keyed with `password`, verified, and renamed
+// `dir` (created when absent): keyed with `password`, compared byte for byte
+// with the file as it is read (its pages are checked once a day apart, see
+// maintenance/filecheck.h), and renamed
 // over an earlier copy of the same day in one step, so the day always has a
 // good copy. Then the leftovers of interrupted copies and the pruning.
 // Failures are not reported: returns false when no copy was made.

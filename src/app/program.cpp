@@ -31,6 +31,7 @@
 #include "frontdesk/quicksearch.h"
 #include "data/settingrows.h"
 #include "maintenance/databackup.h"
+#include "maintenance/filecheck.h"
 #include "maintenance/datarestore.h"
 #include "maintenance/sjkmm.h"
 #include "maintenance/sjql.h"
@@ -85,6 +86,7 @@
 #include <QThread>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QFileInfo>
 
 namespace velmo::app {
@@ -481,6 +483,18 @@ void Program::afterLogin() {
     } catch (const db::DbError& e) {
         ui::Msg::error(startFailureText(QStringLiteral("无法显示主窗口"), cause::explain(e)));
     }
+    // The day's check of the file's pages, over its newest backup, while the desk works.
+    if (!dm_->onServer()) {
+        fileCheck_ = std::make_unique<maintenance::DailyFileCheck>(maintenance::DailyFileCheck::Hooks{
+            [] { return data::AppSettings::fileCheckedOn(); },
+            [](const QDate& day) { data::AppSettings::setFileCheckedOn(day); },
+            [](const QString& file, const QString& failure) {
+                ui::Msg::error(QStringLiteral("数据库文件检查未通过：%1\n检查的是上次备份时数据库文件的副本 %2。"
+                                              "数据库文件可能已经损坏，请尽快用更早的备份做数据恢复。")
+                                   .arg(failure, QDir::toNativeSeparators(file)));
+            }});
+        fileCheck_->start(data::AppSettings::backupDir(), data::AppSettings::databasePassword(), Clock::today());
+    }
 }
 
 int Program::exec() { return qApp->exec(); }
@@ -493,6 +507,8 @@ void Program::exitWithBackup() {
     }
     // A database on the server is backed up by its administrator, not by each desk leaving.
     const bool onServer = dm_->onServer();
+    // A check still running counts for nothing: the next start checks again.
+    if (fileCheck_) fileCheck_->stop();
     dm_->closeConnection();
     if (!onServer)
         runExitBackup(dm_->databasePath(), data::AppSettings::backupDir(), data::AppSettings::databasePassword(),

@@ -21,6 +21,9 @@ class ThyjfForm;
 namespace velmo::reminders {
 class TfsdxForm;
 }
+namespace velmo::maintenance {
+class DailyFileCheck;
+}
 
 namespace velmo::app {
 
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<access::Session> session_;
     std::unique_ptr<access::TLoginForm> login_;
     std::unique_ptr<TmainForm> main_;
+    std::unique_ptr<maintenance::DailyFileCheck> fileCheck_;
 };
 
 // Runs the program; the process exit code.

@@ -423,6 +423,12 @@ QString AppSettings::deskName() {
 }
 QString AppSettings::backupDir() { return read("BackupDir", defaultBackupDir()); }
 QString AppSettings::setBackupDir(const QString& dir) { return write("BackupDir", dir); }
+QDate AppSettings::fileCheckedOn() {
+    return QDate::fromString(read("FileChecked", QString()), QStringLiteral("yyyy-MM-dd"));
+}
+QString AppSettings::setFileCheckedOn(const QDate& day) {
+    return write("FileChecked", day.toString(QStringLiteral("yyyy-MM-dd")));
+}
 QString AppSettings::slipPrinter() { return read("SlipPrinter", QString()); }
 QString AppSettings::setSlipPrinter(const QString& name) { return write("SlipPrinter", name); }
 QString AppSettings::reportPrinter() { return read("ReportPrinter", QString()); }

@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -126,6 +127,9 @@ public:
     static QString deskName();
     static QString backupDir();                   // "BackupDir"
     static QString setBackupDir(const QString& dir);
+    // "FileChecked": the day the database file's pages last passed the daily check.
+    static QDate fileCheckedOn();
+    static QString setFileCheckedOn(const QDate& day);
 
     // The desk's printers: "SlipPrinter" takes the slips, "ReportPrinter" the
     // reports (empty: the system default); "DirectPrint=1" prints a slip

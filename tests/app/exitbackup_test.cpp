@@ -1,10 +1,13 @@
 #include "app/exitbackup.h"
 #include "data/qelvoDM.h"
+#include "maintenance/filecheck.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 using namespace velmo;
@@ -104,4 +107,64 @@ TEST(ExitBackup, ImpossibleFolderStillExits) {
     EXPECT_FALSE(app::runExitBackup(home.databaseFile(), home.file("blocker/qvbak"), kTestPassword,
                                     QDate(2026, 12, 20)));
     EXPECT_FALSE(app::runExitBackup(home.databaseFile(), QString(), kTestPassword, QDate(2026, 12, 20)));
+}
+
+namespace {
+// Waits (through the event loop) until `done` or a few seconds have passed.
+template <class F>
+bool waitFor(F done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+} // namespace
+
+// The exit copies the live file without checking its pages; the day's check
+// over the newest backup finds the damage instead, and says which file it read.
+TEST(ExitBackup, DamagedLiveFileIsFoundByTheDailyCheckOfItsBackup) {
+    TempHome home;
+    const QString db = home.databaseFile();
+    copyFreshDatabase(db);
+    const QString dir = home.file("qvbak");
+    QDate passed;
+    QStringList failures;
+    maintenance::DailyFileCheck check({[&] { return passed; }, [&](const QDate& d) { passed = d; },
+                                       [&](const QString& file, const QString& why) { failures << file << why; }});
+    // No backup yet: nothing to check.
+    EXPECT_FALSE(check.start(dir, kTestPassword, QDate(2026, 12, 19)));
+
+    ASSERT_TRUE(app::runExitBackup(db, dir, kTestPassword, QDate(2026, 12, 19)));
+    ASSERT_TRUE(check.start(dir, kTestPassword, QDate(2026, 12, 20)));
+    ASSERT_TRUE(waitFor([&] { return passed.isValid(); }));
+    EXPECT_EQ(passed, QDate(2026, 12, 20));
+    EXPECT_TRUE(failures.isEmpty());
+    // Once a day.
+    EXPECT_FALSE(check.start(dir, kTestPassword, QDate(2026, 12, 20)));
+
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    ASSERT_GT(bytes.size(), 4096 * 4);
+    for (int i = 4096 * 3; i < 4096 * 3 + 64; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    // The copy is still made, byte for byte, beside the good one of the day before.
+    ASSERT_TRUE(app::runExitBackup(db, dir, kTestPassword, QDate(2026, 12, 20)));
+    QFile copy(dir + "/qlv261220.xqb");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), bytes);
+    EXPECT_TRUE(QFile::exists(dir + "/qlv261219.xqb"));
+    // Make the damaged copy the newest by its time, whatever the clock's grain.
+    copy.close();
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    copy.close();
+
+    ASSERT_TRUE(check.start(dir, kTestPassword, QDate(2026, 12, 21)));
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }));
+    EXPECT_EQ(failures.value(0), QFileInfo(dir + "/qlv261220.xqb").absoluteFilePath());
+    EXPECT_TRUE(failures.value(1).contains("损坏")) << failures.value(1).toStdString();
+    EXPECT_EQ(passed, QDate(2026, 12, 20));   // a failed day is not recorded: the next start checks again
 }

@@ -111,7 +111,10 @@ enum class Depth { Tables, Quick, Full };
 // Opens `path` read-only with the key, looks for every table and runs the
 // page check of `depth`; through the engine only (no file handle of our own,
 // whose closing would drop the engine's locks on the file).
-QString checkDatabase(const QString& path, const QString& password, const QStringList& tables, Depth depth) {
+int stopRequested(void* arg) { return static_cast<const std::atomic<bool>*>(arg)->load() ? 1 : 0; }
+
+QString checkDatabase(const QString& path, const QString& password, const QStringList& tables, Depth depth,
+                      const std::atomic<bool>* stop = nullptr) {
     std::unique_ptr<Connection> c;
     try {
         c = Connection::open(path, password, Connection::Mode::ReadOnly);
@@ -133,6 +136,7 @@ QString checkDatabase(const QString& path, const QString& password, const QStrin
         if (!missing.isEmpty())
             return QStringLiteral("不是本系统的数据库，缺少数据表：%1").arg(missing.join(QStringLiteral("、")));
         if (depth == Depth::Tables) return {};
+        if (stop) sqlite3_progress_handler(c->handle(), 10000, stopRequested, const_cast<std::atomic<bool>*>(stop));
         Query q(*c, depth == Depth::Full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"));
         QStringList rows;
         while (q.next() && rows.size() < 5) rows << q.value(0).toString();
@@ -144,26 +148,20 @@ QString checkDatabase(const QString& path, const QString& password, const QStrin
     }
 }
 
-// True when the two open files hold the same bytes.
-bool sameBytes(QFile& a, QFile& b) {
-    if (a.size() != b.size() || !a.seek(0) || !b.seek(0)) return false;
-    QByteArray x(1 << 20, Qt::Uninitialized), y(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = a.read(x.data(), x.size());
-        const qint64 m = b.read(y.data(), y.size());
-        if (n != m || n < 0) return false;
-        if (n == 0) return true;
-        if (memcmp(x.constData(), y.constData(), size_t(n)) != 0) return false;
-    }
-}
+QString differs(const QString& dest) { return QStringLiteral("写出的副本与数据库文件不一致：%1").arg(native(dest)); }
 
-// The bytes of an open file into the existing file `dest`, flushed.
-QString copyOpenFile(QFile& in, const QString& source, const QString& dest, const std::function<void(double)>& report) {
+// The bytes of an open file into the existing file `dest`, flushed. With
+// `compare`, each chunk written is read back from `dest` and compared with
+// the chunk read from `in`: one read of the source, the copy proven equal to it.
+QString copyOpenFile(QFile& in, const QString& source, const QString& dest, const std::function<void(double)>& report,
+                     bool compare = false) {
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite(dest, out.errorString());
+    QFile back(dest);
+    if (compare && !back.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return differs(dest);
     const qint64 total = in.size();
     qint64 done = 0;
-    QByteArray buf(1 << 20, Qt::Uninitialized);
+    QByteArray buf(1 << 20, Qt::Uninitialized), again(compare ? buf.size() : 0, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buf.data(), buf.size());
         if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
@@ -171,6 +169,8 @@ QString copyOpenFile(QFile& in, const QString& source, const QString& dest, cons
         errno = 0;
         if (out.write(buf.constData(), n) != n || !out.flush())
             return cannotWrite(dest, errno ? errnoText(errno) : out.errorString());
+        if (compare && (back.read(again.data(), n) != n || memcmp(buf.constData(), again.constData(), size_t(n)) != 0))
+            return differs(dest);
         done += n;
         if (total > 0) report(double(done) / total);
     }
@@ -180,32 +180,28 @@ QString copyOpenFile(QFile& in, const QString& source, const QString& dest, cons
 }
 
 // The file's own bytes, already encrypted with its key, copied while a read
-// transaction holds the file still (no writer can commit meanwhile). The page
-// check runs on the source beside the copy, under the same lock; the copy is
-// then compared with the source byte for byte, so it passes the same check.
+// transaction holds the file still (no writer can commit meanwhile), every
+// chunk compared with what was read. With `checkPages` the page check runs on
+// the source beside the copy, under the same lock, so the copy passes it too.
 QString copyBytes(const QString& source, const QString& tmp, const QString& password, const QStringList& tables,
-                  const std::function<void(double)>& report) {
+                  bool checkPages, const std::function<void(double)>& report) {
     try {
         // Read-write, so that a journal left by a crash is rolled back first.
         auto lock = Connection::open(source, password, Connection::Mode::MustExist);
         lock->execScript(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
-        auto checked = std::async(std::launch::async, [&] {
-            return checkDatabase(source, password, tables, Depth::Quick);
-        });
+        std::future<QString> checked;
+        if (checkPages)
+            checked = std::async(std::launch::async, [&] {
+                return checkDatabase(source, password, tables, Depth::Quick);
+            });
         QString err;
         {
             QFile in(source);
             if (!in.open(QIODevice::ReadOnly))
                 err = QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
-            if (err.isEmpty()) err = copyOpenFile(in, source, tmp, report);
-            const QString check = checked.get();
+            if (err.isEmpty()) err = copyOpenFile(in, source, tmp, report, true);
+            const QString check = checked.valid() ? checked.get() : QString();
             if (err.isEmpty() && !check.isEmpty()) err = QStringLiteral("数据库文件检查未通过：%1").arg(check);
-            if (err.isEmpty()) {
-                report(-1);
-                QFile out(tmp);
-                if (!out.open(QIODevice::ReadOnly) || !sameBytes(in, out))
-                    err = QStringLiteral("写出的副本与数据库文件不一致：%1").arg(native(tmp));
-            }
             // Ended before `in` closes: closing a file drops every lock this process holds on it.
             lock->execScript(QStringLiteral("COMMIT;"));
         }
@@ -270,14 +266,14 @@ bool isPlaintextDatabase(const QString& path) {
 }
 
 QString verifyDatabaseFile(const QString& path, const QString& password, const QStringList& tables,
-                           Check check, const Progress& progress) {
+                           Check check, const Progress& progress, const std::atomic<bool>* stop) {
     const QFileInfo fi(path);
     if (!fi.exists()) return QStringLiteral("文件不存在：%1").arg(native(path));
     if (!fi.isFile()) return QStringLiteral("不是文件：%1").arg(native(path));
     if (isPlaintextDatabase(path)) return QStringLiteral("文件没有加密，不是本系统的数据库文件");
     return runWithProgress([&](const std::function<void(double)>& report) {
         report(-1);
-        return checkDatabase(path, password, tables, check == Check::Full ? Depth::Full : Depth::Quick);
+        return checkDatabase(path, password, tables, check == Check::Full ? Depth::Full : Depth::Quick, stop);
     }, progress);
 }
 
@@ -299,14 +295,15 @@ QString writeVerifiedCopy(const QString& source, const QString& dest, const QStr
     QString err = createOwnerOnly(tmp);
     if (!err.isEmpty()) return err;
     err = runWithProgress([&](const std::function<void(double)>& report) -> QString {
-        QString e = kind == CopyKind::Bytes ? copyBytes(source, tmp, password, tables, report)
-                                            : copyCompacted(source, tmp, password, report);
+        const bool bytes = kind != CopyKind::Compacted;
+        QString e = bytes ? copyBytes(source, tmp, password, tables, kind == CopyKind::Bytes, report)
+                          : copyCompacted(source, tmp, password, report);
         if (!e.isEmpty()) return e;
         e = flushFile(tmp);
         if (!e.isEmpty()) return e;
-        // A byte copy was checked beside its source and compared with it.
+        // A byte copy was compared with its source as it was written.
         if (isPlaintextDatabase(tmp)) return QStringLiteral("写出的副本没有加密");
-        e = checkDatabase(tmp, password, tables, kind == CopyKind::Bytes ? Depth::Tables : Depth::Quick);
+        e = checkDatabase(tmp, password, tables, bytes ? Depth::Tables : Depth::Quick);
         if (!e.isEmpty()) return QStringLiteral("写出的副本校验失败：%1").arg(e);
         return {};
     }, progress);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 // Whole database files: keyed copies, their verification, atomic replacement
@@ -26,11 +27,16 @@ bool isPlaintextDatabase(const QString& path);
 // Checks a database file nothing else is writing: it is not plaintext, opens
 // read-only with `password`, holds every table named in `tables` and passes
 // the check. Returns the reason in words, or an empty string for a good file.
+// With `stop` given, the check ends early once it turns true (the reason is
+// then meaningless: the caller knows it stopped the check).
 QString verifyDatabaseFile(const QString& path, const QString& password, const QStringList& tables,
-                           Check check, const Progress& progress = {});
+                           Check check, const Progress& progress = {}, const std::atomic<bool>* stop = nullptr);
 
 enum class CopyKind {
-    Bytes,      // the file's own encrypted bytes, copied under a read lock (a backup)
+    Bytes,      // the file's own encrypted bytes, copied under a read lock, the source's
+                // quick check beside the copy (a backup)
+    BytesCompared,  // the same copy without the source's page check: the live file's pages
+                    // are checked apart (the exit backup; see maintenance/filecheck.h)
     Compacted,  // every row exported into a fresh keyed file (free pages left behind)
 };
 
@@ -38,7 +44,8 @@ enum class CopyKind {
 // `temporary` (temporaryCopyName(dest) when empty; a stale one and its journal
 // are removed first), owner-only from its creation, flushed, verified (not
 // plaintext, opens with the key, every table of `tables`, passes the quick
-// check), then renamed over `dest` in one step. Any failure removes
+// check; a byte copy: every chunk read back and compared with what was read
+// from the source), then renamed over `dest` in one step. Any failure removes
 // the temporary file and leaves an earlier `dest` as it was. An empty password
 // is refused, since the copy would then be plaintext. Returns the reason of a
 // failure, or an empty string.
