@@ -14,6 +14,7 @@
 #include "bench/reminders.h"
 #include "bench/server.h"
 #include "bench/shift.h"
+#include "bench/startup.h"
 #include "bench/stats.h"
 #include "data/qelvoDM.h"
 #include "frontdesk/lookup.h"
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
         if (wanted("lockers")) bench::benchLockerList(*dm);
         if (wanted("classes")) bench::benchClasses(*dm, size.members);
         if (wanted("leave")) bench::benchLeaveList(*dm);
+        if (wanted("startup")) bench::benchStartup(file, bench::kBenchPassword, cache + QStringLiteral("/startup"));
         if (wanted("filework")) bench::benchFileWork(file, bench::kBenchPassword, cache + QStringLiteral("/filework"));
         if (wanted("goods")) bench::benchGoods(*dm);
         if (wanted("coaching")) bench::benchCoachingYear(*dm);
