@@ -39,12 +39,9 @@ TEST(MemberPanelColumns, DatesTimesAndLongPointsShowWhole) {
     for (int t = 0; t < tabs->count(); ++t) {
         tabs->setCurrentIndex(t);
         QCoreApplication::processEvents();
-        // The sale and lesson times need the main window in the program's
-        // narrow font (the main window still sets a font of its own).
+        // Dates (2027-12-31 in 有效日期's 65 px) and sale and lesson times whole.
         for (QTableView* g : tabs->widget(t)->findChildren<QTableView*>())
-            if (g->objectName() == "DBGrid2" || g->objectName() == "DBGrid7") {
-                EXPECT_GE(g->columnWidth(0), 120) << g->objectName().toStdString();
-            }
+            EXPECT_EQ(cutGridCells(*g).join('|').toStdString(), "") << g->objectName().toStdString();
         if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty())
             m.grab().save(dir + QStringLiteral("/main_member_tab%1.png").arg(t));
     }
