@@ -1,5 +1,7 @@
 #include "maintenance/servermove.h"
 
+#include "data/auditlog.h"
+
 #include "data/schema.h"
 #include "data/settings.h"
 #include "platform/cause.h"
@@ -115,6 +117,16 @@ MoveResult copyClubToServer(db::Connection& file, db::Connection& server, const 
                 }
             return out;
         }
+        // The server's password may differ from the file's: its log is sealed
+        // with the server's key from here on.
+        const QByteArray serverKey = server.logKey();
+        if (serverKey != file.logKey()) {
+            server.setLogKey(file.logKey());
+            data::resealLog(server, serverKey);
+        }
+        data::logOperation(server, data::logcat::kMaintenance, QStringLiteral("数据库"),
+                           QStringLiteral("迁移到数据库服务器 %1：%2 条记录").arg(server.path()).arg(out.rows),
+                           file.operatorName());
         t.commit();
     } catch (const db::DbError& e) {
         out.error = QStringLiteral("迁移失败，数据库服务器上没有留下任何数据：%1").arg(cause::explain(e));

@@ -4,6 +4,7 @@
 // lock; the embedded file: B waits for the writer lock) or after a time limit,
 // so a missing lock shows as a lost or doubled write, never as a hang.
 #include "billing/payment.h"
+#include "data/auditlog.h"
 #include "classes/booking.h"
 #include "billing/sale.h"
 #include "frontdesk/checkin.h"
@@ -82,6 +83,22 @@ protected:
     std::unique_ptr<data::TqelvoDMForm> deskB;
     bool blockedSeen = false;
 };
+
+// Desk A has sealed its row onto the chain's head; desk B's row must wait for
+// it and seal onto A's, never onto the same head (a forked chain).
+TEST_F(TwoDesks, TwoDesksLogOntoOneChainInTurn) {
+    addMember(conn(), "001");
+    addMember(conn(), "002");
+    frontdesk::CheckIn a(*dm, "前台甲"), b(*deskB, "前台乙");
+    Outcome<frontdesk::RecordedVisit> ra, rb;
+    together("insert into [操作日志]", [&] { ra = a.record("001"); }, [&] { rb = b.record("002"); });
+
+    EXPECT_TRUE(blockedSeen) << "desk B was not held at the chain's head";
+    ASSERT_TRUE(ra);
+    ASSERT_TRUE(rb);
+    EXPECT_EQ(scalar("select [操作员] from [操作日志] where [编号]=2").toString(), "前台乙");
+    EXPECT_EQ(data::verifyLog(conn()).message(), "操作日志完整，共2条记录。");
+}
 
 TEST_F(TwoDesks, LastVisitOfACountCardGoesToOneDeskOnly) {
     addCardType(conn(), "次卡", {{"有效次数", 10}, {"有效天数", 0}});

@@ -2,6 +2,7 @@
 #include "app/mainform.h"
 #include "maintenance/databackup.h"
 #include "maintenance/dbmaintenance.h"
+#include "data/auditlog.h"
 #include "maintenance/servermove.h"
 #include "maintenance/servermoveform.h"
 #include "maintenance/sjys.h"
@@ -53,6 +54,7 @@ protected:
 
 TEST_F(ServerMove, EveryRowArrivesWithItsKeysAndTheDeskIsSwitched) {
     fillClub();
+    data::logOperation(source(), data::logcat::kFee, "001", "续费");
     QStringList steps;
     const auto r = maintenance::moveClubToServer(source(), target->params(), [&](const QString& step, double done) {
         if (steps.isEmpty() || steps.back() != step) steps << step;
@@ -73,6 +75,9 @@ TEST_F(ServerMove, EveryRowArrivesWithItsKeysAndTheDeskIsSwitched) {
     EXPECT_EQ(db::Query::scalar(s, "select [出租编号] from [衣柜设置]").toLongLong(), 0);
     // The shipped rows came over once, not twice.
     EXPECT_EQ(db::Query::scalar(s, "select count(*) from [操作人员]").toLongLong(), 1);
+    // The file's operation log goes on on the server, its move the newest row, the chain whole.
+    EXPECT_EQ(data::verifyLog(s).message(), "操作日志完整，共2条记录。");
+    EXPECT_TRUE(db::Query::scalar(s, "select [内容] from [操作日志] where [编号]=2").toString().contains("迁移到数据库服务器"));
     // Keys keep their numbers (a gap where a visit was deleted) and new ones follow the largest.
     EXPECT_EQ(db::Query::scalar(s, "select min([编号]) || ',' || max([编号]) from [会员登记]").toString(), "1,3");
     db::Query::run(s, "insert into [会员登记] ([会员卡号]) values('002')");
