@@ -191,7 +191,11 @@ void TgmsjForm::totalsChanged() {
     const auto total = packageTotal(Edit2->value(), CurrencyEdit1->value());
     Label20->setText(total ? total->toYuanText() : QStringLiteral("金额过大"));
     // A gift receives nothing: only the total follows while 赠送 is ticked.
-    if (!CheckBox1->isChecked() && total) CurrencyEdit2->setValue(*total);
+    // A total too large is no amount to receive: 实收 stays empty until the
+    // total is one again (never the total of a half-typed quantity).
+    if (CheckBox1->isChecked()) return;
+    if (total) CurrencyEdit2->setValue(*total);
+    else CurrencyEdit2->clear();
 }
 
 void TgmsjForm::CheckBox1Click() {

@@ -18,7 +18,8 @@ QStringList paymentMethods() {
 
 std::optional<Money> packageTotal(qint64 quantity, Money price) {
     const auto cents = checked::mul(quantity, price.cents());
-    if (!cents) return std::nullopt;
+    // A total no money box could take back (实收 is preset to it) is too large too.
+    if (!cents || !Money::fromCents(*cents).fitsABox()) return std::nullopt;
     return Money::fromCents(*cents);
 }
 

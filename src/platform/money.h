@@ -12,6 +12,11 @@ public:
     static constexpr Money fromCents(int64_t c) { Money m; m.cents_ = c; return m; }
     static constexpr Money fromYuan(int64_t y) { return fromCents(y * 100); }
 
+    // The largest amount parse() takes (15 whole digits): what a money box holds.
+    static constexpr int64_t kLargestTypedCents = 99'999'999'999'999'999;
+    // True when a money box can show and take this amount back.
+    constexpr bool fitsABox() const { return cents_ <= kLargestTypedCents && cents_ >= -kLargestTypedCents; }
+
     // Parses "12", "12.5", "12.50", "-3.1", " 7 ". More than two decimals are
     // rounded half-even to the cent. Empty or malformed text gives nullopt.
     static std::optional<Money> parse(const QString& text);

@@ -271,6 +271,37 @@ TEST_F(CoachingWindows, PurchaseRefusesMalformedAndHugeAmounts) {
     EXPECT_EQ(count("购买私教"), 0);
 }
 
+// Typed key by key: while the total overflows, 实收 holds no amount, so
+// 确定 blames the total, not a stale 实收 of a half-typed quantity.
+TEST_F(CoachingWindows, PurchaseKeepsReceivedEmptyWhileTheTotalOverflows) {
+    showOnPanel("001");
+    modal->on("gmsjForm", [&](QDialog& d) {
+        auto& w = static_cast<TgmsjForm&>(d);
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        w.ComboBox1->setCurrentIndex(0);
+        w.CurrencyEdit1->setFocus(Qt::TabFocusReason);
+        w.CurrencyEdit1->selectAll();
+        QTest::keyClicks(w.CurrencyEdit1, "99999999999999");
+        w.Edit2->setFocus(Qt::TabFocusReason);
+        w.Edit2->selectAll();
+        QTest::keyClicks(w.Edit2, "10");
+        EXPECT_EQ(w.CurrencyEdit2->value(), Money::fromCents(99999999999999000));
+        // A hundred lessons: more than any money box holds (实收 could not take it back).
+        QTest::keyClicks(w.Edit2, "0");
+        EXPECT_EQ(w.Label20->text(), "金额过大");
+        EXPECT_EQ(w.CurrencyEdit2->text(), "");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(msgs->lastText(), ct::kTotalTooLarge);
+        // Back to a total that is one: 实收 follows it again.
+        QTest::keyClick(w.Edit2, Qt::Key_Backspace);
+        EXPECT_EQ(w.CurrencyEdit2->value(), Money::fromCents(99999999999999000));
+        return int(QDialog::Rejected);
+    });
+    desk->BitBtn13Click();
+    EXPECT_EQ(count("购买私教"), 0);
+}
+
 TEST_F(CoachingWindows, LessonDrawsFromTheRowShownAsCurrent) {
     const qint64 first = addPackage("001", 10, 3000);
     const qint64 second = addPackage("001", 2, 5000, {{"教练姓名", "王教练"}, {"项目名称", "减脂"}});
