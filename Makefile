@@ -43,5 +43,11 @@ package: configure
 	cmake --build $(BUILD) --target velmo velmo_package_files -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
+# doc/windows.md: which file, class and title each window has, how it is opened
+# and its logic units, from a run of the screenshot tool.
+windows-map: configure
+	cmake --build $(BUILD) --target velmo_shots -j $(JOBS)
+	./$(BUILD)/bin/velmo_shots $(SHOTS) --map doc/windows.md
+
 clean:
 	rm -rf $(BUILD)

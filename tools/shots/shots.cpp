@@ -7,6 +7,11 @@
 // staff editor with its position lists, ticked rights). New windows plugged
 // into the main window appear without a change here. Nothing is asserted:
 // the pictures are for looking at.
+//
+// velmo_shots <folder> --map <file.md> also writes the map of the windows it
+// opened (doc/windows.md): file, class, title, how it is opened and the
+// logic units its file includes, taken from the sources and the WINDOWS
+// declarations in CMakeLists.txt.
 #include "app/mainform.h"
 #include "classes/booking.h"
 #include "classes/timetable.h"
@@ -26,12 +31,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QHeaderView>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <cstdio>
+#include <map>
 
 using namespace velmo;
 
@@ -70,6 +80,163 @@ private:
     int written_ = 0;
 };
 
+// The windows as they opened: which class, under which title, from where.
+class WindowMap {
+public:
+    // What the main window's entry `e` is to a person: a menu path, a tool
+    // button or a button of the member panel.
+    void setEntry(const QString& how) { entry_ = how; }
+    void opened(QWidget& w) {
+        const QString cls = QString::fromLatin1(w.metaObject()->className()).section(QStringLiteral("::"), -1);
+        Seen& s = seen_[cls];
+        s.title = w.windowTitle();
+        const QString how = stack_.empty() ? entry_ : QStringLiteral("from ") + stack_.back();
+        if (!how.isEmpty() && !s.how.contains(how)) s.how << how;
+    }
+    void enter(QWidget& w) { stack_.push_back(w.windowTitle().isEmpty() ? w.objectName() : w.windowTitle()); }
+    void leave() {
+        if (!stack_.empty()) stack_.pop_back();
+    }
+
+    bool write(const QString& path, const QString& sources) const;
+
+private:
+    struct Seen { QString title; QStringList how; };
+    std::map<QString, Seen> seen_;
+    std::vector<QString> stack_;
+    QString entry_;
+};
+
+// "folder/unit" of every header declaring a class, by class name.
+std::map<QString, QString> classFiles(const QString& src) {
+    std::map<QString, QString> out;
+    static const QRegularExpression decl(QStringLiteral("^class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public"),
+                                         QRegularExpression::MultilineOption);
+    QDirIterator it(src, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QString rel = QDir(src).relativeFilePath(path).chopped(2);
+        auto m = decl.globalMatch(QString::fromUtf8(f.readAll()));
+        while (m.hasNext()) out.emplace(m.next().captured(1), rel);
+    }
+    return out;
+}
+
+// The window units of each folder, as its line in CMakeLists.txt declares them.
+std::map<QString, QStringList> declaredWindows(const QString& root) {
+    std::map<QString, QStringList> out;
+    QFile f(root + QStringLiteral("/CMakeLists.txt"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    static const QRegularExpression line(QStringLiteral("velmo_subsystem\\((\\w+)([^)]*)\\)"));
+    auto m = line.globalMatch(QString::fromUtf8(f.readAll()));
+    while (m.hasNext()) {
+        const auto hit = m.next();
+        const QString args = hit.captured(2);
+        const int at = args.indexOf(QStringLiteral("WINDOWS"));
+        out[hit.captured(1)] = at < 0 ? QStringList() : args.mid(at + 7).simplified().split(' ', Qt::SkipEmptyParts);
+    }
+    return out;
+}
+
+bool WindowMap::write(const QString& path, const QString& root) const {
+    const QString src = root + QStringLiteral("/src");
+    const auto files = classFiles(src);
+    const auto windows = declaredWindows(root);
+    static const QRegularExpression include(QStringLiteral("#include \"(\\w+)/(\\w+)\\.h\""));
+    // Logic units a window's files include: a unit its folder's line does not
+    // declare a window; the shared records (data/) and the session left out.
+    auto logicOf = [&](const QString& unit) {
+        QStringList out;
+        for (const char* ext : {".cpp", ".h"}) {
+            QFile f(src + '/' + unit + QString::fromLatin1(ext));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            auto m = include.globalMatch(QString::fromUtf8(f.readAll()));
+            while (m.hasNext()) {
+                const auto hit = m.next();
+                const QString folder = hit.captured(1), stem = hit.captured(2);
+                const auto w = windows.find(folder);
+                if (w == windows.end() || folder == QLatin1String("data") || w->second.contains(stem)) continue;
+                const QString name = folder + '/' + stem;
+                if (name != QLatin1String("access/session") && name != unit && !out.contains(name)) out << name;
+            }
+        }
+        return out;
+    };
+    std::map<QString, QStringList> rows;   // by file, so a folder's windows stand together
+    for (const auto& [cls, s] : seen_) {
+        const auto f = files.find(cls);
+        const QString unit = f == files.end() ? QStringLiteral("?") : f->second;
+        rows[unit + ' ' + cls] = {unit, cls, s.title, s.how.join(QStringLiteral("; ")), logicOf(unit).join(QStringLiteral(", "))};
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QString text = QStringLiteral(
+        "# The windows of the program\n\n"
+        "Written by `make windows-map` (tools/shots): every window the program's menus, launcher buttons and "
+        "member-panel buttons open, and the windows those open. *Logic* lists the logic units the window's "
+        "files include (its folder's line in CMakeLists.txt declares the windows; every other unit is logic).\n\n"
+        "| File | Class | Title | Opened by | Logic |\n|---|---|---|---|---|\n");
+    for (const auto& [key, r] : rows) {
+        QStringList cells = r;
+        for (QString& c : cells) c.replace('|', QStringLiteral("\\|"));
+        const QString file = QFile::exists(src + '/' + r[0] + QStringLiteral(".cpp")) ? r[0] + QStringLiteral(".cpp")
+                                                                                      : r[0] + QStringLiteral(".h");
+        text += QStringLiteral("| src/%1 | %2 | %3 | %4 | %5 |\n").arg(file, cells[1], cells[2], cells[3], cells[4]);
+    }
+    out.write(text.toUtf8());
+    return true;
+}
+
+// Watches windows show and hide: a window shown while another (a dialog run
+// modally) is on show was opened from that one.
+class Watcher : public QObject {
+public:
+    Watcher(WindowMap& map, QSet<QWidget*> ignored) : map_(map), ignored_(std::move(ignored)) {}
+    void ignore(QWidget* w) { ignored_.insert(w); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType() || (e->type() != QEvent::Show && e->type() != QEvent::Hide)) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || ignored_.contains(w) || qobject_cast<QMenu*>(w)) return false;
+        const Qt::WindowType kind = w->windowType();
+        if (kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::SplashScreen) return false;
+        if (e->type() == QEvent::Show && !open_.contains(w)) {
+            map_.opened(*w);
+            map_.enter(*w);
+            open_ << w;
+        } else if (e->type() == QEvent::Hide && open_.contains(w)) {
+            open_.removeOne(w);
+            map_.leave();
+        }
+        return false;
+    }
+
+private:
+    WindowMap& map_;
+    QSet<QWidget*> ignored_;
+    QList<QWidget*> open_;
+};
+
+// How a person reaches the main window's entry `e`.
+QString entryHow(app::TmainForm& m, QWidget* panel, const QString& e) {
+    if (auto* a = m.findChild<QAction*>(e)) {
+        QString path = a->text();
+        for (QObject* o : a->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o)) {
+                path = menu->title() + QStringLiteral(" › ") + path;
+                break;
+            }
+        return QStringLiteral("menu ") + path;
+    }
+    if (auto* b = m.findChild<QAbstractButton*>(e)) {
+        const QString text = b->text().simplified();
+        return (panel && panel->isAncestorOf(b) ? QStringLiteral("panel button ") : QStringLiteral("launcher "))
+               + (text.isEmpty() ? e : text);
+    }
+    return e;
+}
+
 template <class T = QAbstractButton>
 T* child(QWidget& w, const char* name) { return w.findChild<T*>(QString::fromLatin1(name)); }
 
@@ -88,10 +255,12 @@ void clickCell(QTableView* grid, int row, const QString& header) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: velmo_shots <folder for the PNG files>\n");
+    const bool mapping = argc == 4 && QByteArray(argv[2]) == "--map";
+    if (argc != 2 && !mapping) {
+        std::fprintf(stderr, "usage: velmo_shots <folder for the PNG files> [--map <windows.md>]\n");
         return 2;
     }
+    WindowMap map;
     const QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "cannot make %s\n", argv[1]);
@@ -176,6 +345,9 @@ int main(int argc, char** argv) {
     shots.save(&m, "main_quicksearch");
     m.Panel17->BitBtn20->click();
 
+    Watcher watcher(map, {&m, program.login()});
+    if (mapping) qApp->installEventFilter(&watcher);
+
     // Windows in a state worth seeing.
     modal.on("hydjszForm", [&](QDialog& d) {
         shots.save(&d, "hydjszForm");
@@ -242,6 +414,7 @@ int main(int argc, char** argv) {
     const QSet<QString> skipped = {"N9", "SpeedButton11", "N1", "N8"};
     for (const QString& e : entries) {
         if (skipped.contains(e) || !m.hasAction(e)) continue;
+        map.setEntry(entryHow(m, p, e));
         QSet<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) before.insert(w);
@@ -261,7 +434,19 @@ int main(int argc, char** argv) {
     // Items the program adds to the menus itself (database password, moving to
     // the server, the shift hand-over, the printers).
     for (const char* name : {"N16", "N17", "N45", "N46"})
-        if (auto* item = m.findChild<QAction*>(QLatin1String(name))) item->trigger();
+        if (auto* item = m.findChild<QAction*>(QLatin1String(name))) {
+            map.setEntry(entryHow(m, p, QString::fromLatin1(name)));
+            item->trigger();
+        }
+    if (mapping) {
+        qApp->removeEventFilter(&watcher);
+        const QString file = QString::fromLocal8Bit(argv[3]);
+        if (!map.write(file, QStringLiteral(VELMO_SOURCE_DIR))) {
+            std::fprintf(stderr, "cannot write %s\n", argv[3]);
+            return 1;
+        }
+        std::printf("window map in %s\n", qPrintable(file));
+    }
 
     std::printf("%d pictures in %s\n", shots.written(), qPrintable(dir));
     return shots.written() > 0 ? 0 : 1;
