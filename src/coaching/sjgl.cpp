@@ -64,7 +64,21 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     PageControl1->addTab(TabSheet1, QStringLiteral("私教购买"));
     PageControl1->addTab(TabSheet2, QStringLiteral("私教消费"));
 
-    // --- page 私教购买 ---
+    buildPurchasePage();
+    buildLessonPage();
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(PageControl1);
+    for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) b->setMinimumWidth(110);
+
+    connectHandlers();
+
+    ui::centreOnScreen(this);
+}
+
+// The page 私教购买: its tool strip, the summary and detail lists and the period list.
+void TsjglForm::buildPurchasePage() {
     SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("购买私教"), QStyle::SP_FileDialogNewFolder, TabSheet1);
     SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("删除记录"), QStyle::SP_TrashIcon, TabSheet1);
     SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, TabSheet1);
@@ -148,8 +162,10 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     p1->setContentsMargins(0, 0, 0, 0);
     p1->addLayout(strip1);
     p1->addWidget(PageControl2, 1);
+}
 
-    // --- page 私教消费 ---
+// The page 私教消费: its tool strip, search row and the lessons of the period.
+void TsjglForm::buildLessonPage() {
     SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("增加消费"), QStyle::SP_FileDialogNewFolder, TabSheet2);
     SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, TabSheet2);
     SpeedButton10 = ui::makeToolButton("SpeedButton10", QStringLiteral("导出"), QStyle::SP_DialogSaveButton, TabSheet2);
@@ -176,12 +192,10 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     p2->addLayout(strip2);
     p2->addLayout(f3);
     p2->addWidget(DBGrid4, 1);
+}
 
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(PageControl1);
-    for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) b->setMinimumWidth(110);
-
+// The buttons to their handlers, and the lists to what follows a choice or a read.
+void TsjglForm::connectHandlers() {
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TsjglForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TsjglForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TsjglForm::SpeedButton3Click);
@@ -206,7 +220,6 @@ TsjglForm::TsjglForm(access::Session& session, TgmsjForm* buy, TsjxfForm* lesson
     });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TsjglForm::readShown);
     connect(PageControl2, &QTabWidget::currentChanged, this, &TsjglForm::readShown);
-    ui::centreOnScreen(this);
 }
 
 // A grid's columns are laid out again after each read of its list only: the

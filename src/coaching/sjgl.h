@@ -97,6 +97,10 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The parts of the constructor, in the order it runs them.
+    void buildPurchasePage();
+    void buildLessonPage();
+    void connectHandlers();
     void layoutGrid(QTableView* grid);
     void showMemberPackages(int summaryRow);
     // Makes the summary's first row current and shows its member's packages.

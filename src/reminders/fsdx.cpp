@@ -71,7 +71,29 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
 
-    // --- 给会员发送短信 ---
+    buildMembersPage();
+    buildNumbersPage();
+    buildAccountPage();
+    buildStatusBar();
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 0);
+    v->setSpacing(2);
+    v->addWidget(PageControl1, 1);
+    v->addWidget(StatusBar1);
+
+    ui::enterAsTab(this);
+
+    connectHandlers();
+
+    showStatus();
+    if (QScreen* scr = QGuiApplication::primaryScreen()) move(scr->geometry().center() - rect().center());
+    // Free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2"});
+}
+
+// The page 给会员发送短信: the member search and list, and its pop-up menu.
+void TfsdxForm::buildMembersPage() {
     TabSheet1 = new QWidget();
     TabSheet1->setObjectName("TabSheet1");
     Edit4 = new QLineEdit(TabSheet1);
@@ -112,8 +134,10 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     p1->addLayout(search);
     p1->addWidget(DBGrid1, 1);
     PageControl1->addTab(TabSheet1, QStringLiteral("给会员发送短信"));
+}
 
-    // --- 自定义号码发送短信 ---
+// The page 自定义号码发送短信: the typed numbers and the message with its signature.
+void TfsdxForm::buildNumbersPage() {
     TabSheet2 = new QWidget();
     TabSheet2->setObjectName("TabSheet2");
     auto* numbers = new QGroupBox(QStringLiteral("输入要发送的手机号码"), TabSheet2);
@@ -159,8 +183,10 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     p2->addWidget(numbers);
     p2->addWidget(content, 1);
     PageControl1->addTab(TabSheet2, QStringLiteral("自定义号码发送短信"));
+}
 
-    // --- 用户管理 ---
+// The page 用户管理: the gateway account and the switches of the automatic messages.
+void TfsdxForm::buildAccountPage() {
     TabSheet3 = new QWidget();
     TabSheet3->setObjectName("TabSheet3");
     auto* account = new QFrame(TabSheet3);
@@ -219,8 +245,10 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     p3->addWidget(switches);
     p3->addStretch();
     PageControl1->addTab(TabSheet3, QStringLiteral("用户管理"));
+}
 
-    // --- status bar ---
+// The status bar with the account, balance and state panels.
+void TfsdxForm::buildStatusBar() {
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
@@ -233,15 +261,10 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
         StatusBar1->addWidget(l);
         StatusPanels[i] = l;
     }
+}
 
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 0);
-    v->setSpacing(2);
-    v->addWidget(PageControl1, 1);
-    v->addWidget(StatusBar1);
-
-    ui::enterAsTab(this);
-
+// The buttons and menu items to their handlers, the SMS service to the status bar.
+void TfsdxForm::connectHandlers() {
     ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TfsdxForm::BitBtn3Click);
     ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &TfsdxForm::BitBtn4Click);
     ui::connectGuarded(N1, &QAction::triggered, this, &TfsdxForm::N1Click);
@@ -256,11 +279,6 @@ TfsdxForm::TfsdxForm(access::Session& session, SmsService& sms, QWidget* parent)
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TfsdxForm::BitBtn1Click);
     connect(&sms_, &SmsService::stateChanged, this, &TfsdxForm::showStatus);
     connect(&sms_, &SmsService::busyChanged, this, &TfsdxForm::busy);
-
-    showStatus();
-    if (QScreen* scr = QGuiApplication::primaryScreen()) move(scr->geometry().center() - rect().center());
-    // Free-text fields switch to the preferred input method.
-    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Memo1", "Memo2"});
 }
 
 TfsdxForm::~TfsdxForm() { busy(false); }

@@ -102,6 +102,12 @@ public:
     std::array<QLabel*, 4> StatusPanels{};
 
 private:
+    // The parts of the constructor, in the order it runs them.
+    void buildMembersPage();
+    void buildNumbersPage();
+    void buildAccountPage();
+    void buildStatusBar();
+    void connectHandlers();
     void prepare();
     void showActiveMembers();
     void showOutcome(const SmsOutcome& o);
