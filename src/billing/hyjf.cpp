@@ -68,7 +68,47 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     setWindowTitle(QStringLiteral("会员交费"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    // --- 会员信息 ---
+    buildMemberBox();
+    buildRenewalPage();
+    buildCustomPage();
+    buildTopUpPage();
+
+    PageControl1->addTab(TabSheet1, QStringLiteral("会籍续费"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("自定义续费"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("储值卡充值"));
+
+    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
+    BitBtn2->setObjectName("BitBtn2");
+    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(80);
+    }
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+    root->addWidget(GroupBox1);
+    root->addWidget(PageControl1, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    root->addLayout(buttons);
+    setFixedSize(515, 342);
+
+    connectHandlers();
+
+    ui::enterAsTab(this);
+    // The remarks switch to the preferred input method.
+    ime::targets(this, {"Edit2", "Edit3", "Edit6"});
+    // Made after the Enter handling so the prompt and the picker keep their own keys.
+    xfts_ = std::make_unique<reminders::TxftsForm>(this);
+    picker_ = std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this);
+}
+
+// The box 会员信息: the member paying, as stored.
+void ThyjfForm::buildMemberBox() {
     GroupBox1 = new QGroupBox(QStringLiteral("会员信息"), this);
     GroupBox1->setObjectName("GroupBox1");
     Edit1 = ui::named<QLineEdit>("Edit1", GroupBox1);
@@ -111,8 +151,10 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
+}
 
-    // --- 会籍续费 ---
+// The page 会籍续费: the card type, its price and the help panel.
+void ThyjfForm::buildRenewalPage() {
     TabSheet1 = new QWidget();
     TabSheet1->setObjectName("TabSheet1");
     ComboBox1 = new QComboBox(TabSheet1);
@@ -180,8 +222,10 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     Panel1->installEventFilter(this);
     Panel1->setGeometry(8, 6, 480, 96);
     Panel1->hide();
+}
 
-    // --- 自定义续费 ---
+// The page 自定义续费: the typed visits, days and amount.
+void ThyjfForm::buildCustomPage() {
     TabSheet2 = new QWidget();
     TabSheet2->setObjectName("TabSheet2");
     Edit4 = ui::named<ui::CountEdit>("Edit4", TabSheet2);
@@ -213,8 +257,10 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
         g->setColumnStretch(3, 1);
         g->setRowStretch(5, 1);
     }
+}
 
-    // --- 储值卡充值 ---
+// The page 储值卡充值: the amount paid, the bonus and the method.
+void ThyjfForm::buildTopUpPage() {
     TabSheet3 = new QWidget();
     TabSheet3->setObjectName("TabSheet3");
     CurrencyEdit2 = ui::named<ui::MoneyEdit>("CurrencyEdit2", TabSheet3);
@@ -242,31 +288,10 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
         g->setColumnStretch(3, 1);
         g->setRowStretch(4, 1);
     }
+}
 
-    PageControl1->addTab(TabSheet1, QStringLiteral("会籍续费"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("自定义续费"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("储值卡充值"));
-
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(80);
-    }
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(6, 6, 6, 6);
-    root->addWidget(GroupBox1);
-    root->addWidget(PageControl1, 1);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    root->addLayout(buttons);
-    setFixedSize(515, 342);
-
+// The boxes and buttons to their handlers.
+void ThyjfForm::connectHandlers() {
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &ThyjfForm::CheckBox1Click);
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyjfForm::SpeedButton1Click);
@@ -275,12 +300,6 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     connect(Edit5, &QLineEdit::textChanged, this, &ThyjfForm::Edit5Change);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThyjfForm::BitBtn2Click);
-    ui::enterAsTab(this);
-    // The remarks switch to the preferred input method.
-    ime::targets(this, {"Edit2", "Edit3", "Edit6"});
-    // Made after the Enter handling so the prompt and the picker keep their own keys.
-    xfts_ = std::make_unique<reminders::TxftsForm>(this);
-    picker_ = std::make_unique<frontdesk::TxzjsrForm>(session.dm(), this);
 }
 
 ThyjfForm::~ThyjfForm() = default;

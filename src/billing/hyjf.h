@@ -110,6 +110,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The parts of the constructor, in the order it runs them.
+    void buildMemberBox();
+    void buildRenewalPage();
+    void buildCustomPage();
+    void buildTopUpPage();
+    void connectHandlers();
     bool run(PaymentCaller caller, std::function<void()> reopenList);
     void fillInfo();
     void renewalChanged(bool opening);

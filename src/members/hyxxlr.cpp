@@ -111,7 +111,22 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     xzjsrForm_ = new frontdesk::TxzjsrForm(session_.dm(), this);
     photoForm_ = new TphotoForm(this);
 
-    // ---- 会员信息
+    buildMemberBox();
+    buildPhotoBox();
+    buildOtherBox();
+    buildFoot();
+    connectHandlers();
+
+    ui::enterAsTab(this);
+    // The free-text fields switch to the preferred input method.
+    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10",
+                        "Edit11", "Edit12", "Edit13", "Edit16", "Edit17", "Memo1"});
+
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
+}
+
+// The box 会员信息: card, name, type, dates, counts, amount, password and birthday.
+void ThyxxlrForm::buildMemberBox() {
     GroupBox1 = new QGroupBox(QStringLiteral("会员信息"), this);
     GroupBox1->setObjectName("GroupBox1");
     Edit1 = ui::named<QLineEdit>("Edit1", GroupBox1);
@@ -196,8 +211,10 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     pair(2, QStringLiteral("证件号码："), Edit17);
     g1->setColumnStretch(1, 1);
     g1->setColumnStretch(3, 1);
+}
 
-    // ---- 会员照片
+// The box 会员照片 with its pop-up menu.
+void ThyxxlrForm::buildPhotoBox() {
     GroupBox3 = new QGroupBox(QStringLiteral("会员照片"), this);
     GroupBox3->setObjectName("GroupBox3");
     GroupBox3->setFixedWidth(170);
@@ -223,8 +240,10 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     N2->setObjectName("N2");
     N3 = PopupMenu1->addAction(QStringLiteral("清除照片"));
     N3->setObjectName("N3");
+}
 
-    // ---- 其它信息
+// The box 其它信息: gender, coach, locker, consultant, referrer and remarks.
+void ThyxxlrForm::buildOtherBox() {
     GroupBox2 = new QGroupBox(QStringLiteral("其它信息"), this);
     GroupBox2->setObjectName("GroupBox2");
     ComboBox2 = combo("ComboBox2", GroupBox2);
@@ -274,8 +293,10 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     g2->addWidget(Memo1, 2, 1, 1, 5);
     g2->setColumnStretch(1, 1);
     g2->setColumnStretch(3, 1);
+}
 
-    // ---- bottom
+// The ticks and buttons at the foot, and the layout of the three boxes.
+void ThyxxlrForm::buildFoot() {
     CheckBox1 = new QCheckBox(QStringLiteral("保存后按加入时间开卡"), this);
     CheckBox1->setObjectName("CheckBox1");
     CheckBox2 = new QCheckBox(QStringLiteral("打印小票单据"), this);
@@ -306,7 +327,10 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     root->addLayout(top);
     root->addWidget(GroupBox2, 1);
     root->addLayout(bottom);
+}
 
+// The order of Tab and Enter, and the buttons and menu items to their handlers.
+void ThyxxlrForm::connectHandlers() {
     // Enter and Tab follow the order of the boxes on the form.
     const QList<QWidget*> order = {Edit1, Edit2, ComboBox1, Edit3, Edit4, DateEdit1, Edit5, Edit6,
                                    CurrencyEdit1, Edit7, Edit8, Edit9, Edit10, Edit15, ComboBox6, Edit16,
@@ -322,12 +346,6 @@ ThyxxlrForm::ThyxxlrForm(access::Session& session, reminders::SmsService& sms, f
     ui::connectGuarded(N1, &QAction::triggered, this, &ThyxxlrForm::N1Click);
     ui::connectGuarded(N2, &QAction::triggered, this, &ThyxxlrForm::N2Click);
     ui::connectGuarded(N3, &QAction::triggered, this, &ThyxxlrForm::N3Click);
-    ui::enterAsTab(this);
-    // The free-text fields switch to the preferred input method.
-    ime::targets(this, {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10",
-                        "Edit11", "Edit12", "Edit13", "Edit16", "Edit17", "Memo1"});
-
-    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
 }
 
 ThyxxlrForm::~ThyxxlrForm() = default;

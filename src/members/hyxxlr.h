@@ -139,6 +139,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The parts of the constructor, in the order it runs them.
+    void buildMemberBox();
+    void buildPhotoBox();
+    void buildOtherBox();
+    void buildFoot();
+    void connectHandlers();
     void reloadLists();
     void clearBoxes();
     void setAddingLook(bool adding);
