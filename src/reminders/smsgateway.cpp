@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <QtDebug>
 
 namespace velmo::reminders {
 
@@ -96,13 +97,16 @@ GatewayResult SmsGateway::readReply(const net::HttpReply& reply) const {
         r.message = QStringLiteral("短信网关在%1秒内没有回复，操作已中止，请稍后重试。").arg(seconds(limits_.total));
         return r;
     case F::Tls:
-        r.message = QStringLiteral("与短信网关的安全连接失败（证书或加密握手未通过）：") + reply.detail;
+        // The transfer library's own words go to the log, not into the sentence.
+        qWarning().noquote() << "sms gateway:" << reply.detail;
+        r.message = QStringLiteral("与短信网关的安全连接失败（证书或加密握手未通过），请检查网关地址或联系短信服务商。");
         return r;
     case F::TooLarge:
         r.message = QStringLiteral("短信网关的回复过长，无法识别。");
         return r;
     case F::Protocol:
-        r.message = QStringLiteral("与短信网关通信失败：") + reply.detail;
+        qWarning().noquote() << "sms gateway:" << reply.detail;
+        r.message = QStringLiteral("与短信网关通信失败，请稍后重试。");
         return r;
     }
     if (!reply.success()) {

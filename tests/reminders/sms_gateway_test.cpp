@@ -4,6 +4,7 @@
 #include "reminders/smsgateway.h"
 #include "support/fakegateway.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -187,6 +188,8 @@ TEST(SmsGateway, HttpsIsSpokenAsGivenAndTimersRunWhileWaiting) {
     const GatewayResult r = tls.queryBalance("a", "secret");
     EXPECT_EQ(r.kind, K::Failed);
     EXPECT_TRUE(r.message.contains(QStringLiteral("安全连接失败"))) << r.message.toStdString();
+    // The library's English stays in the log.
+    EXPECT_FALSE(r.message.contains(QRegularExpression("[A-Za-z]{3,}"))) << r.message.toStdString();
 
     // While the gateway is silent the calling thread still handles its timers
     // (windows repaint), and the call ends at the time limit.
