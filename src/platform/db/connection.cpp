@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/pgconnection.h"
+#include "platform/cause.h"
 #include "platform/seal.h"
 
 #include <QFileInfo>
@@ -275,7 +276,7 @@ QString probeDatabase(const QString& path, const QString& password) {
         c->execScript(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
         return {};
     } catch (const DbError& e) {
-        return e.text();
+        return cause::explain(e);
     }
 }
 

@@ -172,7 +172,8 @@ private:
 };
 
 // Verifies that `path` opens with `password` and reads its schema; returns the
-// engine's text on failure, an empty string when the file is a good database.
+// cause in Chinese on failure (the engine's text goes to the log), an empty
+// string when the file is a good database.
 QString probeDatabase(const QString& path, const QString& password);
 
 } // namespace velmo::db
