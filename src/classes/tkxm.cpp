@@ -141,7 +141,7 @@ TtkxmForm::TtkxmForm(access::Session& session, QWidget* parent)
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, list_, &ui::ListEditor::edit);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, list_, &ui::ListEditor::remove);
     ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
-    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, list_, &ui::ListEditor::edit);
+    ui::connectGuarded(DBGrid1, &QTableView::activated, list_, &ui::ListEditor::edit);   // Enter or a double-click
 }
 
 void TtkxmForm::run() {

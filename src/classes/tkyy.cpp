@@ -39,7 +39,8 @@ TtkyyForm::TtkyyForm(access::Session& session, QWidget* parent) : QDialog(parent
     resize(700, 420);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TtkyyForm::BitBtn1Click);
     ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    ui::connectGuarded(DBGrid1, &QTableView::doubleClicked, this, &TtkyyForm::BitBtn1Click);
+    // Enter on a class books it, as a double-click does.
+    ui::connectGuarded(DBGrid1, &QTableView::activated, this, &TtkyyForm::BitBtn1Click);
 }
 
 int TtkyyForm::rowOf(qint64 id) const {

@@ -1,9 +1,11 @@
 #include "classes/weekgrid.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
+#include <QToolTip>
 #include <algorithm>
 
 namespace velmo::classes {
@@ -36,6 +38,24 @@ QStringList WeekGrid::blockLines(const ClassSession& s) {
         lines << places;
     }
     return lines;
+}
+
+QStringList WeekGrid::fittedLines(const ClassSession& s, const QRect& r) const {
+    const QStringList all = blockLines(s);   // name, time, coach · room, places
+    const QFontMetrics fm(font());
+    const int room = std::max(1, (r.height() - 4) / fm.lineSpacing());
+    QStringList lines = all;
+    if (lines.size() > room) lines = {all[0] + ' ' + all[3], all[1], all[2]};
+    if (lines.size() > room) lines = {all[0] + ' ' + all[3], all[1] + ' ' + all[2]};
+    if (lines.size() > room) lines = {all[0] + ' ' + all[3]};
+    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, std::max(1, r.width() - 6));
+    return lines;
+}
+
+QStringList WeekGrid::drawnLines(qint64 id) const {
+    for (size_t i = 0; i < classes_.size(); ++i)
+        if (classes_[i].id == id) return fittedLines(classes_[i], rects_[i]);
+    return {};
 }
 
 void WeekGrid::setWeek(const QDate& monday, std::vector<ClassSession> classes) {
@@ -145,6 +165,21 @@ qint64 WeekGrid::idAt(const QPoint& p) const {
     return 0;
 }
 
+bool WeekGrid::event(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+    // A block too small for its lines shows all of them when pointed at.
+    auto* h = static_cast<QHelpEvent*>(e);
+    const qint64 id = idAt(h->pos());
+    for (const ClassSession& s : classes_)
+        if (s.id == id) {
+            QToolTip::showText(h->globalPos(), blockLines(s).join('\n'), this);
+            return true;
+        }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+}
+
 void WeekGrid::resizeEvent(QResizeEvent*) { layoutBlocks(); }
 
 void WeekGrid::paintEvent(QPaintEvent*) {
@@ -172,7 +207,7 @@ void WeekGrid::paintEvent(QPaintEvent*) {
         p.setPen(QPen(s.id == selected_ ? QColor(Qt::red) : edge, s.id == selected_ ? 3 : 1));
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(s.cancelled() ? Qt::gray : Qt::black);
-        p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, blockLines(s).join('\n'));
+        p.drawText(r.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, fittedLines(s, r).join('\n'));
     }
     // The days stay in sight at the top of what is shown, over the classes scrolled under them.
     const int top = std::max(0, visibleRegion().boundingRect().top());

@@ -36,14 +36,18 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The lines of a class's block, as drawn.
+    // The lines of a class's block when there is room for all of them.
     static QStringList blockLines(const ClassSession& s);
+    // The lines drawn in class `id`'s block: a short class joins its places
+    // to its name and its coach to its time so that each line fits the block.
+    QStringList drawnLines(qint64 id) const;
 
 signals:
     void selectionChanged(qint64 id);
     void activated(qint64 id);
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -54,6 +58,7 @@ private:
     void layoutBlocks();
     int yOf(const QString& hhmm) const;
     qint64 idAt(const QPoint& p) const;
+    QStringList fittedLines(const ClassSession& s, const QRect& r) const;
 
     QDate monday_;
     std::vector<ClassSession> classes_;

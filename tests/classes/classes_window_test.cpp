@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QTabWidget>
 #include <QTest>
 
@@ -113,6 +114,41 @@ TEST_F(ClassWindows, APlannedClassShowsInTheWeekItsRosterListsTheBookingAndCance
     EXPECT_EQ(p->msgs.lastText(), "课程已取消，1位会员的预约一并取消。");
 }
 
+TEST_F(ClassWindows, AShortClassShowsItsCoachRoomAndPlacesWithinItsBlock) {
+    ClassItem shortOne;
+    shortOne.name = "搏击操";
+    shortOne.minutes = 45;
+    shortOne.places = 2;
+    SessionInput in;
+    in.itemId = *saveItem(conn(), shortOne);
+    in.date = QDate(2026, 12, 22);
+    in.start = "19:00";
+    in.room = "一号厅";
+    in.coach = "王教练";
+    ASSERT_TRUE(planSessions(conn(), in, Clock::now()));
+    bool seen = false;
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        w.BitBtn3->click();   // 下一周
+        if (w.WeekGrid1->classes().size() != 1u) {
+            ADD_FAILURE() << "the class is not in the week";
+            return int(QDialog::Rejected);
+        }
+        const qint64 id = w.WeekGrid1->classes().front().id;
+        const QStringList lines = w.WeekGrid1->drawnLines(id);
+        const QRect r = w.WeekGrid1->rectOf(id);
+        EXPECT_LE(lines.size() * QFontMetrics(w.WeekGrid1->font()).lineSpacing(), r.height() - 4)
+            << lines.join('|').toStdString() << " in " << r.height() << " px";
+        const QString text = lines.join('\n');
+        EXPECT_TRUE(text.contains("0/2")) << text.toStdString();
+        EXPECT_TRUE(text.contains("王教练 · 一号厅")) << text.toStdString();
+        seen = true;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(ClassWindows, TheMemberPanelBooksAClassThroughThePickerAndCancelsIt) {
     const qint64 s = plan(QDate(2026, 12, 21), "19:00");
     showMember("A1");
@@ -129,7 +165,7 @@ TEST_F(ClassWindows, TheMemberPanelBooksAClassThroughThePickerAndCancelsIt) {
         EXPECT_EQ(list->model()->rowCount(), 1);
         EXPECT_EQ(list->model()->index(0, 7).data().toString(), "有空位1个");
         QTest::keyClick(list, Qt::Key_Home);
-        QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        QTest::keyClick(list, Qt::Key_Return);   // Enter books the class under the cursor
         picked = true;
         return d.result();
     });
