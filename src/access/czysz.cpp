@@ -2,6 +2,7 @@
 
 #include "platform/cause.h"
 #include "platform/db/error.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include "access/operators.h"
@@ -39,10 +40,8 @@ TczszForm::TczszForm(Session& s, QWidget* parent) : QDialog(parent), session_(s)
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&dm.ADODS_gzry);
     ui::setupGrid(DBGrid1, ui::GridVariant::SelfDrawn);
-    BitBtn1 = new QPushButton(QStringLiteral("增加"), Panel1);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("删除"), Panel1);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("增加"), Panel1);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("删除"), Panel1);
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setFixedSize(48, 110);
         b->setAutoDefault(false);

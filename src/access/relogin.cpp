@@ -24,10 +24,8 @@ TreloginForm::TreloginForm(Session& s, QWidget* parent) : QDialog(parent), sessi
     Label2 = boxes.Label2;
     Edit1 = boxes.Edit1;
 
-    BitBtn1 = new QPushButton(QStringLiteral("登录"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("登录"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
 
     auto* grid = new QGridLayout();
     grid->setContentsMargins(24, 0, 24, 0);

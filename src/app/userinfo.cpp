@@ -3,6 +3,7 @@
 #include "data/settingrows.h"
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -37,11 +38,9 @@ TuserinfoForm::TuserinfoForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(
         g->addWidget(e, i, 1);
         *edits[i] = e;
     }
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
     BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     BitBtn2->setAutoDefault(false);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();

@@ -77,10 +77,8 @@ ThyjfForm::ThyjfForm(access::Session& session, reminders::SmsService& sms, front
     PageControl1->addTab(TabSheet2, QStringLiteral("自定义续费"));
     PageControl1->addTab(TabSheet3, QStringLiteral("储值卡充值"));
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("退出"), this);
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
         b->setFixedWidth(80);

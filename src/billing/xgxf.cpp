@@ -53,10 +53,8 @@ TxgxfForm::TxgxfForm(QWidget* parent) : QDialog(parent) {
     ge->addWidget(Label13, 3, 1);
     ge->addWidget(Label14, 4, 0);
     ge->addWidget(ComboBox1, 4, 1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* h = new QHBoxLayout();
     h->addWidget(info);
     h->addWidget(edit);

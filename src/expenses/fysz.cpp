@@ -2,6 +2,7 @@
 
 #include "expenses/expenses.h"
 #include "platform/clock.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -28,10 +29,8 @@ TfyszForm::TfyszForm(access::Session& session, QWidget* parent) : QDialog(parent
     ComboBox2->setEditable(true);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* f = new QFormLayout();
     f->addRow(QStringLiteral("名称："), ComboBox1);
     f->addRow(QStringLiteral("费用金额："), CurrencyEdit1);

@@ -1,5 +1,6 @@
 #include "frontdesk/quicksearch.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
@@ -50,10 +51,8 @@ QuickSearchPanel::QuickSearchPanel(data::TqelvoDMForm& dm, QWidget* parent) : QF
     DBGrid9 = new QTableView(this);
     DBGrid9->setObjectName(QStringLiteral("DBGrid9"));
     ui::setupGrid(DBGrid9, ui::GridVariant::Standard, /*rowSelect=*/false);
-    BitBtn14 = new QPushButton(QStringLiteral("选中"), this);
-    BitBtn14->setObjectName(QStringLiteral("BitBtn14"));
-    BitBtn20 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn20->setObjectName(QStringLiteral("BitBtn20"));
+    BitBtn14 = ui::dialogButton("BitBtn14", QStringLiteral("选中"), this);
+    BitBtn20 = ui::dialogButton("BitBtn20", QStringLiteral("取消"), this);
     // Outside a dialog a button only takes Enter when asked to.
     BitBtn14->setAutoDefault(true);
     BitBtn20->setAutoDefault(true);

@@ -2,6 +2,7 @@
 
 #include "frontdesk/quicksearch.h"
 #include "platform/ime/ime.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
@@ -31,10 +32,8 @@ TxzjsrForm::TxzjsrForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(parent
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ime::target(Edit1);
-    BitBtn1 = new QPushButton(QStringLiteral("选中"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("选中"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(Label1);

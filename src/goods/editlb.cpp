@@ -21,10 +21,8 @@ TeditlbForm::TeditlbForm(QWidget* parent) : QDialog(parent) {
     ui::setFixedDialogFlags(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(QStringLiteral("类别名称："), this));
     row->addWidget(Edit1);

@@ -66,10 +66,8 @@ StockLineForm::StockLineForm(db::Connection& c, StockKind kind, QWidget* parent)
     auto* hist = new QGroupBox(buy ? QStringLiteral("进货历史") : QStringLiteral("采购退货历史"), this);
     DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_history, hist);
     (new QVBoxLayout(hist))->addWidget(DBGrid1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("返回"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("返回"), this);
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addWidget(hist, 1);

@@ -35,8 +35,7 @@ TkccxForm::TkccxForm(access::Session& session, QWidget* parent)
     Edit1->setObjectName("Edit1");
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), this);
     BitBtn1->setAutoDefault(false);
     DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_kccx, this);
     auto* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4});

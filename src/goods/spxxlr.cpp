@@ -58,10 +58,8 @@ TspxxlrForm::TspxxlrForm(access::Session& session, QWidget* parent) : QDialog(pa
     CheckBox2->setObjectName("CheckBox2");
     CheckBox3 = new QCheckBox(QStringLiteral("需要人工服务"), this);
     CheckBox3->setObjectName("CheckBox3");
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
 
     auto* g = new QGridLayout();
     int r = 0;
@@ -105,10 +103,8 @@ TspxxlrForm::TspxxlrForm(access::Session& session, QWidget* parent) : QDialog(pa
     TreeView1 = new QTreeWidget(Panel1);
     TreeView1->setObjectName("TreeView1");
     setupCategoryTree(TreeView1);
-    BitBtn3 = new QPushButton(QStringLiteral("确定"), Panel1);
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn4 = new QPushButton(QStringLiteral("取消"), Panel1);
-    BitBtn4->setObjectName("BitBtn4");
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("确定"), Panel1);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("取消"), Panel1);
     auto* pv = new QVBoxLayout(Panel1);
     pv->addWidget(TreeView1, 1);
     pv->addLayout(ui::centredButtons({BitBtn3, BitBtn4}));

@@ -62,10 +62,8 @@ TzjygForm::TzjygForm(db::Connection& conn, QWidget* parent) : QDialog(parent), c
     grid_->setHorizontalSpacing(8);
     grid_->setVerticalSpacing(10);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TzjygForm::BitBtn1Click);

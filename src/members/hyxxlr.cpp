@@ -302,10 +302,8 @@ void ThyxxlrForm::buildFoot() {
     CheckBox2 = new QCheckBox(QStringLiteral("打印小票单据"), this);
     CheckBox2->setObjectName("CheckBox2");
     CheckBox2->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("退出"), this);
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
         b->setFixedSize(86, 28);

@@ -137,10 +137,8 @@ TklxszForm::TklxszForm(access::Session& session, QWidget* parent) : QDialog(pare
     p->addWidget(DailyPanel, 1, 0);
     p->addWidget(WeeklyPanel, 1, 0);
 
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
         b->setFixedWidth(80);

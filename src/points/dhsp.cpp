@@ -5,6 +5,7 @@
 #include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
@@ -60,8 +61,7 @@ TdhspForm::TdhspForm(access::Session& session, QWidget* parent)
     auto* goods = new QGroupBox(QStringLiteral("商品信息"), this);
     Edit1 = new QLineEdit(goods);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = new QPushButton(QStringLiteral("增加"), goods);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("增加"), goods);
     DBGrid1 = new QTableView(goods);
     DBGrid1->setObjectName("DBGrid1");
     ui::setupGrid(DBGrid1);

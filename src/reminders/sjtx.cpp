@@ -6,6 +6,7 @@
 #include "data/words.h"
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
@@ -86,8 +87,7 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     levels->setFixedWidth(170);
     Edit1 = new QLineEdit(TabSheet1);
     Edit1->setObjectName("Edit1");
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), TabSheet1);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), TabSheet1);
     SpeedButton1 = new QToolButton(TabSheet1);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText(QStringLiteral("高级查询"));

@@ -1,5 +1,6 @@
 #include "reminders/xfts.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -64,10 +65,8 @@ TxftsForm::TxftsForm(QWidget* parent) : QDialog(parent) {
     Label17->setObjectName("Label17");
     Label18 = value("Label18", this);
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
 

@@ -6,6 +6,7 @@
 #include "platform/report/listreport.h"
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
@@ -126,8 +127,7 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     RadioButton2->setObjectName("RadioButton2");
     RadioButton3 = new QRadioButton(QStringLiteral("自定义查询"), this);
     RadioButton3->setObjectName("RadioButton3");
-    BitBtn1 = new QPushButton(QStringLiteral("统计"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("统计"), this);
     BitBtn1->setAutoDefault(false);
     auto grid = [](const char* name, db::Dataset& d) { return ui::makeGrid(name, &d); };
     DBGrid1 = grid("DBGrid1", ADOQ_hycz);

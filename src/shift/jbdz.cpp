@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/report/mypreview.h"
 #include "platform/ui/csv.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
@@ -49,8 +50,7 @@ TjbdzForm::TjbdzForm(access::Session& session, QWidget* parent) : QDialog(parent
 
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
-    BitBtn1 = new QPushButton(QStringLiteral("以前班次"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("以前班次"), this);
     BitBtn1->setAutoDefault(false);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");

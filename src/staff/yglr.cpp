@@ -1,4 +1,5 @@
 #include "staff/yglr.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/layout.h"
 #include "platform/ime/ime.h"
@@ -45,10 +46,8 @@ TyglrForm::TyglrForm(access::Session& session, QWidget* parent) : QDialog(parent
     ComboBox2->addItems(employeeStates());
     Edit4 = new QLineEdit(this);
     Edit4->setObjectName("Edit4");
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);
         b->setFixedWidth(80);

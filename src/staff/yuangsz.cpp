@@ -1,6 +1,7 @@
 #include "staff/yuangsz.h"
 #include "platform/ime/ime.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
@@ -47,8 +48,7 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
     Edit1->setObjectName("Edit1");
     CheckBox1 = new QCheckBox(QStringLiteral("显示离职员工"), group);
     CheckBox1->setObjectName("CheckBox1");
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), group);
-    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), group);
     BitBtn1->setAutoDefault(false);
     auto* q = new QHBoxLayout(group);
     q->addWidget(new QLabel(QStringLiteral("职务分类："), group));

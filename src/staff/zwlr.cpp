@@ -1,6 +1,7 @@
 #include "staff/zwlr.h"
 
 #include "platform/ui/confirm.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
@@ -25,14 +26,10 @@ TzwlrForm::TzwlrForm(access::Session& session, QWidget* parent)
     DBGrid1->setModel(&ADODS_zw);
     ui::setupGrid(DBGrid1);
 
-    BitBtn1 = new QPushButton(QStringLiteral("增加"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("删除"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn3 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn4 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn4->setObjectName("BitBtn4");
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("增加"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("删除"), this);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("确定"), this);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("退出"), this);
     auto* buttons = new QVBoxLayout();
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) {
         b->setAutoDefault(false);
