@@ -303,7 +303,7 @@ Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password, c
         try {
             dm.mainADOC().execScript(QStringLiteral("VACUUM (ANALYZE)"));
         } catch (const db::DbError& e) {
-            return Outcome<Done>::refused(QStringLiteral("整理数据库服务器失败：%1").arg(e.text()), Icon::Warning);
+            return Outcome<Done>::refused(QStringLiteral("整理数据库服务器失败：%1").arg(cause::explain(e)), Icon::Warning);
         }
         data::logOperation(dm.mainADOC(), data::logcat::kMaintenance, QStringLiteral("数据库"),
                            QStringLiteral("数据压缩（整理数据库服务器）"));
