@@ -101,6 +101,12 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
         for (QToolButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton6}) b->setEnabled(id != 0);
     };
     connect(WeekGrid1, &WeekGrid::selectionChanged, this, enable);
+    // A class chosen with the arrow keys comes into sight, clear of the day
+    // captions drawn over the top of the view.
+    connect(WeekGrid1, &WeekGrid::selectionChanged, this, [this](qint64 id) {
+        const QRect r = WeekGrid1->rectOf(id);
+        if (!r.isEmpty()) ScrollBox1->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 4, r.height() / 2 + 44);
+    });
     enable(0);
 }
 

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -142,6 +144,33 @@ TEST_F(ClassWindows, AShortClassShowsItsCoachRoomAndPlacesWithinItsBlock) {
         const QString text = lines.join('\n');
         EXPECT_TRUE(text.contains("0/2")) << text.toStdString();
         EXPECT_TRUE(text.contains("王教练 · 一号厅")) << text.toStdString();
+        seen = true;
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(ClassWindows, AClassChosenWithTheArrowKeysIsScrolledIntoSight) {
+    const qint64 early = plan(QDate(2026, 12, 21), "08:00");
+    const qint64 late = plan(QDate(2026, 12, 22), "21:00");
+    bool seen = false;
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        w.BitBtn3->click();   // 下一周: it opens at its first class, 08:00
+        auto* bar = w.ScrollBox1->verticalScrollBar();
+        const int shown = w.ScrollBox1->viewport()->height();
+        EXPECT_GT(w.WeekGrid1->rectOf(late).bottom(), bar->value() + shown) << "21:00 starts out of sight";
+        w.WeekGrid1->setFocus();
+        QTest::keyClick(w.WeekGrid1, Qt::Key_Down);
+        EXPECT_EQ(w.WeekGrid1->selectedId(), early);
+        QTest::keyClick(w.WeekGrid1, Qt::Key_Down);
+        EXPECT_EQ(w.WeekGrid1->selectedId(), late);
+        const QRect r = w.WeekGrid1->rectOf(late);
+        EXPECT_GE(r.top(), bar->value() + 40) << "below the day captions";
+        EXPECT_LE(r.bottom(), bar->value() + shown);
+        QTest::keyClick(w.WeekGrid1, Qt::Key_Up);
+        EXPECT_GE(w.WeekGrid1->rectOf(early).top(), bar->value() + 40) << "and back up";
         seen = true;
         return int(QDialog::Rejected);
     });
