@@ -33,6 +33,7 @@
 #include "maintenance/databackup.h"
 #include "maintenance/filecheck.h"
 #include "maintenance/datarestore.h"
+#include "maintenance/czrz.h"
 #include "maintenance/sjkmm.h"
 #include "maintenance/sjql.h"
 #include "maintenance/servermoveform.h"
@@ -269,6 +270,9 @@ void plugMaintenance(TmainForm& m, access::Session& session) {
     // Super user only, checked by the dialog, as above.
     auto* move = new maintenance::TServerMoveForm(session, *progress, reset, [] { qApp->quit(); }, &m);
     m.addMenuItem(QStringLiteral("系统维护"), maintenance::TServerMoveForm::kFunction, "N17", [move] { move->run(); });
+    // Super user only, checked by the window, as above.
+    auto* log = new maintenance::TczrzForm(session, &m);
+    m.addMenuItem(QStringLiteral("系统维护"), maintenance::TczrzForm::kFunction, "N18", [log] { log->run(); });
 }
 } // namespace
 

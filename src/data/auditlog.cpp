@@ -96,6 +96,14 @@ const std::vector<QString>& logCategories() {
     return all;
 }
 
+QString logListSql(bool byOperator, bool byCategory) {
+    QString sql = QStringLiteral("select [编号],[时间],[操作员],[电脑],[类别],[对象],[内容] from [操作日志] "
+                                 "where [时间]>=:rq1 and [时间]<:rq2");
+    if (byOperator) sql += QStringLiteral(" and [操作员]=:czy");
+    if (byCategory) sql += QStringLiteral(" and [类别]=:lb");
+    return sql + QStringLiteral(" order by [编号]");
+}
+
 QString deskName() {
     static const QString name = [] {
         const QString h = QSysInfo::machineHostName();

@@ -97,6 +97,11 @@ qint64 removeLogRowsBefore(db::Connection& c, const QDateTime& before);
 // before the log existed). Runs at every open.
 void ensureLogHead(db::Connection& c);
 
+// The rows of the log window: 编号, 时间, 操作员, 电脑, 类别, 对象, 内容 of the
+// period bound as :rq1 (from) and :rq2 (before), in the order logged; with
+// `byOperator` only :czy's rows, with `byCategory` only category :lb.
+QString logListSql(bool byOperator, bool byCategory);
+
 // This desk's name in the log.
 QString deskName();
 

@@ -58,7 +58,7 @@ TEST(MaintenanceInProgram, MenuOpensTheWindowsAndARestoreRereadsTheFrontDesk) {
         QStringList items;
         for (QAction* a : menu->actions()) items << a->text();
         EXPECT_EQ(items, QStringList({"操作权限", "数据备份", "数据恢复", "数据压缩", "数据清理", "更改数据库密码",
-                                      "迁移到数据库服务器"}));
+                                      "迁移到数据库服务器", "操作日志"}));
 
         for (const char* entry : {"N12", "N14", "N15"}) EXPECT_TRUE(m.runEntry(entry));
         auto* item = m.findChild<QAction*>("N16");

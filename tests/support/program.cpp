@@ -1,5 +1,7 @@
 #include "support/program.h"
 
+#include <QCoreApplication>
+
 #include "access/login.h"
 #include "data/schema.h"
 #include "data/settings.h"
@@ -12,7 +14,7 @@
 
 namespace velmo::test {
 
-LoggedInProgram::LoggedInProgram(const QDateTime& now) {
+LoggedInProgram::LoggedInProgram(const QDateTime& now) : appName_(QCoreApplication::applicationName()) {
     Clock::fix(now);
     data::AppSettings::setBackupDir(home.file("qvbak"));
     program_ = std::make_unique<app::Program>();
@@ -26,6 +28,9 @@ LoggedInProgram::~LoggedInProgram() {
     program_.reset();
     ime::apply(QString());
     Clock::release();
+    // The program names itself in Chinese; later tests' temporary folders
+    // (named after the application) stay as the test program had them.
+    QCoreApplication::setApplicationName(appName_);
 }
 
 void expectEntriesOpen(LoggedInProgram& p, const std::vector<GuardedEntry>& entries) {

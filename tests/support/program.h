@@ -29,6 +29,7 @@ public:
     ui::ModalDriver modal;
 
 private:
+    QString appName_;
     std::unique_ptr<app::Program> program_;
 };
 
