@@ -1,5 +1,7 @@
 #include "classes/booking.h"
 
+#include "data/auditlog.h"
+
 #include "data/cardtype.h"
 #include "data/member.h"
 #include "data/settingrows.h"
@@ -173,6 +175,11 @@ velmo::Outcome<Booking> book(db::Connection& c, qint64 sessionId, const QString&
                    {{"bh", sessionId}, {"hykh", b.card}, {"hyxm", b.name}, {"sj", Clock::dateTimeText(now)},
                     {"zt", b.state}, {"hb", b.waitNo}, {"czy", operatorName}});
     b.id = c.lastInsertId();
+    data::logOperation(c, data::logcat::kClass, b.card,
+                       QStringLiteral("团课预约（预约编号 %1）：%2 %3 %4，%5%6").arg(b.id)
+                           .arg(s->itemName, Clock::dateText(s->date), s->start, b.state)
+                           .arg(b.waitNo > 0 ? QStringLiteral("，候补第 %1 位").arg(b.waitNo) : QString()),
+                       operatorName);
     t.commit();
     return O::ok(b);
 }
@@ -199,6 +206,11 @@ velmo::Outcome<std::vector<Promoted>> cancelBooking(db::Connection& c, qint64 bo
                    {{"zt", words::kCancelled}, {"sj", Clock::dateTimeText(now)}, {"bh", bookingId}});
     std::vector<Promoted> promoted;
     if (state == words::kBooked && !s->cancelled()) promoted = fillFromWaitingList(c, s->id, s->capacity);
+    const QString card = db::Query::scalar(c, "select [会员卡号] from [团课预约] where [编号]=:bh", {{"bh", bookingId}}).toString();
+    data::logOperation(c, data::logcat::kClass, card,
+                       QStringLiteral("取消团课预约（预约编号 %1）：%2 %3 %4；状态：%5 → %6").arg(bookingId)
+                           .arg(s->itemName, Clock::dateText(s->date), s->start, state, words::kCancelled) +
+                           (promoted.empty() ? QString() : QStringLiteral("；候补转为预约 %1 人").arg(promoted.size())));
     t.commit();
     return O::ok(std::move(promoted));
 }

@@ -1,5 +1,7 @@
 #include "classes/timetable.h"
 
+#include "data/auditlog.h"
+
 #include "data/member.h"
 #include "platform/clock.h"
 #include "platform/db/query.h"
@@ -160,6 +162,8 @@ ItemOutcome<qint64> saveItem(db::Connection& c, const ClassItem& in) {
     const QVariantMap values{{"mc", name}, {"sc", in.minutes}, {"rs", in.places}, {"kc", in.draw},
                              {"sm", in.note.trimmed()}, {"zt", state}};
     qint64 id = in.id;
+    const QString table = QStringLiteral("团课项目"), key = QStringLiteral("编号");
+    const QVariantMap before = id == 0 ? QVariantMap() : data::rowSnapshot(c, table, key, id);
     if (id == 0) {
         db::Query::run(c, "insert into [团课项目] ([项目名称],[时长],[默认人数],[扣次数],[说明],[状态]) "
                           "values(:mc,:sc,:rs,:kc,:sm,:zt)", values);
@@ -171,6 +175,8 @@ ItemOutcome<qint64> saveItem(db::Connection& c, const ClassItem& in) {
                               "[说明]=:sm,[状态]=:zt where [编号]=:bh", v) == 0)
             return O::refused(kItemGone);
     }
+    data::logRowChange(c, data::logcat::kClass, name, (in.id == 0 ? QStringLiteral("增加团课项目") : QStringLiteral("修改团课项目")),
+                       before, data::rowSnapshot(c, table, key, id));
     t.commit();
     return O::ok(id);
 }
@@ -180,7 +186,9 @@ velmo::Outcome<Done> deleteItem(db::Connection& c, qint64 id) {
     db::Transaction t(c);
     if (db::Query::scalar(c, "select count(*) from [团课排期] where [项目编号]=:bh", {{"bh", id}}).toInt() > 0)
         return O::refused(kItemInUse);
+    const QString name = db::Query::scalar(c, "select [项目名称] from [团课项目] where [编号]=:bh", {{"bh", id}}).toString();
     if (db::Query::run(c, "delete from [团课项目] where [编号]=:bh", {{"bh", id}}) == 0) return O::refused(kItemGone);
+    data::logOperation(c, data::logcat::kClass, name, QStringLiteral("删除团课项目 %1（编号 %2）").arg(name).arg(id));
     t.commit();
     return O::ok({});
 }
@@ -285,6 +293,12 @@ SessionOutcome<int> planSessions(db::Connection& c, const SessionInput& in, cons
         ++planned;
     }
     if (planned == 0) return O::refused(kNoDayInSeries, Icon::Warning, SessionField::Weekdays);
+    data::logOperation(c, data::logcat::kClass, p->item.name,
+                       QStringLiteral("排课 %1 节：%2 %3-%4，教练 %5，教室 %6，人数上限 %7")
+                           .arg(planned).arg(Clock::dateText(days.front()) +
+                                                 (days.size() > 1 ? QStringLiteral(" 起") : QString()),
+                                             p->start, p->end, p->coach, data::logValue(p->room))
+                           .arg(p->capacity));
     t.commit();
     return O::ok(planned);
 }
@@ -327,6 +341,15 @@ SessionOutcome<std::vector<Promoted>> editSession(db::Connection& c, qint64 id, 
                    {{"rq", Clock::dateText(in.date)}, {"ks", p->start}, {"js", p->end}, {"js2", p->room},
                     {"jl", p->coach}, {"rs", p->capacity}, {"bz", in.note.trimmed()}, {"bh", id}});
     auto promoted = fillFromWaitingList(c, id, p->capacity);
+    data::logOperation(c, data::logcat::kClass, s->itemName,
+                       QStringLiteral("修改团课排期（编号 %1）；").arg(id) +
+                           data::changesText({{QStringLiteral("上课日期"), s->date, in.date},
+                                              {QStringLiteral("开始时间"), s->start, p->start},
+                                              {QStringLiteral("结束时间"), s->end, p->end},
+                                              {QStringLiteral("教室"), s->room, p->room},
+                                              {QStringLiteral("教练姓名"), s->coach, p->coach},
+                                              {QStringLiteral("人数上限"), s->capacity, p->capacity}}) +
+                           (promoted.empty() ? QString() : QStringLiteral("；候补转为预约 %1 人").arg(promoted.size())));
     t.commit();
     return O::ok(std::move(promoted));
 }
@@ -349,6 +372,9 @@ velmo::Outcome<std::vector<Released>> cancelSession(db::Connection& c, qint64 id
     db::Query::run(c, "update [团课预约] set [状态]=:zt,[取消时间]=:sj where [排期编号]=:bh and [状态] in ('已预约','候补')",
                    {{"zt", words::kCancelled}, {"sj", Clock::dateTimeText(now)}, {"bh", id}});
     db::Query::run(c, "update [团课排期] set [状态]=:zt where [编号]=:bh", {{"zt", words::kClassCancelled}, {"bh", id}});
+    data::logOperation(c, data::logcat::kClass, s->itemName,
+                       QStringLiteral("取消团课（排期编号 %1，%2 %3），取消预约 %4 个").arg(id)
+                           .arg(Clock::dateText(s->date), s->start).arg(out.size()));
     t.commit();
     return O::ok(std::move(out));
 }
@@ -358,7 +384,11 @@ velmo::Outcome<Done> deleteSession(db::Connection& c, qint64 id) {
     db::Transaction t(c);
     if (db::Query::scalar(c, "select count(*) from [团课预约] where [排期编号]=:bh", {{"bh", id}}).toInt() > 0)
         return O::refused(kHasBookings);
+    const auto s = sessionById(c, id);
     if (db::Query::run(c, "delete from [团课排期] where [编号]=:bh", {{"bh", id}}) == 0) return O::refused(kSessionGone);
+    data::logOperation(c, data::logcat::kClass, s ? s->itemName : QString::number(id),
+                       QStringLiteral("删除团课排期（编号 %1%2）").arg(id)
+                           .arg(s ? QStringLiteral("，%1 %2").arg(Clock::dateText(s->date), s->start) : QString()));
     t.commit();
     return O::ok({});
 }

@@ -4,6 +4,8 @@
 #include "billing/payment.h"
 #include "billing/returns.h"
 #include "billing/sale.h"
+#include "classes/booking.h"
+#include "classes/timetable.h"
 #include "data/auditlog.h"
 #include "coaching/coachingitems.h"
 #include "coaching/packages.h"
@@ -25,6 +27,7 @@
 #include "support/fixtures.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace velmo;
@@ -82,6 +85,24 @@ public:
         db::Query::run(conn(), "update [会员信息] set [会员积分]=500 where [会员卡号]='M1'");
         points::appendLine(conn(), {0, "D1", "饮料", 1, 100, ""});
         return bool(points::commitExchange(conn(), "M1", data::kSuperUser, QDate(2026, 12, 20)));
+    }
+    // A class tomorrow at 19:00; its 排期 编号.
+    qint64 plan() {
+        classes::ClassItem item;
+        item.name = QStringLiteral("动感单车");
+        const auto id = classes::saveItem(conn(), item);
+        EXPECT_TRUE(id);
+        classes::SessionInput in;
+        in.itemId = id ? *id.value : 0;
+        in.date = QDate(2026, 12, 21);
+        in.start = QStringLiteral("19:00");
+        in.coach = QStringLiteral("王教练");
+        EXPECT_TRUE(classes::planSessions(conn(), in, Clock::now()));
+        return scalar("select max([编号]) from [团课排期]").toLongLong();
+    }
+    qint64 book() {
+        const auto b = classes::book(conn(), plan(), "M1", data::kSuperUser, Clock::now(), true);
+        return b ? b->id : 0;
     }
     billing::SaleOutcome sell(bool giveBack) {
         billing::SaleBasket b(conn());
@@ -318,6 +339,25 @@ const std::vector<Path>& paths() {
              return true;
          },
          "退出系统"},
+        {"class item", "团课",
+         [](WritePaths& t) {
+             classes::ClassItem item;
+             item.name = QStringLiteral("瑜伽");
+             return bool(classes::saveItem(t.c(), item));
+         },
+         "项目名称：空 → 瑜伽"},
+        {"class planned", "团课", [](WritePaths& t) { return t.plan() > 0; }, "排课 1 节：2026-12-21 19:00"},
+        {"class booked", "团课", [](WritePaths& t) { return t.book() > 0; }, "已预约"},
+        {"booking cancelled", "团课",
+         [](WritePaths& t) {
+             const qint64 id = t.book();
+             return id > 0 && bool(classes::cancelBooking(t.c(), id, Clock::now(), true));
+         },
+         "状态：已预约 → 已取消"},
+        {"class cancelled", "团课",
+         [](WritePaths& t) { return bool(classes::cancelSession(t.c(), t.plan(), Clock::now())); }, "取消团课"},
+        {"class deleted", "团课", [](WritePaths& t) { return bool(classes::deleteSession(t.c(), t.plan())); },
+         "删除团课排期"},
     };
     return p;
 }
@@ -333,7 +373,11 @@ TEST_F(WritePaths, EachWriteLogsExactlyOneRow) {
         static const std::set<std::string> madeFirst = {
             "visit deletion", "lesson", "package deletion", "locker renewal", "locker return",
             "leave deletion", "early return", "exchange deletion", "operator deleted", "rights"};
-        const int extra = madeFirst.count(p.name) ? 1 : 0;
+        // Planning a class first logs its item; booking, the item and the plan.
+        static const std::map<std::string, int> madeMore = {{"class planned", 1}, {"class booked", 2},
+                                                            {"booking cancelled", 3}, {"class cancelled", 2},
+                                                            {"class deleted", 2}};
+        const int extra = madeFirst.count(p.name) ? 1 : madeMore.count(p.name) ? madeMore.at(p.name) : 0;
         EXPECT_EQ(count("操作日志") - before, 1 + extra);
         EXPECT_EQ(lastLog("类别"), QString::fromUtf8(p.category));
         EXPECT_TRUE(lastLog("内容").contains(QString::fromUtf8(p.says))) << lastLog("内容").toStdString();
