@@ -55,8 +55,9 @@ report::ReportDocument rosterReport(const ClassSession& s, const db::Dataset& ro
                  .arg(s.booked)
                  .arg(s.capacity);
     r.right = QStringLiteral("打印时间：") + now;
-    r.columns = {col("会员卡号", 24), col("会员姓名", 24), col("移动电话", 26), col("状态", 16), col("候补序号", 16),
-                 col("预约时间", 34), col("签到时间", 34), col("操作员", 18)};
+    // Shares of the page: the two times print whole ("2027-01-04 09:26:53").
+    r.columns = {col("会员卡号", 20), col("会员姓名", 20), col("移动电话", 26), col("状态", 14), col("候补序号", 18),
+                 col("预约时间", 40), col("签到时间", 40), col("操作员", 18)};
     return report::buildListReport(roster, r);
 }
 

@@ -9,6 +9,7 @@
 #include "classes/tkgl.h"
 #include "classes/weekgrid.h"
 #include "frontdesk/memberpanel.h"
+#include "support/fits.h"
 #include "support/fixtures.h"
 #include "support/frontdesk.h"
 #include "support/program.h"
@@ -227,6 +228,20 @@ TEST_F(ClassWindows, TheCheckInConfirmationOffersTheBookedClassAndChecksInToIt) 
     EXPECT_TRUE(offered);
     EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kAttended) << p->msgs.texts().join('|').toStdString();
     EXPECT_EQ(scalar("select count(*) from [会员登记]").toInt(), 1);
+}
+
+TEST_F(ClassWindows, ThePrintedRosterShowsWholeBookingAndCheckInTimes) {
+    const qint64 s = plan(QDate(2026, 12, 20), "10:15");
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    db::Query::run(conn(), "update [团课预约] set [状态]='已签到', [签到时间]='2026-12-20 10:05:59'");
+    db::Dataset roster(conn(), rosterSql());
+    roster.setParam("bh", s);
+    roster.open();
+    ASSERT_EQ(roster.recordCount(), 1);
+    const report::PreparedPages pages = rosterReport(*sessionById(conn(), s), roster, Clock::nowText()).layout();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(cutPageTexts(pages.front()).join('|').toStdString(), "");
+    EXPECT_TRUE(pages.front().hasText("2026-12-20 10:05:59"));
 }
 
 TEST_F(ClassWindows, MenusAndLaunchersOpenTheWindowsAndTheRightsGuardThem) {
