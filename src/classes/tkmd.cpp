@@ -44,6 +44,7 @@ TtkmdForm::TtkmdForm(access::Session& session, reminders::SmsService& sms, Class
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TtkmdForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TtkmdForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TtkmdForm::SpeedButton3Click);
+    ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &TtkmdForm::SpeedButton5Click);
     ui::connectGuarded(SpeedButton4, &QToolButton::clicked, this, &QDialog::reject);
 }
 
@@ -121,6 +122,17 @@ void TtkmdForm::SpeedButton2Click() {
 
 void TtkmdForm::SpeedButton3Click() {
     report::TMorvPreview::preview(rosterReport(session_now_, ADOQ_tkmd, Clock::nowText()));
+}
+
+void TtkmdForm::SpeedButton5Click() {
+    // The file says which class it lists, as the printed roster does.
+    const ClassSession& s = session_now_;
+    ui::exportGridToCsv(DBGrid1, QStringLiteral("团课名单"), this, {},
+                        {{QStringLiteral("团课名单")},
+                         {QStringLiteral("课程"), s.itemName},
+                         {QStringLiteral("时间"), QStringLiteral("%1 %2-%3").arg(s.date.toString("yyyy-MM-dd"), s.start, s.end)},
+                         {QStringLiteral("教练"), s.coach},
+                         {QStringLiteral("教室"), s.room}});
 }
 
 } // namespace velmo::classes

@@ -35,6 +35,7 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
+    void SpeedButton5Click();
 
 signals:
     // A booking changed (the week's places and the member's panel follow).

@@ -7,6 +7,7 @@
 #include "classes/classreports.h"
 #include "classes/timetable.h"
 #include "classes/tkgl.h"
+#include "classes/tkmd.h"
 #include "classes/weekgrid.h"
 #include "frontdesk/memberpanel.h"
 #include "support/fits.h"
@@ -16,10 +17,13 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace velmo::test {
@@ -242,6 +246,34 @@ TEST_F(ClassWindows, ThePrintedRosterShowsWholeBookingAndCheckInTimes) {
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(cutPageTexts(pages.front()).join('|').toStdString(), "");
     EXPECT_TRUE(pages.front().hasText("2026-12-20 10:05:59"));
+}
+
+TEST_F(ClassWindows, TheRosterExportsItsMembersToAFileThatNamesTheClass) {
+    const qint64 s = plan(QDate(2026, 12, 22), "19:00");
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("md.csv");
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        w.BitBtn3->click();   // 下一周
+        w.WeekGrid1->select(s);
+        p->modal.on("tkmdForm", [&](QDialog& r) {
+            p->modal.on("CsvFileDialog", [&](QDialog& f) {
+                static_cast<QFileDialog&>(f).selectFile(path);
+                return int(QDialog::Accepted);
+            });
+            QTest::mouseClick(static_cast<TtkmdForm&>(r).SpeedButton5, Qt::LeftButton);   // 导出
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(w.WeekGrid1, Qt::Key_Return);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p->msgs.texts().join('|').toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("课程,动感单车\r\n时间,2026-12-22 19:00-20:00\r\n教练,王教练")) << text.toStdString();
+    EXPECT_TRUE(text.contains("A1,张三")) << text.toStdString();
 }
 
 TEST_F(ClassWindows, MenusAndLaunchersOpenTheWindowsAndTheRightsGuardThem) {
