@@ -7,6 +7,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -63,8 +64,7 @@ bool ClassDesk::BitBtn20Click() {
     db::Connection& c = session_.dm().mainADOC();
     const auto o = book(c, choice->session, card, session_.operatorName(), Clock::now(), choice->waitIfFull);
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        if (o.refusal.memberGone) session_.dm().notifyMemberChanged(card);
+        ui::showRefusal(o.refusal, [&] { session_.dm().notifyMemberChanged(card); });
         return false;
     }
     session_.dm().notifyMemberChanged(card);
@@ -83,7 +83,7 @@ bool ClassDesk::BitBtn21Click() {
     db::Connection& c = session_.dm().mainADOC();
     const auto o = cancelBooking(c, id, Clock::now(), session_.allowed(words::kManage));
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         return false;
     }
     session_.dm().notifyMemberChanged(card);

@@ -11,6 +11,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/refusal.h"
 #include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -175,7 +176,7 @@ void TtkglForm::SpeedButton3Click() {
         return;
     const auto o = cancelSession(session_.dm().mainADOC(), s.id, Clock::now());
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         return reload();
     }
     reload();
@@ -194,7 +195,7 @@ void TtkglForm::SpeedButton4Click() {
     if (!s) return;
     if (!ui::Msg::confirm(QStringLiteral("确定删除这节课吗？"))) return;
     const auto o = deleteSession(session_.dm().mainADOC(), s->id);
-    if (!o) ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+    if (!o) ui::showRefusal(o.refusal);
     reload();
 }
 

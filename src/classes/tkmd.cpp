@@ -11,6 +11,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/refusal.h"
 #include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -111,7 +112,7 @@ void TtkmdForm::SpeedButton2Click() {
     db::Connection& c = session_.dm().mainADOC();
     const auto o = cancelBooking(c, id, Clock::now(), session_.allowed(words::kManage));
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
+        ui::showRefusal(o.refusal);
         return;
     }
     reload();

@@ -6,6 +6,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/listeditor.h"
+#include "platform/ui/refusal.h"
 #include "platform/ui/toolstrip.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
@@ -82,14 +83,11 @@ void TtkxmlrForm::BitBtn1Click() {
     item.state = ComboBox1->currentText();
     const auto o = saveItem(session_.dm().mainADOC(), item);
     if (!o) {
-        ui::Msg::show(o.refusal.icon, ui::kCaption, o.refusal.text);
-        switch (o.refusal.field) {
-        case ItemField::Name: Edit1->setFocus(); break;
-        case ItemField::Minutes: Edit2->setFocus(); break;
-        case ItemField::Places: Edit3->setFocus(); break;
-        case ItemField::Draw: Edit4->setFocus(); break;
-        case ItemField::None: reject(); break;   // deleted meanwhile: back to the list
-        }
+        ui::showRefusal(o.refusal, {{ItemField::Name, Edit1},
+                                    {ItemField::Minutes, Edit2},
+                                    {ItemField::Places, Edit3},
+                                    {ItemField::Draw, Edit4}});
+        if (o.refusal.field == ItemField::None) reject();   // deleted meanwhile: back to the list
         return;
     }
     emit saved(*o);

@@ -190,7 +190,7 @@ bool CheckInDesk::checkInToClass(const QString& card, qint64 booking) {
     CheckIn logic(session_.dm(), session_.operatorName());
     const auto visit = logic.record(card, booking);
     if (!visit) {
-        if (!visit.refusal.text.isEmpty()) ui::Msg::show(visit.refusal.icon, ui::kCaption, visit.refusal.text);
+        ui::showRefusal(visit.refusal);
         return false;
     }
     // The visit list is the panel's member's, whoever was checked in from the roster.

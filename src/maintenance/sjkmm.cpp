@@ -5,6 +5,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/refusal.h"
 
 namespace velmo::maintenance {
 
@@ -57,20 +58,15 @@ void TsjkmmForm::BitBtn1Click() {
     progress_.finish();
     BitBtn1->setEnabled(true);
     if (!done) {
-        ui::Msg::show(done.refusal.icon, ui::kCaption, done.refusal.text);
-        switch (done.refusal.field) {
-        case PasswordField::Current:
-            Edit1->clear();
-            Edit1->setFocus();
-            break;
-        case PasswordField::New:
-        case PasswordField::Confirm:
+        const PasswordField f = done.refusal.field;
+        ui::showRefusal(done.refusal, {{PasswordField::Current, Edit1},
+                                       {PasswordField::New, Edit2},
+                                       {PasswordField::Confirm, Edit2}});
+        // The box refused is typed again from empty.
+        if (f == PasswordField::Current) Edit1->clear();
+        if (f == PasswordField::New || f == PasswordField::Confirm) {
             Edit2->clear();
             Edit3->clear();
-            Edit2->setFocus();
-            break;
-        case PasswordField::None:
-            break;
         }
         return;
     }
