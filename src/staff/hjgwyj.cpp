@@ -13,6 +13,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 #include "platform/ui/toolstrip.h"
 #include "staff/staffpicks.h"
 
@@ -214,19 +215,9 @@ QWidget* ThjgwyjForm::buildPage(int t) {
     p.inner->addTab(chartPage, QString::fromUtf8(s.chartTitle));
 
     QHBoxLayout* strip = ui::toolStrip({p.print, p.exportCsv, p.quit});
-    auto* filters = new QHBoxLayout();
-    filters->addWidget(new QLabel(QStringLiteral("统计日期："), page));
-    filters->addWidget(p.from);
-    filters->addWidget(new QLabel(QStringLiteral("至"), page));
-    filters->addWidget(p.to);
-    filters->addWidget(new QLabel(QString::fromUtf8(s.staffLabel), page));
-    filters->addWidget(p.staff);
-    if (p.item) {
-        filters->addWidget(new QLabel(QStringLiteral("项目名称："), page));
-        filters->addWidget(p.item);
-    }
-    filters->addWidget(p.query);
-    filters->addStretch();
+    std::vector<ui::Captioned> picks{{QString::fromUtf8(s.staffLabel), p.staff}};
+    if (p.item) picks.push_back({QStringLiteral("项目名称："), p.item});
+    QHBoxLayout* filters = ui::periodRow(page, {}, QStringLiteral("统计日期："), p.from, p.to, picks, {p.query});
     auto* v = new QVBoxLayout(page);
     v->setContentsMargins(2, 0, 2, 2);
     v->addLayout(strip);

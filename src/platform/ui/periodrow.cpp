@@ -16,16 +16,26 @@ QPushButton* queryButton(QWidget* parent, const char* name) {
 
 QHBoxLayout* periodRow(QWidget* parent, std::initializer_list<Captioned> leading, const QString& dateCaption,
                        QDateEdit* from, QDateEdit* to, std::initializer_list<QWidget*> trailing) {
+    return periodRow(parent, std::vector<Captioned>(leading), dateCaption, from, to, {}, trailing);
+}
+
+QHBoxLayout* periodRow(QWidget* parent, const std::vector<Captioned>& leading, const QString& dateCaption,
+                       QDateEdit* from, QDateEdit* to, const std::vector<Captioned>& after,
+                       std::initializer_list<QWidget*> trailing) {
     auto* row = new QHBoxLayout();
-    for (const Captioned& c : leading) {
-        row->addWidget(new QLabel(c.caption, parent));
-        if (c.widget) row->addWidget(c.widget);
-        if (c.layout) row->addLayout(c.layout);
-    }
+    auto pairs = [&](const std::vector<Captioned>& list) {
+        for (const Captioned& c : list) {
+            row->addWidget(new QLabel(c.caption, parent));
+            if (c.widget) row->addWidget(c.widget);
+            if (c.layout) row->addLayout(c.layout);
+        }
+    };
+    pairs(leading);
     row->addWidget(new QLabel(dateCaption, parent));
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("至"), parent));
     row->addWidget(to);
+    pairs(after);
     for (QWidget* w : trailing) row->addWidget(w);
     row->addStretch();
     return row;

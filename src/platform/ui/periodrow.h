@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
 class QDateEdit;
 class QHBoxLayout;
@@ -23,5 +24,10 @@ QPushButton* queryButton(QWidget* parent, const char* name = "BitBtn1");
 // the `trailing` buttons (查询 first), left-aligned.
 QHBoxLayout* periodRow(QWidget* parent, std::initializer_list<Captioned> leading, const QString& dateCaption,
                        QDateEdit* from, QDateEdit* to, std::initializer_list<QWidget*> trailing);
+// The same with the dates in the middle: `leading` pairs, the dates, the
+// `after` pairs (a staff pick, an item pick), then the buttons.
+QHBoxLayout* periodRow(QWidget* parent, const std::vector<Captioned>& leading, const QString& dateCaption,
+                       QDateEdit* from, QDateEdit* to, const std::vector<Captioned>& after,
+                       std::initializer_list<QWidget*> trailing);
 
 } // namespace velmo::ui
