@@ -43,12 +43,18 @@ QStringList WeekGrid::blockLines(const ClassSession& s) {
 QStringList WeekGrid::fittedLines(const ClassSession& s, const QRect& r) const {
     const QStringList all = blockLines(s);   // name, time, coach · room, places
     const QFontMetrics fm(font());
-    const int room = std::max(1, (r.height() - 4) / fm.lineSpacing());
+    const int width = std::max(1, r.width() - 6);
+    // Measured as laid out: Chinese glyphs come from a fallback font whose
+    // lines are taller than the font's own line spacing.
+    const auto fits = [&](const QStringList& lines) {
+        return fm.boundingRect(QRect(0, 0, width, 10000), Qt::AlignLeft | Qt::AlignTop, lines.join('\n')).height() <=
+               r.height() - 4;
+    };
     QStringList lines = all;
-    if (lines.size() > room) lines = {all[0] + ' ' + all[3], all[1], all[2]};
-    if (lines.size() > room) lines = {all[0] + ' ' + all[3], all[1] + ' ' + all[2]};
-    if (lines.size() > room) lines = {all[0] + ' ' + all[3]};
-    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, std::max(1, r.width() - 6));
+    if (!fits(lines)) lines = {all[0] + ' ' + all[3], all[1], all[2]};
+    if (!fits(lines)) lines = {all[0] + ' ' + all[3], all[1] + ' ' + all[2]};
+    if (!fits(lines)) lines = {all[0] + ' ' + all[3]};
+    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);
     return lines;
 }
 

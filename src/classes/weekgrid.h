@@ -65,7 +65,7 @@ private:
     std::vector<QRect> rects_;        // one per class, same order
     qint64 selected_ = 0;
     int firstHour_ = 6, lastHour_ = 22;
-    static constexpr int kHeader = 40, kTimeColumn = 46, kHourHeight = 64;
+    static constexpr int kHeader = 40, kTimeColumn = 46, kHourHeight = 72;
 };
 
 } // namespace velmo::classes

@@ -122,6 +122,7 @@ TEST_F(ClassWindows, APlannedClassShowsInTheWeekItsRosterListsTheBookingAndCance
 }
 
 TEST_F(ClassWindows, AShortClassShowsItsCoachRoomAndPlacesWithinItsBlock) {
+    useProgramFont();
     ClassItem shortOne;
     shortOne.name = "搏击操";
     shortOne.minutes = 45;
@@ -144,7 +145,9 @@ TEST_F(ClassWindows, AShortClassShowsItsCoachRoomAndPlacesWithinItsBlock) {
         const qint64 id = w.WeekGrid1->classes().front().id;
         const QStringList lines = w.WeekGrid1->drawnLines(id);
         const QRect r = w.WeekGrid1->rectOf(id);
-        EXPECT_LE(lines.size() * QFontMetrics(w.WeekGrid1->font()).lineSpacing(), r.height() - 4)
+        const QFontMetrics fm(w.WeekGrid1->font());
+        EXPECT_LE(fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::AlignLeft | Qt::AlignTop, lines.join('\n')).height(),
+                  r.height() - 4)
             << lines.join('|').toStdString() << " in " << r.height() << " px";
         const QString text = lines.join('\n');
         EXPECT_TRUE(text.contains("0/2")) << text.toStdString();
