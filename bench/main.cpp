@@ -3,6 +3,7 @@
 // where the floor is the same reads as bare SQL statements on the same file,
 // measured in the same run.
 #include "bench/measure.h"
+#include "bench/audit.h"
 #include "bench/clubgen.h"
 #include "bench/classes.h"
 #include "bench/filework.h"
@@ -236,6 +237,17 @@ int main(int argc, char** argv) {
         const int pages = qEnvironmentVariableIntValue("VELMO_BENCH_PDF_PAGES");
         bench::benchPdfExport(cache + QStringLiteral("/scratch"), pages > 0 ? pages : 5000);
         if (only == QStringList{QStringLiteral("pdfexport")}) return 0;
+    }
+    // The operation log: on databases of its own, no club needed.
+    if (only.isEmpty() || only.contains(QLatin1String("audit"))) {
+        try {
+            Clock::fix(QDateTime::fromString(QString::fromLatin1(bench::kBenchToday), "yyyy-MM-dd hh:mm:ss"));
+            bench::benchAudit(cache + QStringLiteral("/scratch"));
+        } catch (const db::DbError& e) {
+            std::fprintf(stderr, "benchmark failed: %s\n", qPrintable(e.text()));
+            return 1;
+        }
+        if (only == QStringList{QStringLiteral("audit")}) return 0;
     }
     try {
         const bench::ClubSize size;

@@ -50,7 +50,15 @@ struct Mac::State {
 
 Mac::Mac(const QByteArray& key) : s_(new State) {
     if (key.size() != crypto_auth_KEYBYTES) throw std::invalid_argument("seal key of the wrong size");
-    crypto_auth_hmacsha512256_init(&s_->st, reinterpret_cast<const unsigned char*>(key.constData()), key.size());
+    // Checking a long chain seals row after row with one key: the keyed state
+    // is made once and copied, instead of hashing the key into it every time.
+    thread_local QByteArray lastKey;
+    thread_local State keyed;
+    if (lastKey != key) {
+        crypto_auth_hmacsha512256_init(&keyed.st, reinterpret_cast<const unsigned char*>(key.constData()), key.size());
+        lastKey = key;
+    }
+    s_->st = keyed.st;
 }
 
 Mac::~Mac() {
