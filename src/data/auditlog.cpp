@@ -92,7 +92,7 @@ QByteArray sealOf(const QByteArray& key, const LogRow& r, QByteArrayView previou
 const std::vector<QString>& logCategories() {
     using namespace logcat;
     static const std::vector<QString> all = {kFee, kSale, kReturn, kVisit, kCoaching, kLocker, kLeave, kPoints,
-                                             kClass, kStock, kEdit, kDelete, kSettings, kRights, kMaintenance, kLogin};
+                                             kClass, kStock, kExpense, kEdit, kDelete, kSettings, kRights, kMaintenance, kLogin};
     return all;
 }
 

@@ -31,6 +31,7 @@ inline const QString kMaintenance = QStringLiteral("维护");
 inline const QString kLogin = QStringLiteral("登录");
 inline const QString kClass = QStringLiteral("团课");
 inline const QString kStock = QStringLiteral("进货");   // purchases from suppliers and their returns
+inline const QString kExpense = QStringLiteral("支出");  // the club's daily expenses
 } // namespace logcat
 // Every category, in the order the log window offers them.
 const std::vector<QString>& logCategories();

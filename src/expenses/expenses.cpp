@@ -1,5 +1,7 @@
 #include "expenses/expenses.h"
 
+#include "data/auditlog.h"
+
 #include "platform/clock.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -24,12 +26,16 @@ Outcome<QString> addItem(db::Connection& c, const QString& name, const QString& 
         return O::refused(kItemExists, Icon::Error);
     db::Query::run(c, "insert into [费用项目] ([类型名称],[附加说明]) values(:lxmc,:fjsm)",
                    {{"lxmc", n}, {"fjsm", note.trimmed()}});
+    data::logOperation(c, data::logcat::kSettings, n, QStringLiteral("增加费用项目 %1").arg(n));
     t.commit();
     return O::ok(n);
 }
 
 void removeItem(db::Connection& c, const QString& name) {
-    db::Query::run(c, "delete from [费用项目] where [类型名称]=:lxmc", {{"lxmc", name}});
+    db::Transaction t(c);
+    if (db::Query::run(c, "delete from [费用项目] where [类型名称]=:lxmc", {{"lxmc", name}}) > 0)
+        data::logOperation(c, data::logcat::kSettings, name, QStringLiteral("删除费用项目 %1").arg(name));
+    t.commit();
 }
 
 std::optional<Expense> readExpense(db::Connection& c, qint64 id) {
@@ -55,6 +61,8 @@ Outcome<qint64> saveExpense(db::Connection& c, const ExpenseInput& in, const QSt
     if (amount->cents() == 0) return O::refused(kZeroAmount, Icon::Error);
     db::Transaction t(c);
     qint64 id = 0;
+    const QString table = QStringLiteral("费用支出"), key = QStringLiteral("编号");
+    const QVariantMap before = in.id ? data::rowSnapshot(c, table, key, *in.id) : QVariantMap();
     if (in.id) {
         if (!readExpense(c, *in.id)) return O::gone(kExpenseGone);
         db::Query::run(c, "update [费用支出] set [项目名称]=:xmmc,[金额]=:je,[经办人]=:jbr,[备注]=:bz where [编号]=:bh",
@@ -69,12 +77,21 @@ Outcome<qint64> saveExpense(db::Connection& c, const ExpenseInput& in, const QSt
                         {"jbr", in.handler.trimmed()}, {"czy", operatorName}, {"bz", in.remark.trimmed()}});
         id = c.lastInsertId();
     }
+    data::logRowChange(c, data::logcat::kExpense, in.item,
+                       (in.id ? QStringLiteral("修改日常支出（编号 %1）") : QStringLiteral("日常支出（编号 %1）")).arg(id),
+                       before, data::rowSnapshot(c, table, key, id));
     t.commit();
     return O::ok(id);
 }
 
 void removeExpense(db::Connection& c, qint64 id) {
-    db::Query::run(c, "delete from [费用支出] where [编号]=:bh", {{"bh", id}});
+    db::Transaction t(c);
+    const auto e = readExpense(c, id);
+    if (e && db::Query::run(c, "delete from [费用支出] where [编号]=:bh", {{"bh", id}}) > 0)
+        data::logOperation(c, data::logcat::kDelete, e->item,
+                           QStringLiteral("删除日常支出（编号 %1）：%2，金额 %3，经办人 %4，日期 %5")
+                               .arg(id).arg(e->item, e->amount.toString(), data::logValue(e->handler), e->date));
+    t.commit();
 }
 
 std::vector<ItemTotal> totalsByItem(db::Connection& c, const DayRange& period) {

@@ -9,6 +9,7 @@
 #include "data/auditlog.h"
 #include "coaching/coachingitems.h"
 #include "coaching/packages.h"
+#include "expenses/expenses.h"
 #include "frontdesk/checkin.h"
 #include "goods/catalogue.h"
 #include "goods/purchase.h"
@@ -358,6 +359,14 @@ const std::vector<Path>& paths() {
          [](WritePaths& t) { return bool(classes::cancelSession(t.c(), t.plan(), Clock::now())); }, "取消团课"},
         {"class deleted", "团课", [](WritePaths& t) { return bool(classes::deleteSession(t.c(), t.plan())); },
          "删除团课排期"},
+        {"expense", "支出",
+         [](WritePaths& t) {
+             expenses::ExpenseInput in;
+             in.item = QStringLiteral("水电");
+             in.amountText = QStringLiteral("80.50");
+             return bool(expenses::saveExpense(t.c(), in, data::kSuperUser, QDate(2026, 12, 20)));
+         },
+         "金额：空 → 80.50"},
     };
     return p;
 }
