@@ -10,7 +10,11 @@ QString statsSql(StatsBy by) {
                "select %1 as [%2],count(*) as [课次],sum(p.[人数上限]) as [名额],"
                "sum(coalesce(b.[预约],0)) as [预约],sum(coalesce(b.[签到],0)) as [签到],"
                "sum(coalesce(b.[缺席],0)) as [缺席],"
-               "case when sum(p.[人数上限])>0 then (sum(coalesce(b.[预约],0))*100)/sum(p.[人数上限]) else 0 end "
+               // The fill rate in whole percent, rounded half up. The sums are cast
+               // to integers so that the server divides as whole numbers too (its
+               // sum of a bigint column is a decimal).
+               "case when sum(p.[人数上限])>0 then (cast(sum(coalesce(b.[预约],0)) as integer)*200"
+               "+cast(sum(p.[人数上限]) as integer))/(2*cast(sum(p.[人数上限]) as integer)) else 0 end "
                "as [上座率] from [团课排期] p left join (select y.[排期编号],"
                "sum(case when y.[状态] in ('已预约','已签到','缺席') then 1 else 0 end) as [预约],"
                "sum(case when y.[状态]='已签到' then 1 else 0 end) as [签到],"

@@ -278,9 +278,13 @@ TEST_F(ClassesLogic, StatisticsCountHeldClassesPerItemAndCoach) {
     const qint64 a = plan(spinItem, "08:00", "王教练", "A厅", 0, QDate(2026, 12, 21));
     const qint64 b = plan(spinItem, "19:00", "李教练", "A厅", 0, QDate(2026, 12, 21));
     const qint64 gone = plan(yogaItem, "12:00", "王教练", "B厅", 0, QDate(2026, 12, 21));
+    addStaff(conn(), "赵教练", "教练");
+    const qint64 c = plan(yogaItem, "15:00", "赵教练", "B厅", 3, QDate(2026, 12, 21));   // 2 of 3: 66.7 %
     ASSERT_TRUE(book(conn(), a, "001", "前台", now(), false));
     ASSERT_TRUE(book(conn(), a, "002", "前台", now(), false));
     ASSERT_TRUE(book(conn(), b, "003", "前台", now(), false));
+    ASSERT_TRUE(book(conn(), c, "003", "前台", now(), false));
+    ASSERT_TRUE(book(conn(), c, "004", "前台", now(), false));
     ASSERT_TRUE(cancelSession(conn(), gone, now()));
     fixNow("2026-12-22 08:00:00");
     settleEnded(conn(), Clock::now());
@@ -289,7 +293,9 @@ TEST_F(ClassesLogic, StatisticsCountHeldClassesPerItemAndCoach) {
     std::vector<QStringList> rows;
     while (q.next())
         rows.push_back({q.text("教练"), q.text("课次"), q.text("名额"), q.text("预约"), q.text("缺席"), q.text("上座率")});
-    const std::vector<QStringList> expected = {{"李教练", "1", "2", "1", "1", "50"}, {"王教练", "1", "2", "2", "2", "100"}};
+    // The fill rate is rounded to a whole percent, not cut.
+    const std::vector<QStringList> expected = {
+        {"李教练", "1", "2", "1", "1", "50"}, {"王教练", "1", "2", "2", "2", "100"}, {"赵教练", "1", "3", "2", "2", "67"}};
     EXPECT_EQ(rows, expected);
 }
 
