@@ -7,6 +7,7 @@
 #include "platform/dayrange.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/partread.h"
 #include "access/session.h"
 #include "platform/ui/msg.h"
 #include "reports/business.h"
@@ -187,20 +188,26 @@ void benchStats(data::TqelvoDMForm& dm) {
         const QString byDay = QStringLiteral(
             "select substr([登记时间],1,10) as k,count(*) as n from [会员登记] "
             "where [登记时间]>=:rq1 and [登记时间]<:rq2 group by substr([登记时间],1,10) order by k");
-        measure("visitsyear", 7,
-                [&] {
-                    w.BitBtn2Click();
-                    allIn(summary);
-                    w.BitBtn4Click();
-                    QApplication::processEvents();
-                },
-                [&] {
-                    // The best bare reads found: the summary in index order, the bars
-                    // as one count per day.
-                    bare(h, summarySql, yp, false);
-                    for (QDate d = year.first(); d <= year.last(); d = d.addDays(1))
-                        bare(h, perDay, periodBinds(DayRange::day(d)), false);
-                },
+        const auto visitsYear = [&] {
+            w.BitBtn2Click();
+            allIn(summary);
+            w.BitBtn4Click();
+            QApplication::processEvents();
+        };
+        const auto visitsFloor = [&] {
+            bare(h, summarySql, yp, false);
+            for (QDate d = year.first(); d <= year.last(); d = d.addDays(1))
+                bare(h, perDay, periodBinds(DayRange::day(d)), false);
+        };
+        // The summary as one statement, as before it was read in parts, for the record.
+        db::setPartCount(1);
+        measure("visitsyear_onestatement", 5, visitsYear, visitsFloor, [] {});
+        db::setPartCount(0);
+        std::fprintf(stderr, "visitsyear: summary in %d parts\n", db::partCount());
+        measure("visitsyear", 7, visitsYear,
+                // The best bare reads found: the summary in index order, the bars
+                // as one count per day.
+                visitsFloor,
                 [&] {
                     if (summary.sql() != summarySql) differs("visitsyear", "summary statements");
                     bareSummary = bare(h, summarySql, yp);
@@ -390,17 +397,20 @@ void benchStats(data::TqelvoDMForm& dm) {
         p.to->setDate(year.last());
         const staff::PerformanceSql& q = staff::performanceSql(staff::PerformanceTab::CoachClasses);
         auto rankingBare = [&] { bare(h, q.ranking, yp, false); };
-        measure("coachdetailyear", 5,
-                [&] {
-                    w.query(3);
-                    allIn(*p.detail);
-                    w.ranking(3);
-                    QApplication::processEvents();
-                },
-                [&] {
-                    bare(h, q.detail, yp, false);
-                    rankingBare();
-                },
+        const auto coachYear = [&] {
+            w.query(3);
+            allIn(*p.detail);
+            w.ranking(3);
+            QApplication::processEvents();
+        };
+        const auto coachFloor = [&] {
+            bare(h, q.detail, yp, false);
+            rankingBare();
+        };
+        db::setPartCount(1);
+        measure("coachdetailyear_onestatement", 5, coachYear, coachFloor, [] {});
+        db::setPartCount(0);
+        measure("coachdetailyear", 5, coachYear, coachFloor,
                 [&] {
                     if (!(printOf(*p.detail) == bare(h, q.detail, yp))) differs("coachdetailyear", "detail rows");
                     if (!(printOf(*p.ranking) == bare(h, q.ranking, yp))) differs("coachdetailyear", "ranking rows");

@@ -1,6 +1,7 @@
 #include "reports/hylf.h"
 
 #include "platform/clock.h"
+#include "platform/db/partread.h"
 #include "platform/ime/ime.h"
 #include "platform/report/chart.h"
 #include "platform/report/listreport.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 
 namespace velmo::reports {
 
@@ -126,7 +128,12 @@ void ThylfForm::fetchList(db::Dataset& d, const DayRange& range, QLineEdit* sear
     if (&d == &ADOQ_hylfhz) d.setSql(visitSummarySql(range));
     searchBy(d, search);
     range.bind(d);
-    d.open();
+    // A long summary is read in parts of whole cards at once on the file. The
+    // cards are cut by members, not by check-ins, so the parts are uneven:
+    // past four, more parts gave nothing on the generated club.
+    if (&d == &ADOQ_hylfhz)
+        db::openInParts(d, visitSummaryParts(d.connection(), range, std::min(4, db::partCount())));
+    else d.open();
 }
 
 void ThylfForm::prepare() {

@@ -1,5 +1,6 @@
 #include "reports/visits.h"
 
+#include "platform/db/partread.h"
 #include "platform/db/query.h"
 
 #include <algorithm>
@@ -13,6 +14,41 @@ QString stayAwayBound(const QDate& today, int days) {
 
 const QString& visitSummarySql(const DayRange& range) {
     return range.isValid() && range.first().daysTo(range.last()) >= 92 ? sql::kVisitSummaryLong : sql::kVisitSummary;
+}
+
+std::vector<db::Part> visitSummaryParts(db::Connection& c, const DayRange& range, int n) {
+    std::vector<db::Part> out;
+    if (c.isServer() || n < 2 || &visitSummarySql(range) != &sql::kVisitSummaryLong) return out;
+    // Cut at members' cards spread evenly through card order.
+    QStringList cuts;
+    db::Query count(c, QStringLiteral("select count(*) as n from [会员信息] where [会员卡号] is not null"));
+    const qint64 members = count.next() ? count.integer("n") : 0;
+    db::Query at(c, QStringLiteral("select [会员卡号] from [会员信息] where [会员卡号] is not null "
+                                   "order by [会员卡号] limit 1 offset :o"));
+    for (int k = 1; k < n && members > 0; ++k) {
+        at.reset();
+        at.bind("o", members * k / n);
+        if (!at.next()) continue;
+        const QString card = at.text("会员卡号");
+        if (!card.isEmpty() && (cuts.isEmpty() || cuts.back() != card)) cuts << card;
+    }
+    if (cuts.isEmpty()) return out;
+    QVariantMap period{{QStringLiteral("rq1"), range.lowerBound()}, {QStringLiteral("rq2"), range.upperBound()}};
+    out.push_back({sql::kVisitSummaryCards.arg(QStringLiteral("[会员卡号] is null")), period});
+    for (int k = 0; k <= cuts.size(); ++k) {
+        QVariantMap p = period;
+        QStringList cond;
+        if (k > 0) {
+            cond << QStringLiteral("[会员卡号]>=:c1");
+            p.insert(QStringLiteral("c1"), cuts[k - 1]);
+        }
+        if (k < cuts.size()) {
+            cond << QStringLiteral("[会员卡号]<:c2");
+            p.insert(QStringLiteral("c2"), cuts[k]);
+        }
+        out.push_back({sql::kVisitSummaryCards.arg(cond.join(QStringLiteral(" and "))), p});
+    }
+    return out;
 }
 
 QString trafficCaption(Traffic t) {

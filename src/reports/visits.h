@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-namespace velmo::db { class Connection; }
+namespace velmo::db { class Connection; struct Part; }
 
 namespace velmo::reports {
 
@@ -31,6 +31,12 @@ inline const QString kVisitSummaryLong = QStringLiteral(
     "select [会员卡号],[会员姓名],[会员类型],sum([上课次数]) as [登记次数] from [会员登记] "
     "where [登记时间]||''>=:rq1 and [登记时间]||''<:rq2 group by [会员卡号],[会员姓名],[会员类型] "
     "order by [会员卡号],[会员姓名],[会员类型]");
+// kVisitSummaryLong over a stretch of cards (%1: the condition on
+// [会员卡号]), for reading the summary in parts of whole cards.
+inline const QString kVisitSummaryCards = QStringLiteral(
+    "select [会员卡号],[会员姓名],[会员类型],sum([上课次数]) as [登记次数] from [会员登记] "
+    "where %1 and [登记时间]||''>=:rq1 and [登记时间]||''<:rq2 group by [会员卡号],[会员姓名],[会员类型] "
+    "order by [会员卡号],[会员姓名],[会员类型]");
 // Members whose latest check-in is before :bound, in card order. The latest
 // check-in is one seek per member at the end of its run in the card-and-time
 // index (a grouped scan of every check-in ever made costs twice as much).
@@ -48,6 +54,12 @@ inline const QString kConsumption = QStringLiteral(
 // quarter (measured on a club of three years: a month's sort costs a third of
 // the full ordered read, a year's four times as much).
 const QString& visitSummarySql(const DayRange& range);
+
+// The long summary of `range` as up to `n` parts of whole cards, in card
+// order: check-ins without a card first, then stretches of card numbers cut
+// at members' cards (a card no longer among the members falls in the stretch
+// its number sorts into). Empty when the summary is read as one statement.
+std::vector<db::Part> visitSummaryParts(db::Connection& c, const DayRange& range, int n);
 
 // The stay-away bound for "not seen for more than `days` days" on `today`:
 // the day after today − days, so a last visit any time on that day is listed.

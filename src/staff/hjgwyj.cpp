@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/db/error.h"
+#include "platform/db/partread.h"
 #include "platform/quantity.h"
 #include "platform/report/chart.h"
 #include "platform/report/listreport.h"
@@ -292,12 +293,12 @@ db::Dataset::Filter filterOf(const QString& staffField, const QString& staffName
 }
 
 // The filter is set before the read, so rows arriving later are filtered as they come.
-void openFor(db::Dataset& d, const DayRange& range, db::Dataset::Filter f) {
+void openFor(db::Dataset& d, const DayRange& range, db::Dataset::Filter f, const std::vector<db::Part>& parts = {}) {
     d.close();
     d.clearFilter();
     if (f) d.setFilter(std::move(f));
     range.bind(d);
-    d.open();
+    db::openInParts(d, parts);
 }
 } // namespace
 
@@ -307,7 +308,8 @@ void ThjgwyjForm::query(int t) {
     const DayRange range(p.from->date(), p.to->date());
     p.staffName = p.staff->currentIndex() > 0 ? p.staff->currentText() : QString();
     p.itemName = p.item && p.item->currentIndex() > 0 ? p.item->currentText() : QString();
-    openFor(*p.detail, range, filterOf(QString::fromUtf8(s.staffField), p.staffName, p.itemName));
+    openFor(*p.detail, range, filterOf(QString::fromUtf8(s.staffField), p.staffName, p.itemName),
+            detailParts(PerformanceTab(t), p.detail->connection(), range));
     p.fetched = range;
     ui::layoutColumns(p.detailGrid, s.detailWidths);
     // A year's ranking costs a walk over every check-in of the year: it is

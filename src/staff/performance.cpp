@@ -1,5 +1,7 @@
 #include "staff/performance.h"
 
+#include "platform/db/connection.h"
+#include "platform/db/partread.h"
 #include "platform/db/query.h"
 
 namespace velmo::staff {
@@ -56,6 +58,13 @@ const PerformanceSql& performanceSql(PerformanceTab t) {
          {}},
     };
     return all[int(t)];
+}
+
+std::vector<db::Part> detailParts(PerformanceTab t, db::Connection& c, const DayRange& range) {
+    if (t != PerformanceTab::CoachClasses || c.isServer() || !range.isValid() ||
+        range.first().daysTo(range.last()) < 92 || db::partCount() < 2)
+        return {};
+    return db::partsByDays(performanceSql(t).detail, range, db::partCount(), true);
 }
 
 QStringList coachingItemNames(db::Connection& c) {

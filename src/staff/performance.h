@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace velmo::db { class Connection; }
+#include "platform/dayrange.h"
+
+#include <vector>
+
+namespace velmo::db { class Connection; struct Part; }
 
 namespace velmo::staff {
 
@@ -15,6 +19,12 @@ struct PerformanceSql {
     QString detail, ranking, chart;   // chart empty: the ranking
 };
 const PerformanceSql& performanceSql(PerformanceTab t);
+
+// The detail list of `t` over `range` as parts of whole days, newest first,
+// when it is read in parts: the coaches' classes over more than about a
+// quarter on the file (the check-ins' time index serves every part alike).
+// Empty otherwise.
+std::vector<db::Part> detailParts(PerformanceTab t, db::Connection& c, const DayRange& range);
 
 // The coaching items for the item filters, in the order they were made.
 QStringList coachingItemNames(db::Connection& c);

@@ -1,3 +1,5 @@
+#include "platform/db/connection.h"
+#include "platform/db/partread.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/quantity.h"
@@ -6,6 +8,7 @@
 #include "reports/visits.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
+#include "support/server.h"
 
 #include <QAbstractBarSeries>
 #include <QBarSet>
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <map>
+#include <sqlcipher/sqlite3.h>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -313,6 +317,135 @@ TEST_F(VisitsTest, ConsumptionListCountsEndDaysOnceFiltersByMemberAndTotalsWhatI
     const QString csv = QString::fromUtf8(f.readAll());
     EXPECT_EQ(csv.count("张三"), 2);
     EXPECT_FALSE(csv.contains("王五"));
+}
+
+// Sets how many parts long lists are read in, back to the machine's own after.
+struct PartsOf {
+    explicit PartsOf(int n) { db::setPartCount(n); }
+    ~PartsOf() { db::setPartCount(0); }
+};
+
+QStringList textsOf(const db::Dataset& d) {
+    QStringList out;
+    for (int r = 0; r < d.recordCount(); ++r) {
+        QStringList cells;
+        for (const QString& f : d.fieldNames()) cells << (d.value(r, f).isNull() ? "null" : d.text(r, f));
+        out << cells.join('|');
+    }
+    return out;
+}
+
+QStringList textsOf(db::Connection& c, const QString& sql, const DayRange& r) {
+    db::Dataset d(c, sql);
+    r.bind(d);
+    d.open();
+    return textsOf(d);
+}
+
+// A long summary is read in parts of whole cards on the file: the rows equal
+// the one statement's, with a card cut at, check-ins without a card, cards
+// deleted since (one between two members' cards, one after the last), a card
+// seen under two names, and check-ins exactly on the period's first and last
+// days beside ones just outside.
+TEST_F(VisitsTest, SummaryReadInPartsOfWholeCardsGivesTheOneStatementsRows) {
+    PartsOf parts(4);
+    member("005", "钱八", "年卡", "男");
+    visit("003", "王五", "年卡", "2026-10-22", 1);                // a bare date on the first day
+    visit("003", "王五", "年卡", "2026-10-21 23:59:59", 1);       // the second before: out
+    visit("0025", "已删", "月卡", "2027-01-31 23:59:59", 2);      // between 002 and 003, last second
+    visit("005", "钱八", "年卡", "2027-02-01 00:00:00", 1);       // the day after: out
+    visit("005", "钱八", "年卡", "2027-01-31", 1);
+    visit("001", "张三丰", "年卡", "2027-01-05 08:00:00", 3);     // the same card, another name, a tied time
+    insertRow(conn(), "会员登记", {{"会员卡号", QVariant()}, {"会员姓名", "无卡"}, {"会员类型", "次卡"},
+                                 {"登记时间", "2027-01-07 07:00:00"}, {"上课次数", 1}});
+    visit("", "空卡", "次卡", "2027-01-07 07:00:00", 1);
+    scalar("delete from [会员信息] where [会员卡号]='004'");    // deleted since its check-ins
+    const DayRange r(QDate(2026, 10, 22), QDate(2027, 1, 31));
+    ASSERT_EQ(&visitSummarySql(r), &sql::kVisitSummaryLong);
+    const QStringList one = textsOf(conn(), sql::kVisitSummaryLong, r);
+    EXPECT_EQ(one, textsOf(conn(), sql::kVisitSummary, r));
+    EXPECT_EQ(one, QStringList({"null|无卡|次卡|1", "|空卡|次卡|1", "001|张三|年卡|2", "001|张三丰|年卡|3", "002|李四|月卡|2",
+                                "0025|已删|月卡|2", "003|王五|年卡|1", "004|赵六|次卡|2", "005|钱八|年卡|1",
+                                "009|已删|年卡|1"}));
+    if (!onServer()) {
+        EXPECT_EQ(visitSummaryParts(conn(), r, 4).size(), size_t(5));   // no card, then 4 stretches
+    }
+
+    ThylfForm form(*session);
+    form.prepare();
+    form.DateTimePicker3->setDate(r.first());
+    form.DateTimePicker4->setDate(r.last());
+    bool oneStatementRan = false;
+    conn().setFaultHook([&](const QString& sql) { oneStatementRan |= sql == sql::kVisitSummaryLong; });
+    form.BitBtn2Click();
+    conn().setFaultHook({});
+    EXPECT_EQ(oneStatementRan, onServer());   // the server keeps its one statement
+    EXPECT_EQ(textsOf(form.ADOQ_hylfhz), one);
+    // The search applies to rows read in parts as to any.
+    form.Edit2->setText("已删");
+    form.BitBtn2Click();
+    EXPECT_EQ(textsOf(form.ADOQ_hylfhz), QStringList({"0025|已删|月卡|2", "009|已删|年卡|1"}));
+}
+
+// The parts see the file as it was when the read began: a check-in written
+// from another connection while the readers hold the file cannot commit
+// until every part is read, so no part counts it and the sum stays whole.
+TEST_F(VisitsTest, PartsReadOneStateOfTheFileWhileACheckInIsWritten) {
+    if (onServer()) GTEST_SKIP() << "the server reads the summary as one statement";
+    const DayRange r(QDate(2026, 10, 1), QDate(2027, 1, 31));
+    const std::vector<db::Part> parts = visitSummaryParts(conn(), r, 3);
+    ASSERT_GE(parts.size(), size_t(3));
+    const QStringList before = textsOf(conn(), sql::kVisitSummaryLong, r);
+    int refused = 0;
+    QStringList fields;
+    db::RowStore rows;
+    sqlite3_busy_timeout(conn().handle(), 0);
+    const bool read = db::readParts(conn(), parts, fields, rows, [&] {
+        try {
+            visit("001", "张三", "年卡", "2027-01-08 09:00:00", 1);
+        } catch (const db::DbError& e) {
+            if ((e.code() & 0xff) == SQLITE_BUSY) ++refused;
+        }
+    });
+    sqlite3_busy_timeout(conn().handle(), 2000);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(textsOf(conn(), sql::kVisitSummaryLong, r), before);   // the refused check-in left nothing
+    db::Dataset got(conn());
+    got.openWith(fields, std::move(rows));
+    EXPECT_EQ(textsOf(got), before);
+    // Once the parts are read the check-in goes in and the next read counts it.
+    visit("001", "张三", "年卡", "2027-01-08 09:00:00", 1);
+    rows = db::RowStore();
+    ASSERT_TRUE(db::readParts(conn(), parts, fields, rows));
+    got.openWith(fields, std::move(rows));
+    EXPECT_EQ(textsOf(got), textsOf(conn(), sql::kVisitSummaryLong, r));
+    EXPECT_EQ(got.text(0, "登记次数"), "3");
+}
+
+// The readers follow the connection: after it takes over another file (a
+// restore, a reconnect) the parts read that file, not the one before.
+TEST_F(VisitsTest, ReadersAreOpenedAgainAfterTheConnectionTakesOverAnotherFile) {
+    if (onServer()) GTEST_SKIP() << "no readers on the server";
+    const DayRange r(QDate(2026, 10, 1), QDate(2027, 1, 31));
+    const std::vector<db::Part> parts = visitSummaryParts(conn(), r, 2);
+    ASSERT_GE(parts.size(), size_t(2));
+    auto partsRead = [&] {
+        QStringList fields;
+        db::RowStore rows;
+        EXPECT_TRUE(db::readParts(conn(), parts, fields, rows));
+        db::Dataset d(conn());
+        d.openWith(fields, std::move(rows));
+        return textsOf(d);
+    };
+    EXPECT_EQ(partsRead().size(), 4);
+    const QString other = home->databaseFile() + ".other";
+    copyFreshDatabase(other);
+    conn().takeOver(db::Connection::open(other, kTestPassword));
+    EXPECT_TRUE(partsRead().isEmpty());
+    conn().close();
+    EXPECT_THROW(conn().readers(2), db::DbError);
 }
 
 } // namespace

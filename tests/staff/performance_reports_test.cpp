@@ -3,9 +3,11 @@
 // end days, the day after, rows without a name), the sums of the summary band,
 // the record count where the report has one, the ranking order, the period
 // caption, and an empty period.
+#include "platform/db/partread.h"
 #include "staff/hjgwyj.h"
 #include "support/fits.h"
 #include "support/fixtures.h"
+#include "support/server.h"
 
 using namespace velmo;
 using namespace velmo::test;
@@ -259,6 +261,49 @@ TEST_F(PerformanceReportsTest, CoachRankingMatchesTheGroupedStatement) {
     // Visits without a coach name sort first, on both backends, in both forms alike.
     EXPECT_EQ(rows(ours, DayRange(QDate(2027, 1, 1), QDate(2027, 1, 31))),
               QStringList({"null=3", "=1", "王教练=3"}));
+}
+
+// A long period of the coaches' classes is read in parts of whole days, the
+// newest first: the rows equal the one statement's, in its order, with ties
+// in time (kept in the order the time index gives them), check-ins exactly on
+// the first and last days beside ones just outside, and a part boundary
+// falling inside a run of check-ins of one day.
+TEST_F(PerformanceReportsTest, CoachClassesOfALongPeriodReadInPartsGiveTheOneStatementsRows) {
+    db::setPartCount(3);
+    for (const char* at : {"2026-10-01 00:00:00", "2026-10-01", "2026-11-10 18:00:00", "2026-11-10 18:00:00",
+                           "2026-11-10 18:00:01", "2026-11-11 07:00:00", "2026-12-21 09:00:00",
+                           "2026-12-21 09:00:00", "2026-09-30 23:59:59"})
+        visit(at, "赵教练", 1);
+    insertRow(conn(), "会员登记", {{"会员卡号", "777"}, {"会员姓名", "已删"}, {"教练姓名", "王教练"},
+                                 {"上课次数", 2}, {"登记时间", "2026-11-10 18:00:00"}});
+    const DayRange r(QDate(2026, 10, 1), QDate(2027, 1, 31));
+    const PerformanceSql& q = performanceSql(PerformanceTab::CoachClasses);
+    EXPECT_EQ(detailParts(PerformanceTab::CoachClasses, conn(), r).size(), onServer() ? size_t(0) : size_t(3));
+    EXPECT_TRUE(detailParts(PerformanceTab::CoachingLessons, conn(), r).empty());
+    EXPECT_TRUE(detailParts(PerformanceTab::CoachClasses, conn(), DayRange(QDate(2027, 1, 1), QDate(2027, 1, 31))).empty());
+    auto texts = [](const db::Dataset& d) {
+        QStringList out;
+        for (int i = 0; i < d.recordCount(); ++i) {
+            QStringList cells;
+            for (const QString& f : d.fieldNames()) cells << d.text(i, f);
+            out << cells.join('|');
+        }
+        return out;
+    };
+    db::Dataset one(conn(), q.detail);
+    r.bind(one);
+    one.open();
+    ASSERT_EQ(one.recordCount(), 13);   // 9 here and 4 of the fixture's; out: 30 September and 1 February
+    ThjgwyjForm form(*session);
+    form.prepare();
+    setPeriod(form, 3, r.first(), r.last());
+    bool oneStatementRan = false;
+    conn().setFaultHook([&](const QString& sql) { oneStatementRan |= sql == q.detail; });
+    form.query(3);
+    conn().setFaultHook({});
+    db::setPartCount(0);
+    EXPECT_EQ(oneStatementRan, onServer());
+    EXPECT_EQ(texts(*form.pages[3].detail), texts(one));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+#include <thread>
 #include "platform/db/query.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -85,6 +87,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     c->db_ = db;
     c->path_ = path;
     c->keySource_ = key;
+    if (mode != Mode::ReadOnly) c->readerKey_ = key;
     return c;
 }
 
@@ -104,6 +107,9 @@ Connection::~Connection() { close(); }
 bool Connection::isOpen() const { return db_ != nullptr || server_ != nullptr; }
 
 void Connection::close() {
+    readers_.clear();
+    readerKey_.fill('\0');
+    readerKey_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -120,6 +126,7 @@ void Connection::takeOver(std::unique_ptr<Connection> other) {
     path_ = other->path_;
     keySource_ = other->keySource_;
     logKey_ = other->logKey_;
+    readerKey_ = other->readerKey_;
     other->db_ = nullptr;
     if (server_ && !server_->afterReconnect) server_->afterReconnect = std::move(after);
 }
@@ -268,6 +275,33 @@ bool Connection::inTransaction() const {
 QString Connection::lastErrorText() const {
     if (isServer()) return server_ ? QString() : QStringLiteral("数据库连接已关闭");
     return errText(db_);
+}
+
+std::vector<Connection*> Connection::readers(int n) {
+    if (isServer() || !db_) throw DbError(QStringLiteral("只有本地数据库文件可以分段读取"));
+    if (readerKey_.isEmpty()) throw DbError(QStringLiteral("没有数据库密码，无法分段读取"));
+    const size_t want = size_t(std::max(n, 0));
+    if (readers_.size() < want) {
+        std::vector<std::unique_ptr<Connection>> opened(want - readers_.size());
+        std::vector<QString> failed(opened.size());
+        const QString password = QString::fromUtf8(readerKey_);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < opened.size(); ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    opened[i] = open(path_, password, Mode::ReadOnly);
+                } catch (const DbError& e) {
+                    failed[i] = e.text();
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        for (size_t i = 0; i < opened.size(); ++i)
+            if (!failed[i].isEmpty()) throw DbError(failed[i]);
+        for (auto& c : opened) readers_.push_back(std::move(c));
+    }
+    std::vector<Connection*> out;
+    for (size_t i = 0; i < want; ++i) out.push_back(readers_[i].get());
+    return out;
 }
 
 QString probeDatabase(const QString& path, const QString& password) {

@@ -144,6 +144,13 @@ public:
 
     QString lastErrorText() const;
 
+    // The embedded file only: `n` read-only connections to the same file with
+    // the same key, for reading one list in parts at once. Opened on first use
+    // (each derives the key, together on threads of their own) and kept open
+    // until this connection closes or takes over another. Each is used by one
+    // thread at a time; the caller owns none of them.
+    std::vector<Connection*> readers(int n);
+
     // The operation log's sealing key, derived from the password this
     // connection opened with (on first use, once; never stored). A password
     // change hands over the key of the new password.
@@ -168,6 +175,8 @@ private:
     FaultHook faultHook_;
     mutable QByteArray keySource_;   // the password until the key is derived
     mutable QByteArray logKey_;
+    QByteArray readerKey_;   // the file's password, for opening readers; never logged or shown
+    std::vector<std::unique_ptr<Connection>> readers_;
     QString operatorName_;
 };
 

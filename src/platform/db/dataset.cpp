@@ -138,6 +138,45 @@ void RowStore::recycle(int columns) {
     blockUsed_ = 0;
 }
 
+void RowStore::appendRows(RowStore&& other) {
+    if (other.rows_ == 0) return;
+    if (rows_ == 0 && blocks_.empty() && boxed_.empty()) {
+        // Nothing here yet: the other store as it is (spare blocks of an earlier read go).
+        *this = std::move(other);
+        return;
+    }
+    if (other.columns_ != columns_) throw DbError(QStringLiteral("分段读取的列数不一致"));
+    const quint64 blockShift = blocks_.size();
+    const quint64 boxShift = boxed_.size();
+    for (size_t i = 0; i < other.cells_.size(); ++i) {
+        quint64 cell = other.cells_[i];
+        switch (other.types_[i]) {
+        case Type::Text:
+        case Type::Blob:
+            if (cellLength(cell)) cell += blockShift << 45;
+            break;
+        case Type::Boxed: cell += boxShift; break;
+        default: break;
+        }
+        cells_.push_back(cell);
+        types_.push_back(other.types_[i]);
+    }
+    for (size_t b = 0; b < other.blocks_.size(); ++b) {
+        blocks_.push_back(std::move(other.blocks_[b]));
+        blockSizes_.push_back(other.blockSizes_[b]);
+    }
+    for (QVariant& v : other.boxed_) boxed_.push_back(std::move(v));
+    blockBytes_ += other.blockBytes_;
+    rows_ += other.rows_;
+    // The last block taken over may be another store's partly filled one:
+    // new texts begin a block of their own.
+    if (!blocks_.empty()) {
+        blockSize_ = blockSizes_.back();
+        blockUsed_ = blockSize_;
+    }
+    other = RowStore(other.columns_);
+}
+
 void RowStore::settle() {
     for (size_t i = nextSpare_; i < spare_.size(); ++i) blockBytes_ -= spareSizes_[i];
     spare_.clear();
@@ -302,6 +341,8 @@ constexpr qint64 kSliceNs = 12'000'000;
 constexpr qint64 kShowEveryMs = 100;
 } // namespace
 
+void readAll(Query& q, RowStore& store, Connection& c) { readRows(q, store, -1, 0, engineOf(c)); }
+
 void Dataset::open() {
     endReading();
     auto q = std::make_unique<Query>(conn_, sql_);
@@ -342,6 +383,24 @@ void Dataset::open() {
     if (!more) store_.settle();
     emit reopened();
     if (!more) emit fetched();
+}
+
+void Dataset::openWith(const QStringList& fields, RowStore&& rows) {
+    if (rows.rows() > 0 && rows.columns() != int(fields.size()))
+        throw DbError(QStringLiteral("分段读取的列数不一致"));
+    endReading();
+    beginResetModel();
+    store_ = rows.rows() > 0 ? std::move(rows) : RowStore(int(fields.size()));
+    fields_ = fields;
+    fieldIndex_.clear();
+    for (int i = 0; i < fields_.size(); ++i) fieldIndex_.insert(fields_[i], i);
+    kindCache_.clear();
+    open_ = true;
+    applyFilter();
+    current_ = visible_.empty() ? -1 : 0;
+    endResetModel();
+    emit reopened();
+    emit fetched();
 }
 
 void Dataset::readSlice() {

@@ -43,6 +43,9 @@ public:
     void appendReal(double v);
     void appendUtf8(const char* s, qsizetype bytes);
     void appendBlob(const void* data, qsizetype bytes);
+    // Appends every row of `other` (the same columns) after these, taking
+    // over its text blocks instead of copying the texts.
+    void appendRows(RowStore&& other);
     // Replaces one value; the old text's space is not reused (edits are few).
     void set(int row, int column, const QVariant& v);
 
@@ -82,6 +85,10 @@ private:
     std::vector<QVariant> boxed_;
 };
 
+// Appends every row still to come from `q` (a statement on `c`) to `store`,
+// each value as the engine holds it, as a Dataset reads its rows.
+void readAll(Query& q, RowStore& store, Connection& c);
+
 // A table model over one statement with named parameters and an in-memory
 // filter. Protocol: close, set parameters, open. Every view bound to the same
 // Dataset shows the same rows, whoever reopens it. Rows are read once at open,
@@ -110,11 +117,18 @@ public:
 
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
+    Connection& connection() const { return conn_; }
+    // The parameters as set for the next open(), by name without the colon.
+    const QVariantMap& params() const { return params_; }
     void setParam(const QString& name, const QVariant& value);
     void setParam(const QString& name, Money value) { setParam(name, QVariant::fromValue(value)); }
     void open();
     void close();
     void reopen() { close(); open(); }
+    // Opens on rows read elsewhere (a list read in parts): `rows` holds one
+    // value per field of `fields` in each row. The statement and parameters
+    // set stay what the rows stand for; filters apply as after open().
+    void openWith(const QStringList& fields, RowStore&& rows);
     bool isOpen() const { return open_; }
 
     // Long lists: with slices on, open() reads the first rows and returns, so
