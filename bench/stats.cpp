@@ -203,7 +203,23 @@ void benchStats(data::TqelvoDMForm& dm) {
         db::setPartCount(1);
         measure("visitsyear_onestatement", 5, visitsYear, visitsFloor, [] {});
         db::setPartCount(0);
-        std::fprintf(stderr, "visitsyear: summary in %d parts\n", db::partCount());
+        {
+            // Where the time goes, for the record: the summary's 查询 and the chart's, best of 3 each.
+            double listMs = 1e9, chartMs = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                w.BitBtn2Click();
+                allIn(summary);
+                listMs = std::min(listMs, msSince(t));
+                t.start();
+                w.BitBtn4Click();
+                QApplication::processEvents();
+                chartMs = std::min(chartMs, msSince(t));
+            }
+            std::fprintf(stderr, "visitsyear: summary in up to %d parts %.0f ms, chart by day %.0f ms\n",
+                         std::min(4, db::partCount()), listMs, chartMs);
+        }
         measure("visitsyear", 7, visitsYear,
                 // The best bare reads found: the summary in index order, the bars
                 // as one count per day.

@@ -1,5 +1,6 @@
 #include "reports/visits.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/partread.h"
 #include "platform/db/query.h"
 
@@ -259,6 +260,20 @@ std::vector<TrafficBar> countedBySex(db::Connection& c, const DayRange& range) {
 std::vector<TrafficBar> traffic(db::Connection& c, const DayRange& range, Traffic by) {
     std::vector<TrafficBar> out;
     if (!range.isValid()) return out;
+    // A long period's days are counted in stretches of days at once on the
+    // file; each stretch's bars follow the one before in day order.
+    if (by == Traffic::ByDay && !c.isServer() && db::partCount() > 1 && range.first().daysTo(range.last()) >= 92) {
+        const std::vector<DayRange> parts = db::splitDays(range, db::partCount(), false);
+        std::vector<std::vector<TrafficBar>> bars(parts.size());
+        std::vector<char> counted(parts.size(), 0);
+        if (db::onReaders(c, int(parts.size()), [&](db::Connection& reader, int i) {
+                counted[size_t(i)] = countedByPeriod(reader, parts[size_t(i)], by, bars[size_t(i)]);
+            }) &&
+            std::all_of(counted.begin(), counted.end(), [](char b) { return b != 0; })) {
+            for (const auto& b : bars) out.insert(out.end(), b.begin(), b.end());
+            return out;
+        }
+    }
     if ((by == Traffic::ByDay || by == Traffic::ByMonth) && countedByPeriod(c, range, by, out)) return out;
     if (by == Traffic::ByType) return countedByType(c, range);
     if (by == Traffic::BySex) return countedBySex(c, range);

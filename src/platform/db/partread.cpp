@@ -56,28 +56,25 @@ bool lockAll(const std::vector<Connection*>& readers) {
 }
 } // namespace
 
-bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fields, RowStore& rows,
+bool onReaders(Connection& file, int n, const std::function<void(Connection& reader, int part)>& work,
                const std::function<void()>& afterLock) {
-    const std::vector<Connection*> readers = file.readers(int(parts.size()));
+    const std::vector<Connection*> readers = file.readers(n);
     if (!lockAll(readers)) return false;
-    std::vector<RowStore> got(parts.size());
-    std::vector<QStringList> columns(parts.size());
-    std::vector<QString> failed(parts.size());
-    std::vector<int> codes(parts.size(), 0);
+    std::vector<QString> failed(readers.size());
+    std::vector<int> codes(readers.size(), 0);
+    std::vector<QString> statements(readers.size());
     try {
         if (afterLock) afterLock();
         std::vector<std::thread> threads;
-        threads.reserve(parts.size());
-        for (size_t i = 0; i < parts.size(); ++i)
+        threads.reserve(readers.size());
+        for (size_t i = 0; i < readers.size(); ++i)
             threads.emplace_back([&, i] {
                 try {
-                    Query q(*readers[i], parts[i].sql);
-                    q.bindAll(parts[i].params);
-                    readAll(q, got[i], *readers[i]);
-                    columns[i] = q.columns();
+                    work(*readers[i], int(i));
                 } catch (const DbError& e) {
                     failed[i] = e.text();
                     codes[i] = e.code();
+                    statements[i] = e.statement();
                 }
             });
         for (std::thread& t : threads) t.join();
@@ -86,8 +83,25 @@ bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fi
         throw;
     }
     for (Connection* c : readers) endRead(*c);
-    for (size_t i = 0; i < parts.size(); ++i)
-        if (!failed[i].isEmpty()) throw DbError(failed[i], codes[i], parts[i].sql);
+    for (size_t i = 0; i < readers.size(); ++i)
+        if (!failed[i].isEmpty()) throw DbError(failed[i], codes[i], statements[i]);
+    return true;
+}
+
+bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fields, RowStore& rows,
+               const std::function<void()>& afterLock) {
+    std::vector<RowStore> got(parts.size());
+    std::vector<QStringList> columns(parts.size());
+    const bool read = onReaders(
+        file, int(parts.size()),
+        [&](Connection& reader, int i) {
+            Query q(reader, parts[size_t(i)].sql);
+            q.bindAll(parts[size_t(i)].params);
+            readAll(q, got[size_t(i)], reader);
+            columns[size_t(i)] = q.columns();
+        },
+        afterLock);
+    if (!read) return false;
     fields = columns.empty() ? QStringList() : columns.front();
     for (RowStore& r : got) rows.appendRows(std::move(r));
     return true;

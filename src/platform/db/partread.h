@@ -17,6 +17,14 @@ struct Part {
     QVariantMap params;
 };
 
+// Runs `work` once per reader, n readers at once, each on a thread of its own
+// with its part's number (0 to n-1), every reader holding the file before any
+// work begins, so all see one state of it (see readParts). False, with no work
+// done, when a reader cannot get the file at once. A DbError of any part is
+// raised once all are done.
+bool onReaders(Connection& file, int n, const std::function<void(Connection& reader, int part)>& work,
+               const std::function<void()>& afterLock = {});
+
 // Reads every part at once, part i on reader i of `file` (Connection::readers),
 // and appends the rows to `rows` in part order; `fields` gets the columns.
 // Every part sees the file as it was at one moment: each reader begins its read
