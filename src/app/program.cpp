@@ -234,7 +234,6 @@ void plugClasses(TmainForm& m, access::Session& session, frontdesk::CheckInDesk&
     auto* timetable = new classes::TtkglForm(
         session, m.sms(), [&checkIn](const QString& card, qint64 booking) { return checkIn.checkInToClass(card, booking); },
         &m);
-    QObject::connect(timetable, &classes::TtkglForm::memberChanged, &session.dm(), &data::TqelvoDMForm::notifyMemberChanged);
     m.setAction("N48", [timetable] { timetable->run(); });
     auto* stats = new classes::TtktjForm(session, &m);
     m.setAction("N49", [stats] { stats->run(); });

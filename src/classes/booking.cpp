@@ -127,6 +127,8 @@ int settleEnded(db::Connection& c, const QDateTime& now, const QString& card) {
     waited.insert("qx", Clock::dateTimeText(now));
     n += db::Query::run(c, "update [团课预约] set [状态]=:zt,[取消时间]=:qx,[候补序号]=0 where [状态]=:was and " + ended + byCard,
                         waited);
+    // Everyone's settlement at login tells no panel: the member on display is read again at the next swipe.
+    if (n > 0 && !card.isEmpty()) data::noteMemberChanged(c, card);
     t.commit();
     return n;
 }
@@ -180,6 +182,7 @@ velmo::Outcome<Booking> book(db::Connection& c, qint64 sessionId, const QString&
                            .arg(s->itemName, Clock::dateText(s->date), s->start, b.state)
                            .arg(b.waitNo > 0 ? QStringLiteral("，候补第 %1 位").arg(b.waitNo) : QString()),
                        operatorName);
+    data::noteMemberChanged(c, b.card);
     t.commit();
     return O::ok(b);
 }
@@ -211,6 +214,7 @@ velmo::Outcome<std::vector<Promoted>> cancelBooking(db::Connection& c, qint64 bo
                        QStringLiteral("取消团课预约（预约编号 %1）：%2 %3 %4；状态：%5 → %6").arg(bookingId)
                            .arg(s->itemName, Clock::dateText(s->date), s->start, state, words::kCancelled) +
                            (promoted.empty() ? QString() : QStringLiteral("；候补转为预约 %1 人").arg(promoted.size())));
+    data::noteMemberChanged(c, card);
     t.commit();
     return O::ok(std::move(promoted));
 }

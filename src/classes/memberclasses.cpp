@@ -67,7 +67,6 @@ bool ClassDesk::BitBtn20Click() {
         ui::showRefusal(o.refusal, [&] { session_.dm().notifyMemberChanged(card); });
         return false;
     }
-    session_.dm().notifyMemberChanged(card);
     ui::Msg::exclamation(o->state == words::kWaiting ? booking_text::kWaiting.arg(o->waitNo) : booking_text::kBooked);
     return true;
 }
@@ -86,8 +85,6 @@ bool ClassDesk::BitBtn21Click() {
         ui::showRefusal(o.refusal);
         return false;
     }
-    session_.dm().notifyMemberChanged(card);
-    for (const Promoted& p : *o) session_.dm().notifyMemberChanged(p.card);
     ui::Msg::exclamation(QStringLiteral("预约已取消！"));
     tellPromoted(sms_, c, *o);
     return true;

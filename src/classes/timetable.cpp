@@ -253,6 +253,7 @@ std::vector<Promoted> fillFromWaitingList(db::Connection& c, qint64 sessionId, i
     for (auto& [id, p] : first) {
         db::Query::run(c, "update [团课预约] set [状态]=:zt,[候补序号]=0 where [编号]=:bh",
                        {{"zt", words::kBooked}, {"bh", id}});
+        data::noteMemberChanged(c, p.card);
         out.push_back(std::move(p));
     }
     return out;
@@ -369,6 +370,7 @@ velmo::Outcome<std::vector<Released>> cancelSession(db::Connection& c, qint64 id
         q.bind("bh", id);
         while (q.next()) out.push_back({q.text("会员卡号"), q.text("会员姓名"), q.text("移动电话")});
     }
+    for (const Released& r : out) data::noteMemberChanged(c, r.card);
     db::Query::run(c, "update [团课预约] set [状态]=:zt,[取消时间]=:sj where [排期编号]=:bh and [状态] in ('已预约','候补')",
                    {{"zt", words::kCancelled}, {"sj", Clock::dateTimeText(now)}, {"bh", id}});
     db::Query::run(c, "update [团课排期] set [状态]=:zt where [编号]=:bh", {{"zt", words::kClassCancelled}, {"bh", id}});

@@ -78,10 +78,8 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
     tkmdForm = new TtkmdForm(session, sms, std::move(checkIn), this);
     tkpqForm->onSaved = [this](int, const std::vector<Promoted>& promoted) {
         reload();
-        for (const Promoted& p : promoted) emit memberChanged(p.card);
         tellPromoted(sms_, session_.dm().mainADOC(), promoted);
     };
-    connect(tkmdForm, &TtkmdForm::changed, this, &TtkglForm::memberChanged);
 
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TtkglForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TtkglForm::SpeedButton2Click);
@@ -183,7 +181,6 @@ void TtkglForm::SpeedButton3Click() {
     std::vector<QString> mobiles;
     for (const Released& r : *o) {
         mobiles.push_back(r.mobile);
-        emit memberChanged(r.card);
     }
     const int sent = tellMembers(sms_, mobiles, cancelledText(s));
     ui::Msg::exclamation(sent > 0 ? QStringLiteral("课程已取消，已短信通知%1位会员。").arg(sent)

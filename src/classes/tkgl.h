@@ -47,10 +47,6 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
 
-signals:
-    // Bookings of this member changed (the member panel follows).
-    void memberChanged(const QString& card);
-
 private:
     void reload();
     const ClassSession* chosen();

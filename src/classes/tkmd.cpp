@@ -100,13 +100,11 @@ void TtkmdForm::SpeedButton1Click() {
     if (!offerOf(c, id, Clock::now(), lead)) return ui::Msg::warning(booking_text::kNotAttendable.arg(lead));
     if (checkIn_ && checkIn_(card, id)) {
         reload();
-        emit changed(card);
     }
 }
 
 void TtkmdForm::SpeedButton2Click() {
-    QString card;
-    const qint64 id = currentBooking(&card);
+    const qint64 id = currentBooking();
     if (id == 0) return ui::Msg::warning(QStringLiteral("请首先选择会员！"));
     if (!ui::Msg::confirm(QStringLiteral("确定取消该会员的预约吗？"))) return;
     db::Connection& c = session_.dm().mainADOC();
@@ -116,8 +114,6 @@ void TtkmdForm::SpeedButton2Click() {
         return;
     }
     reload();
-    emit changed(card);
-    for (const Promoted& p : *o) emit changed(p.card);
     tellPromoted(sms_, c, *o);
 }
 

@@ -37,10 +37,6 @@ public:
     void SpeedButton3Click();
     void SpeedButton5Click();
 
-signals:
-    // A booking changed (the week's places and the member's panel follow).
-    void changed(const QString& card);
-
 private:
     qint64 currentBooking(QString* card = nullptr, QString* state = nullptr) const;
     access::Session& session_;

@@ -1,5 +1,7 @@
 #include "maintenance/dbmaintenance.h"
 
+#include <QDebug>
+
 #include "data/auditlog.h"
 #include "platform/seal.h"
 
@@ -51,6 +53,27 @@ QString reopen(data::TqelvoDMForm& dm, const QString& password) {
     } catch (const db::DbError& e) {
         return cause::explain(e);
     }
+}
+
+// After our connection was closed, a journal beside the live file is either
+// another program's write under way or what a stopped write of ours left: a
+// journal cut off before its header was written is not rolled back by the
+// engine and stays until the next write. One write of the file's own version
+// number (the same value) takes the lock and ends such a leftover; the file is
+// in use when that write cannot get the lock or the journal is still there.
+bool journalInUse(const QString& live, const QString& password) {
+    const QString journal = live + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal)) return false;
+    try {
+        auto c = db::Connection::open(live, password, db::Connection::Mode::MustExist);
+        const qint64 version = db::Query::scalar(*c, QStringLiteral("PRAGMA user_version")).toLongLong();
+        c->execScript(QStringLiteral("PRAGMA user_version=%1;\n").arg(version));
+        c->close();
+    } catch (const db::DbError& e) {
+        qWarning().noquote() << "journal beside" << live << ":" << e.text();
+        return true;
+    }
+    return QFileInfo::exists(journal);
 }
 
 // The offered backup folder, made owner-only when it is the one typed and
@@ -269,8 +292,7 @@ Outcome<Restored, RestoreField> restoreDatabase(data::TqelvoDMForm& dm, const QS
                                       : QStringLiteral("恢复失败。\n%1\n%2").arg(why, noConnection(again)));
     };
     // A journal left beside the live file belongs to it: the new file must not meet it.
-    if (QFileInfo::exists(live + QStringLiteral("-journal")))
-        return giveUp(QStringLiteral("数据库文件正被其它程序使用。"));
+    if (journalInUse(live, password)) return giveUp(QStringLiteral("数据库文件正被其它程序使用。"));
     const QString kept = keptName(live, now);
     err = db::keepUnderName(live, kept);
     if (!err.isEmpty()) return giveUp(QStringLiteral("无法保留原数据库文件：%1").arg(err));
@@ -314,7 +336,7 @@ Outcome<Done> compactDatabase(data::TqelvoDMForm& dm, const QString& password, c
     const QString failed = QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
     dm.closeConnection();
     QString err;
-    if (QFileInfo::exists(live + QStringLiteral("-journal")))
+    if (journalInUse(live, password))
         err = QStringLiteral("数据库文件正被其它程序使用。");
     else
         err = db::writeVerifiedCopy(live, live, password, permanentTables(), db::CopyKind::Compacted, progress,

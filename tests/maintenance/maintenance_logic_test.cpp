@@ -184,6 +184,27 @@ TEST_F(Maintenance, CompactionShrinksKeepsTheRowsAndRemovesAStaleTarget) {
     EXPECT_EQ(QFileInfo(live()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
 }
 
+TEST_F(Maintenance, AJournalLeftByAStoppedWriteIsEndedAnotherProgramsWriteRefusesTheWork) {
+    if (onServer()) GTEST_SKIP() << "the file's journal";
+    // A write stopped before its journal's header was written leaves an empty journal the
+    // engine does not roll back: the work goes on and the leftover goes.
+    writeBytes(live() + "-journal", "");
+    const auto compacted = maintenance::compactDatabase(*dm, kTestPassword);
+    ASSERT_TRUE(compacted) << compacted.refusal.text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(live() + "-journal"));
+    EXPECT_EQ(marker(), "live");
+    // Another program in the middle of a write holds the file: refused, the file as it was.
+    auto other = db::Connection::open(live(), kTestPassword);
+    other->execScript("BEGIN IMMEDIATE;\nUPDATE [用户信息] SET [联系电话]='1';\n");
+    const auto refused = maintenance::compactDatabase(*dm, kTestPassword);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.refusal.text.contains("数据库文件正被其它程序使用。")) << refused.refusal.text.toStdString();
+    other->execScript("ROLLBACK;\n");
+    other.reset();
+    EXPECT_TRUE(dm->connected());
+    EXPECT_EQ(marker(), "live");
+}
+
 TEST_F(Maintenance, FailedCompactionLeavesTheFileAndReopens) {
     // A folder in the target's place cannot be removed or written.
     QDir().mkpath(QFileInfo(live()).absoluteDir().filePath("qlv1.xqd"));
