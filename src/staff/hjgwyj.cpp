@@ -330,7 +330,8 @@ void ThjgwyjForm::readRanking(Page& p) {
     p.rankingDue = false;
     const TabSpec& s = spec(int(p.tab));
     openFor(*p.ranking, p.fetched,
-            filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, s.rankingItems ? p.itemName : QString()));
+            filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, s.rankingItems ? p.itemName : QString()),
+            rankingParts(p.tab, p.ranking->connection(), p.fetched));
     if (p.chart) openFor(*p.chart, p.fetched, filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, QString()));
     ui::ColumnWidths rw;
     for (const QString& f : p.ranking->fieldNames()) rw.push_back({f, s.rankingWidth});

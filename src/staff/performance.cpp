@@ -4,6 +4,8 @@
 #include "platform/db/partread.h"
 #include "platform/db/query.h"
 
+#include <algorithm>
+
 namespace velmo::staff {
 
 namespace {
@@ -21,6 +23,26 @@ const QString kCoachClassRanking = QStringLiteral(
     "union all select k.[教练姓名],(select sum(coalesce(v.[上课次数],0)) from [会员登记] v "
     "where v.[教练姓名]=k.[教练姓名] and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2) from k "
     "where k.[教练姓名] is not null) r where [次数合计] is not null order by [教练姓名]");
+// The same ranking in parts, for a long period on the file: the check-ins
+// without a coach, then stretches of coaches by name (%1: from :a, %2: before
+// :b; the first from the start, the last to the end), each walked and summed
+// as above.
+const QString kCoachClassNoCoach = QStringLiteral(
+    "select [教练姓名],[次数合计] from (select null as [教练姓名],(select sum(coalesce(v.[上课次数],0)) "
+    "from [会员登记] v where v.[教练姓名] is null and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2) as [次数合计]) r "
+    "where [次数合计] is not null");
+const QString kCoachClassStretch = QStringLiteral(
+    "with recursive k([教练姓名]) as (select min([教练姓名]) from [会员登记]%1 union all "
+    "select (select min(v.[教练姓名]) from [会员登记] v where v.[教练姓名]>k.[教练姓名]) from k "
+    "where k.[教练姓名] is not null%2) "
+    "select [教练姓名],[次数合计] from (select k.[教练姓名],(select sum(coalesce(v.[上课次数],0)) "
+    "from [会员登记] v where v.[教练姓名]=k.[教练姓名] and v.[登记时间]>=:rq1 and v.[登记时间]<:rq2) as [次数合计] "
+    "from k where k.[教练姓名] is not null%2) r where [次数合计] is not null order by [教练姓名]");
+
+bool longOnFile(PerformanceTab t, db::Connection& c, const DayRange& range) {
+    return t == PerformanceTab::CoachClasses && !c.isServer() && range.isValid() &&
+           range.first().daysTo(range.last()) >= 92 && db::partCount() > 1;
+}
 } // namespace
 
 const PerformanceSql& performanceSql(PerformanceTab t) {
@@ -61,10 +83,36 @@ const PerformanceSql& performanceSql(PerformanceTab t) {
 }
 
 std::vector<db::Part> detailParts(PerformanceTab t, db::Connection& c, const DayRange& range) {
-    if (t != PerformanceTab::CoachClasses || c.isServer() || !range.isValid() ||
-        range.first().daysTo(range.last()) < 92 || db::partCount() < 2)
-        return {};
+    if (!longOnFile(t, c, range)) return {};
     return db::partsByDays(performanceSql(t).detail, range, db::partCount(), true);
+}
+
+std::vector<db::Part> rankingParts(PerformanceTab t, db::Connection& c, const DayRange& range) {
+    if (!longOnFile(t, c, range)) return {};
+    // Every coach ever named, one seek each over the coach-and-time index.
+    QStringList coaches;
+    db::Query walk(c, QStringLiteral("with recursive k(n) as (select min([教练姓名]) from [会员登记] union all "
+                                     "select (select min(v.[教练姓名]) from [会员登记] v where v.[教练姓名]>k.n) "
+                                     "from k where k.n is not null) select n from k where n is not null"));
+    while (walk.next()) coaches << walk.text("n");
+    const int stretches = std::min<int>(db::partCount() - 1, int(coaches.size()));
+    if (stretches < 1) return {};
+    const QVariantMap period{{QStringLiteral("rq1"), range.lowerBound()}, {QStringLiteral("rq2"), range.upperBound()}};
+    std::vector<db::Part> out{{kCoachClassNoCoach, period}};
+    for (int i = 0; i < stretches; ++i) {
+        QVariantMap p = period;
+        QString from, before;
+        if (i > 0) {
+            from = QStringLiteral(" where [教练姓名]>=:a");
+            p.insert(QStringLiteral("a"), coaches[int(qsizetype(coaches.size()) * i / stretches)]);
+        }
+        if (i + 1 < stretches) {
+            before = QStringLiteral(" and k.[教练姓名]<:b");
+            p.insert(QStringLiteral("b"), coaches[int(qsizetype(coaches.size()) * (i + 1) / stretches)]);
+        }
+        out.push_back({kCoachClassStretch.arg(from, before), p});
+    }
+    return out;
 }
 
 QStringList coachingItemNames(db::Connection& c) {

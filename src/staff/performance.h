@@ -25,6 +25,10 @@ const PerformanceSql& performanceSql(PerformanceTab t);
 // quarter on the file (the check-ins' time index serves every part alike).
 // Empty otherwise.
 std::vector<db::Part> detailParts(PerformanceTab t, db::Connection& c, const DayRange& range);
+// The ranking of `t` over `range` as parts, when it is read in parts (as
+// detailParts): the check-ins without a coach, then stretches of coaches in
+// name order. Empty otherwise.
+std::vector<db::Part> rankingParts(PerformanceTab t, db::Connection& c, const DayRange& range);
 
 // The coaching items for the item filters, in the order they were made.
 QStringList coachingItemNames(db::Connection& c);

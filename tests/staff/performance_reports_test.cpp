@@ -264,7 +264,7 @@ TEST_F(PerformanceReportsTest, CoachRankingMatchesTheGroupedStatement) {
 }
 
 // A long period of the coaches' classes is read in parts of whole days, the
-// newest first: the rows equal the one statement's, in its order, with ties
+// newest first, and its ranking in stretches of coaches: the rows equal the one statement's, in its order, with ties
 // in time (kept in the order the time index gives them), check-ins exactly on
 // the first and last days beside ones just outside, and a part boundary
 // falling inside a run of check-ins of one day.
@@ -276,6 +276,10 @@ TEST_F(PerformanceReportsTest, CoachClassesOfALongPeriodReadInPartsGiveTheOneSta
         visit(at, "赵教练", 1);
     insertRow(conn(), "会员登记", {{"会员卡号", "777"}, {"会员姓名", "已删"}, {"教练姓名", "王教练"},
                                  {"上课次数", 2}, {"登记时间", "2026-11-10 18:00:00"}});
+    for (const char* coach : {"孙教练", "李教练"}) visit("2026-11-10 18:00:00", coach, 1);
+    insertRow(conn(), "会员登记", {{"会员卡号", "001"}, {"教练姓名", QVariant()}, {"上课次数", 4},
+                                 {"登记时间", "2027-01-31 23:59:59"}});
+    visit("2027-03-01 10:00:00", "钱教练", 1);   // a coach only after the period
     const DayRange r(QDate(2026, 10, 1), QDate(2027, 1, 31));
     const PerformanceSql& q = performanceSql(PerformanceTab::CoachClasses);
     EXPECT_EQ(detailParts(PerformanceTab::CoachClasses, conn(), r).size(), onServer() ? size_t(0) : size_t(3));
@@ -293,17 +297,24 @@ TEST_F(PerformanceReportsTest, CoachClassesOfALongPeriodReadInPartsGiveTheOneSta
     db::Dataset one(conn(), q.detail);
     r.bind(one);
     one.open();
-    ASSERT_EQ(one.recordCount(), 13);   // 9 here and 4 of the fixture's; out: 30 September and 1 February
+    ASSERT_EQ(one.recordCount(), 16);   // 12 here and 4 of the fixture's; out: 30 September, February, March
     ThjgwyjForm form(*session);
     form.prepare();
     setPeriod(form, 3, r.first(), r.last());
+    db::Dataset ranking(conn(), q.ranking);
+    r.bind(ranking);
+    ranking.open();
+    EXPECT_EQ(texts(ranking), QStringList({"|4", "|1", "孙教练|1", "李教练|1", "王教练|5", "赵教练|12"}));
+    EXPECT_EQ(rankingParts(PerformanceTab::CoachClasses, conn(), r).size(), onServer() ? size_t(0) : size_t(3));
     bool oneStatementRan = false;
-    conn().setFaultHook([&](const QString& sql) { oneStatementRan |= sql == q.detail; });
+    conn().setFaultHook([&](const QString& sql) { oneStatementRan |= sql == q.detail || sql == q.ranking; });
     form.query(3);
+    form.ranking(3);
     conn().setFaultHook({});
     db::setPartCount(0);
     EXPECT_EQ(oneStatementRan, onServer());
     EXPECT_EQ(texts(*form.pages[3].detail), texts(one));
+    EXPECT_EQ(texts(*form.pages[3].ranking), texts(ranking));
 }
 
 } // namespace
