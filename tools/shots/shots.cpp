@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -289,6 +290,21 @@ int main(int argc, char** argv) {
     test::addMember(c, "A1", {{"会员姓名", QStringLiteral("张三")}, {"移动电话", "13900001111"},
                               {"健身教练", QStringLiteral("李教练")}, {"会籍顾问", QStringLiteral("王顾问")}});
     test::addMember(c, "B2", {{"会员姓名", QStringLiteral("李四")}, {"会员类型", QStringLiteral("次卡")}});
+    // A1 rents a locker, is on leave from tomorrow and holds a coaching package, so the
+    // panel's locker, leave and lesson entries open their windows too.
+    test::insertRow(c, "衣柜设置", {{"衣柜编号", "A01"}, {"衣柜名称", QStringLiteral("A01衣柜")}, {"押金", 5000},
+                                   {"状态", QStringLiteral("已租")}, {"会员卡号", "A1"}, {"会员姓名", QStringLiteral("张三")},
+                                   {"会员类型", QStringLiteral("月卡")}, {"到期日期", "2027-01-19"}, {"临时出租", false},
+                                   {"出租编号", 0}});
+    test::insertRow(c, "衣柜设置", {{"衣柜编号", "A02"}, {"衣柜名称", QStringLiteral("A02衣柜")}, {"押金", 5000},
+                                   {"状态", QStringLiteral("可用")}, {"临时出租", false}, {"出租编号", 0}});
+    db::Query::run(c, "update [会员信息] set [衣柜编号]='A01' where [会员卡号]='A1'");
+    test::insertRow(c, "会员请假", {{"会员卡号", "A1"}, {"会员姓名", QStringLiteral("张三")}, {"请假日期", "2026-12-20"},
+                                   {"开始日期", "2026-12-21"}, {"结束日期", "2026-12-25"}, {"请假天数", 5}});
+    test::insertRow(c, "购买私教", {{"购买日期", "2026-12-01 10:00:00"}, {"会员卡号", "A1"}, {"会员姓名", QStringLiteral("张三")},
+                                   {"教练姓名", QStringLiteral("李教练")}, {"项目名称", QStringLiteral("减脂")}, {"单价", 20000},
+                                   {"数量", 10}, {"剩余数量", 8}, {"总金额", 200000}, {"有效日期", "2027-06-01"},
+                                   {"状态", QStringLiteral("正常")}, {"实收金额", 200000}, {"付款方式", QStringLiteral("现金")}});
 
     // A week of group classes, one of them full, one cancelled, A1 booked in.
     {
@@ -392,6 +408,7 @@ int main(int argc, char** argv) {
         shots.save(&d, "tkglForm");
         child(d, "SpeedButton6")->click();   // the roster of the selected class
         child(d, "SpeedButton1")->click();   // 增加排期
+        child(d, "SpeedButton5")->click();   // the class items
         child(d, "SpeedButton7")->click();   // the week in print
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != &d && w->objectName() == QLatin1String("MorvPreview")) {
@@ -401,9 +418,29 @@ int main(int argc, char** argv) {
             }
         return int(QDialog::Rejected);
     });
-    // Every other dialog as it opens.
+    // Every other dialog as it opens; once for each kind of window, the buttons that open
+    // further windows (adding, editing, item lists, pickers) are pressed too, two levels deep.
+    // Buttons that finish, write or print are left alone; every question is answered "cancel".
+    QSet<QString> explored;
+    int depth = 0;
+    const QSet<QString> finishing = {"退出", "取消", "关闭", "确定", "保存", "删除", "打印", "导出", "查询", "预约",
+                                     "签到", "取消预约", "取消课程", "上一周", "下一周", "本周", "开始", "备份", "恢复",
+                                     "压缩", "清理", "开始清理", "开始整理", "发送", "登录", "注销", "收费确定", "确认"};
     modal.on("*", [&](QDialog& d) {
-        shots.saveWithPages(&d, d.objectName().isEmpty() ? QStringLiteral("dialog") : d.objectName());
+        const QString name = d.objectName().isEmpty() ? QStringLiteral("dialog") : d.objectName();
+        shots.saveWithPages(&d, name);
+        if (depth >= 2 || explored.contains(name)) return int(QDialog::Rejected);
+        explored.insert(name);
+        ++depth;
+        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+            const QString text = b->text().remove('&').trimmed();
+            if (text.isEmpty() || finishing.contains(text) || !b->isEnabled() || !b->isVisibleTo(&d)) continue;
+            if (qobject_cast<QCheckBox*>(b) || b->isCheckable()) continue;
+            b->click();
+            for (QWidget* w : QApplication::topLevelWidgets())   // previews it left open
+                if (w->isVisible() && w != &d && w->objectName() == QLatin1String("MorvPreview")) w->close();
+        }
+        --depth;
         return int(QDialog::Rejected);
     }, true);
 
@@ -411,6 +448,7 @@ int main(int argc, char** argv) {
     QStringList entries = app::TmainForm::menuEntries();
     for (int n = 3; n <= 34; ++n) entries << QStringLiteral("SpeedButton%1").arg(n);
     for (int n = 2; n <= 21; ++n) entries << QStringLiteral("BitBtn%1").arg(n);
+    for (int n = 40; n <= 44; ++n) entries << QStringLiteral("N%1").arg(n);   // the panel's pop-up menus
     const QSet<QString> skipped = {"N9", "SpeedButton11", "N1", "N8"};
     for (const QString& e : entries) {
         if (skipped.contains(e) || !m.hasAction(e)) continue;
@@ -433,7 +471,7 @@ int main(int argc, char** argv) {
 
     // Items the program adds to the menus itself (database password, moving to
     // the server, the shift hand-over, the printers).
-    for (const char* name : {"N16", "N17", "N45", "N46"})
+    for (const char* name : {"N16", "N17", "N18", "N45", "N46"})
         if (auto* item = m.findChild<QAction*>(QLatin1String(name))) {
             map.setEntry(entryHow(m, p, QString::fromLatin1(name)));
             item->trigger();
