@@ -76,8 +76,19 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
     tkpqForm = new TtkpqForm(session, this);
     tkxmForm = new TtkxmForm(session, this);
     tkmdForm = new TtkmdForm(session, sms, std::move(checkIn), this);
-    tkpqForm->onSaved = [this](int, const std::vector<Promoted>& promoted) {
-        reload();
+    tkpqForm->onSaved = [this](int planned, const std::vector<Promoted>& promoted) {
+        if (planned == 0) {
+            reload();
+        } else {
+            // The week of the new class comes into view, a single new class chosen in it.
+            const QDate day = tkpqForm->DateEdit1->date();
+            showWeek(day);
+            qint64 newest = 0;
+            for (const ClassSession& s : WeekGrid1->classes())
+                if (s.date == day) newest = std::max(newest, s.id);
+            if (planned == 1) WeekGrid1->select(newest);
+            else ui::Msg::exclamation(QStringLiteral("已增加%1节课。").arg(planned));
+        }
         tellPromoted(sms_, session_.dm().mainADOC(), promoted);
     };
 

@@ -15,6 +15,7 @@
 #include "support/frontdesk.h"
 #include "support/program.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -119,6 +120,41 @@ TEST_F(ClassWindows, APlannedClassShowsInTheWeekItsRosterListsTheBookingAndCance
     EXPECT_EQ(scalar("select [状态] from [团课排期]").toString(), words::kClassCancelled);
     EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kCancelled);
     EXPECT_EQ(p->msgs.lastText(), "课程已取消，1位会员的预约一并取消。");
+}
+
+TEST_F(ClassWindows, AClassPlannedForAnotherWeekIsShownThereAndASeriesSaysHowManyClassesItMade) {
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        const auto planBy = [&](const char* day, bool series) {
+            p->modal.on("tkpqForm", [&, day, series](QDialog& f) {
+                auto* start = f.findChild<QLineEdit*>("Edit1");
+                start->setFocus();
+                QTest::keyClicks(start, "19:00");
+                auto* date = f.findChild<QDateEdit*>("DateEdit1");
+                date->setDate(QDate::fromString(QString::fromUtf8(day), "yyyy-MM-dd"));
+                if (series) {
+                    f.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+                    for (int i = 2; i <= 8; ++i)   // Mondays only
+                        f.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(i))->setChecked(i == 2);
+                    f.findChild<QDateEdit*>("DateEdit2")->setDate(QDate(2027, 1, 18));
+                }
+                QTest::mouseClick(f.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+                return f.result();
+            });
+            w.SpeedButton1->click();   // 增加排期
+        };
+        planBy("2026-12-29", false);   // a Tuesday, the week after next
+        EXPECT_EQ(w.WeekGrid1->monday(), QDate(2026, 12, 28));
+        EXPECT_EQ(w.WeekGrid1->classes().size(), 1u) << p->msgs.texts().join('|').toStdString();
+        if (!w.WeekGrid1->classes().empty()) {
+            EXPECT_EQ(w.WeekGrid1->selectedId(), w.WeekGrid1->classes().front().id);
+        }
+        planBy("2027-01-04", true);    // Mondays to 2027-01-18
+        EXPECT_EQ(w.WeekGrid1->monday(), QDate(2027, 1, 4));
+        EXPECT_EQ(p->msgs.lastText(), "已增加3节课。");
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
 }
 
 TEST_F(ClassWindows, AShortClassShowsItsCoachRoomAndPlacesWithinItsBlock) {
