@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "platform/db/dbcopy.h"
 #include "platform/db/partread.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -425,7 +426,8 @@ TEST_F(VisitsTest, PartsReadOneStateOfTheFileWhileACheckInIsWritten) {
 }
 
 // The readers follow the connection: after it takes over another file (a
-// restore, a reconnect) the parts read that file, not the one before.
+// restore, a reconnect) the parts read that file, not the one before, and
+// after a new key they open with that key.
 TEST_F(VisitsTest, ReadersAreOpenedAgainAfterTheConnectionTakesOverAnotherFile) {
     if (onServer()) GTEST_SKIP() << "no readers on the server";
     const DayRange r(QDate(2026, 10, 1), QDate(2027, 1, 31));
@@ -444,6 +446,10 @@ TEST_F(VisitsTest, ReadersAreOpenedAgainAfterTheConnectionTakesOverAnotherFile) 
     copyFreshDatabase(other);
     conn().takeOver(db::Connection::open(other, kTestPassword));
     EXPECT_TRUE(partsRead().isEmpty());
+    // A new key for the file: the readers opened with the old one go.
+    db::rekey(conn(), "另一个密码");
+    visit("001", "张三", "年卡", "2027-01-08 09:00:00", 1);
+    EXPECT_EQ(partsRead(), QStringList({"001|张三|年卡|1"}));
     conn().close();
     EXPECT_THROW(conn().readers(2), db::DbError);
 }

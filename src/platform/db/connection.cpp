@@ -304,6 +304,12 @@ std::vector<Connection*> Connection::readers(int n) {
     return out;
 }
 
+void Connection::readersUseKey(const QString& password) {
+    readers_.clear();
+    readerKey_.fill('\0');
+    readerKey_ = password.toUtf8();
+}
+
 QString probeDatabase(const QString& path, const QString& password) {
     try {
         auto c = Connection::open(path, password, Connection::Mode::MustExist);

@@ -150,6 +150,9 @@ public:
     // until this connection closes or takes over another. Each is used by one
     // thread at a time; the caller owns none of them.
     std::vector<Connection*> readers(int n);
+    // After the file's key was changed through this connection: the readers
+    // opened with the old key go, and those opened later use `password`.
+    void readersUseKey(const QString& password);
 
     // The operation log's sealing key, derived from the password this
     // connection opened with (on first use, once; never stored). A password

@@ -357,6 +357,7 @@ void rekey(Connection& c, const QString& newPassword) {
     const QByteArray key = newPassword.toUtf8();
     const int rc = sqlite3_rekey(c.handle(), key.constData(), key.size());
     if (rc != SQLITE_OK) throw DbError(engineText(rc, c.lastErrorText()), rc);
+    c.readersUseKey(newPassword);
 }
 
 QString runWithProgress(const std::function<QString(const std::function<void(double)>& report)>& work,
