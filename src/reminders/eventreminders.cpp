@@ -1,5 +1,7 @@
 #include "reminders/eventreminders.h"
 
+#include "data/auditlog.h"
+
 #include "data/member.h"
 #include "platform/checked.h"
 #include "platform/clock.h"
@@ -81,6 +83,8 @@ Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& in, b
     const QVariantMap p{{"hykh", in.card}, {"hyxm", in.name}, {"hylx", in.memberType}, {"txlx", in.type},
                         {"txsj", eventTimeText(in)}, {"txnr", content}};
     qint64 id = in.id;
+    const QString table = QStringLiteral("事件提醒"), key = QStringLiteral("编号");
+    const QVariantMap before = in.adding ? QVariantMap() : data::rowSnapshot(c, table, key, in.id);
     if (in.adding) {
         db::Query::run(c,
                        "insert into [事件提醒] ([会员卡号],[会员姓名],[会员类型],[提醒类型],[提醒时间],[提醒内容]) "
@@ -96,13 +100,24 @@ Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& in, b
                                      u);
         if (n == 0) return O::refused(kEventGone);
     }
+    data::logRowChange(c, data::logcat::kEdit, in.card.isEmpty() ? table : in.card,
+                       in.adding ? QStringLiteral("增加事件提醒") : QStringLiteral("修改事件提醒"), before,
+                       data::rowSnapshot(c, table, key, id));
     if (rebuildMemberList) rebuildMemberReminders(c, in.card, today);
     t.commit();
     return O::ok(id);
 }
 
 int deleteEvent(db::Connection& c, qint64 id) {
-    return db::Query::run(c, "delete from [事件提醒] where [编号]=:bh", {{"bh", id}});
+    db::Transaction t(c);
+    const QVariantMap row = data::rowSnapshot(c, QStringLiteral("事件提醒"), QStringLiteral("编号"), id);
+    const int n = db::Query::run(c, "delete from [事件提醒] where [编号]=:bh", {{"bh", id}});
+    if (n > 0)
+        data::logOperation(c, data::logcat::kDelete, row.value("会员卡号").toString(),
+                           QStringLiteral("删除事件提醒（编号 %1）：%2 %3").arg(id)
+                               .arg(row.value("提醒时间").toString(), row.value("提醒内容").toString()));
+    t.commit();
+    return n;
 }
 
 void rebuildMemberReminders(db::Connection& c, const QString& card, const QDate& today) {
@@ -122,6 +137,8 @@ Outcome<Done> deleteMemberReminder(db::Connection& c, const QString& card, const
                    {{"hykh", card}, {"txsj", row.time}, {"txnr", row.content}});
     db::Query::run(c, "delete from [会员提醒] where [提醒类型]=:txlx and [提醒时间]=:txsj and [提醒内容]=:txnr",
                    {{"txlx", row.type}, {"txsj", row.time}, {"txnr", row.content}});
+    data::logOperation(c, data::logcat::kDelete, card,
+                       QStringLiteral("删除会员提醒：%1 %2 %3").arg(row.type, row.time, row.content));
     t.commit();
     return Outcome<Done>::ok(Done{});
 }

@@ -1,6 +1,8 @@
 #include "staff/employees.h"
 
+#include "data/auditlog.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "staff/staffpicks.h"
 
 namespace velmo::staff {
@@ -27,6 +29,9 @@ StaffOutcome saveEmployee(db::Connection& c, const Employee& e, bool adding) {
     const QString position = e.position.trimmed();
     if (name.isEmpty()) return StaffOutcome::refused(kNameEmpty, Icon::Error, StaffField::Name);
     if (position.isEmpty()) return StaffOutcome::refused(kPositionEmpty, Icon::Error, StaffField::Position);
+    db::Transaction t(c);
+    const QString table = QStringLiteral("员工设置"), key = QStringLiteral("编号");
+    const QVariantMap before = adding ? QVariantMap() : data::rowSnapshot(c, table, key, e.id);
     db::Query q(c);
     if (adding)
         q.setSql("insert into [员工设置] ([姓名],[职务],[联系电话],[联系地址],[状态],[备注]) "
@@ -39,11 +44,20 @@ StaffOutcome saveEmployee(db::Connection& c, const Employee& e, bool adding) {
     if (!adding) q.bind("bh", e.id);
     // Deleted meanwhile: say so rather than close as if saved.
     if (q.exec() == 0 && !adding) return StaffOutcome::refused(kEmployeeGone);
-    return StaffOutcome::ok(adding ? c.lastInsertId() : e.id);
+    const qint64 id = adding ? c.lastInsertId() : e.id;
+    data::logRowChange(c, data::logcat::kSettings, name, adding ? QStringLiteral("增加员工") : QStringLiteral("修改员工"),
+                       before, data::rowSnapshot(c, table, key, id));
+    t.commit();
+    return StaffOutcome::ok(id);
 }
 
 void deleteEmployee(db::Connection& c, qint64 id) {
-    db::Query::run(c, "delete from [员工设置] where [编号]=:bh", {{"bh", id}});
+    db::Transaction t(c);
+    const auto e = employeeById(c, id);
+    if (e && db::Query::run(c, "delete from [员工设置] where [编号]=:bh", {{"bh", id}}) > 0)
+        data::logOperation(c, data::logcat::kSettings, e->name,
+                           QStringLiteral("删除员工 %1（职务 %2，状态 %3）").arg(e->name, e->position, e->state));
+    t.commit();
 }
 
 QStringList positionNames(db::Connection& c) {
@@ -56,12 +70,20 @@ QStringList positionNames(db::Connection& c) {
 StaffOutcome addPosition(db::Connection& c, const QString& name) {
     const QString n = name.trimmed();
     if (n.isEmpty()) return StaffOutcome::refused(kPositionNameEmpty, Icon::Error, StaffField::Name);
+    db::Transaction t(c);
     db::Query::run(c, "insert into [职务] ([职务名称]) values(:zwmc)", {{"zwmc", n}});
-    return StaffOutcome::ok(c.lastInsertId());
+    const qint64 id = c.lastInsertId();
+    data::logOperation(c, data::logcat::kSettings, n, QStringLiteral("增加职务 %1").arg(n));
+    t.commit();
+    return StaffOutcome::ok(id);
 }
 
 void deletePosition(db::Connection& c, qint64 id) {
-    db::Query::run(c, "delete from [职务] where [编号]=:bh", {{"bh", id}});
+    db::Transaction t(c);
+    const QString name = db::Query::scalar(c, "select [职务名称] from [职务] where [编号]=:bh", {{"bh", id}}).toString();
+    if (db::Query::run(c, "delete from [职务] where [编号]=:bh", {{"bh", id}}) > 0)
+        data::logOperation(c, data::logcat::kSettings, name, QStringLiteral("删除职务 %1").arg(name));
+    t.commit();
 }
 
 db::Dataset::Filter staffFilter(const StaffSearch& s) {

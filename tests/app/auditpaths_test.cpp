@@ -12,11 +12,13 @@
 #include "expenses/expenses.h"
 #include "frontdesk/checkin.h"
 #include "goods/catalogue.h"
+#include "staff/employees.h"
 #include "goods/purchase.h"
 #include "leave/leave.h"
 #include "lockers/lockersetup.h"
 #include "lockers/rental.h"
 #include "points/exchange.h"
+#include "reminders/eventreminders.h"
 #include "data/settingrows.h"
 #include "shift/shifts.h"
 #include "members/cardtypes.h"
@@ -40,6 +42,8 @@ class WritePaths : public DbTest {
 public:
     db::Connection& c() { return conn(); }
     data::TqelvoDMForm& d() { return *dm; }
+    // The newest row of `table` (a write's own row, whatever the log wrote after it).
+    qint64 lastId(const QString& table) { return scalar("select max([编号]) from [" + table + "]").toLongLong(); }
 
 protected:
     void SetUp() override {
@@ -217,12 +221,12 @@ const std::vector<Path>& paths() {
         {"lesson", "私教",
          [](WritePaths& t) {
              if (!t.buyPackage()) return false;
-             const qint64 id = t.c().lastInsertId();
+             const qint64 id = t.lastId("购买私教");
              return bool(coaching::takeLesson(t.c(), {"M1", id, 2, QDate(2026, 12, 20), "", data::kSuperUser}));
          },
          "剩余数量：5 → 3"},
         {"package deletion", "删除",
-         [](WritePaths& t) { return t.buyPackage() && coaching::deletePackage(t.c(), t.c().lastInsertId()); },
+         [](WritePaths& t) { return t.buyPackage() && coaching::deletePackage(t.c(), t.lastId("购买私教")); },
          "删除购买私教记录"},
         {"coach chosen", "修改",
          [](WritePaths& t) { return bool(coaching::setMemberCoach(t.c(), "M1", "王教练")); }, "健身教练：空 → 王教练"},
@@ -258,7 +262,7 @@ const std::vector<Path>& paths() {
         {"exchange deletion", "删除",
          [](WritePaths& t) {
              return t.exchange() &&
-                    bool(points::deleteExchange(t.c(), t.c().lastInsertId(), data::kSuperUser, QDate(2026, 12, 20)));
+                    bool(points::deleteExchange(t.c(), t.lastId("兑换商品"), data::kSuperUser, QDate(2026, 12, 20)));
          },
          "会员积分：400 → 500"},
         {"purchase", "进货",
@@ -367,6 +371,26 @@ const std::vector<Path>& paths() {
              return bool(expenses::saveExpense(t.c(), in, data::kSuperUser, QDate(2026, 12, 20)));
          },
          "金额：空 → 80.50"},
+        {"employee", "设置",
+         [](WritePaths& t) {
+             staff::Employee e;
+             e.name = QStringLiteral("王教练");
+             e.position = QStringLiteral("教练");
+             e.state = QStringLiteral("正常");
+             return bool(staff::saveEmployee(t.c(), e, true));
+         },
+         "姓名：空 → 王教练"},
+        {"position", "设置", [](WritePaths& t) { return bool(staff::addPosition(t.c(), "前台")); }, "增加职务 前台"},
+        {"event reminder", "修改",
+         [](WritePaths& t) {
+             reminders::EventInput in;
+             in.card = "M1";
+             in.date = QDate(2026, 12, 24);
+             in.time = "09:00:00";
+             in.content = QStringLiteral("回访");
+             return bool(reminders::saveEvent(t.c(), in, false, QDate(2026, 12, 20)));
+         },
+         "提醒内容：空 → 回访"},
     };
     return p;
 }
