@@ -129,6 +129,9 @@ int settleEnded(db::Connection& c, const QDateTime& now, const QString& card) {
                         waited);
     // Everyone's settlement at login tells no panel: the member on display is read again at the next swipe.
     if (n > 0 && !card.isEmpty()) data::noteMemberChanged(c, card);
+    if (n > 0)
+        data::logOperation(c, data::logcat::kClass, card.isEmpty() ? QStringLiteral("全部会员") : card,
+                           QStringLiteral("已结束课程的预约：%1 条未签到的预约记为缺席，候补取消").arg(n));
     t.commit();
     return n;
 }

@@ -161,6 +161,8 @@ TEST_F(ClassesLogic, NoShowsAreSettledAndStopNewBookingsOverTheLimit) {
     // The next booking settles the ended one first, then counts it.
     const auto refused = book(conn(), evening, "001", "前台", Clock::now(), true);
     EXPECT_EQ(state(b->id), words::kNoShow);
+    EXPECT_EQ(scalar("select count(*) from [操作日志] where [类别]='团课' and [对象]='001' and [内容] like '%缺席%'").toInt(), 1)
+        << "the settlement is logged, and kept although the booking was refused";
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.refusal.text, booking_text::kNoShows.arg(1));
     s.classNoShowLimit = 0;
