@@ -71,18 +71,7 @@ void benchLockerList(data::TqelvoDMForm& dm) {
     std::fprintf(stderr, "lockerlist: %d lockers, %d ledger rows over %s .. %s (%s)\n", state.recordCount(),
                  ledger.recordCount(), qPrintable(year.firstText()), qPrintable(year.lastText()),
                  ledgerSql == lockers::kRentalLedgerWalkSql ? "walked in locker order" : "sorted");
-    std::vector<double> a, b;
-    for (int i = 0; i < 21; ++i) {
-        QElapsedTimer t;
-        if (i % 2) {
-            t.start(); ours(); a.push_back(msSince(t));
-            t.restart(); floor(); b.push_back(msSince(t));
-        } else {
-            t.start(); floor(); b.push_back(msSince(t));
-            t.restart(); ours(); a.push_back(msSince(t));
-        }
-    }
-    report("lockerlist", a, b);
+    timeBoth("lockerlist", ours, floor);
     std::fprintf(stderr, "lockerlist: every row arriving through the event loop into the shown grid: %.1f ms\n",
                  arrivalMs([&] { state.reopen(); w.BitBtn2Click(); }, ledger));
 
@@ -123,16 +112,7 @@ void benchLeaveList(data::TqelvoDMForm& dm) {
     std::fprintf(stderr, "leavelist: %d leaves registered over %s .. %s\n", list.recordCount(),
                  qPrintable(year.firstText()), qPrintable(year.lastText()));
     std::vector<double> a, b;
-    for (int i = 0; i < 21; ++i) {
-        QElapsedTimer t;
-        if (i % 2) {
-            t.start(); ours(); a.push_back(msSince(t));
-            t.restart(); floor(); b.push_back(msSince(t));
-        } else {
-            t.start(); floor(); b.push_back(msSince(t));
-            t.restart(); ours(); a.push_back(msSince(t));
-        }
-    }
+    alternate(21, ours, floor, a, b);
     list.close();
     report("leavelist", a, b);
 }

@@ -10,8 +10,8 @@ namespace velmo::bench {
 
 double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-void timeBoth(const char* name, const std::function<void()>& ours, const std::function<void()>& floor, int runs) {
-    std::vector<double> a, b;
+void alternate(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
+               std::vector<double>& a, std::vector<double>& b) {
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         if (i % 2) {
@@ -22,6 +22,11 @@ void timeBoth(const char* name, const std::function<void()>& ours, const std::fu
             t.restart(); ours(); a.push_back(msSince(t));
         }
     }
+}
+
+void timeBoth(const char* name, const std::function<void()>& ours, const std::function<void()>& floor, int runs) {
+    std::vector<double> a, b;
+    alternate(runs, ours, floor, a, b);
     report(name, std::move(a), std::move(b));
 }
 

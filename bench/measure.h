@@ -19,7 +19,10 @@ namespace velmo::bench {
 double msSince(const QElapsedTimer& t);
 
 // Runs `ours` and `floor` `runs` times each, alternating which goes first so
-// neither always finds the cache warmed by the other, and prints their BENCH line.
+// neither always finds the cache warmed by the other, adding each time to `a`
+// and `b`; timeBoth also prints their BENCH line.
+void alternate(int runs, const std::function<void()>& ours, const std::function<void()>& floor,
+               std::vector<double>& a, std::vector<double>& b);
 void timeBoth(const char* name, const std::function<void()>& ours, const std::function<void()>& floor, int runs = 21);
 
 // Prints "BENCH <name> median_ms=… p95_ms=… floor_ms=… ratio=…" (plus

@@ -95,20 +95,6 @@ int bareRegister(sqlite3* db, uint64_t& cards, int& active) {
     return n;
 }
 
-template <class A, class B>
-void alternate(int runs, A ours, B floor, std::vector<double>& a, std::vector<double>& b) {
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        if (i % 2) {
-            t.start(); ours(); a.push_back(msSince(t));
-            t.restart(); floor(); b.push_back(msSince(t));
-        } else {
-            t.start(); floor(); b.push_back(msSince(t));
-            t.restart(); ours(); a.push_back(msSince(t));
-        }
-    }
-}
-
 } // namespace
 
 void bareFirstRows(sqlite3* db, const QString& sql, const DayRange* range, int rows) {
