@@ -367,13 +367,7 @@ void Dataset::open() {
         throw;
     }
     if (store_.columns() == 0) store_.recycle(int(fields.size()));
-    fields_ = fields;
-    fieldIndex_.clear();
-    for (int i = 0; i < fields_.size(); ++i) fieldIndex_.insert(fields_[i], i);
-    kindCache_.clear();
-    open_ = true;
-    applyFilter();
-    current_ = visible_.empty() ? -1 : 0;
+    showRows(fields);
     endResetModel();
     if (more) {
         pending_ = std::move(q);
@@ -385,12 +379,7 @@ void Dataset::open() {
     if (!more) emit fetched();
 }
 
-void Dataset::openWith(const QStringList& fields, RowStore&& rows) {
-    if (rows.rows() > 0 && rows.columns() != int(fields.size()))
-        throw DbError(QStringLiteral("分段读取的列数不一致"));
-    endReading();
-    beginResetModel();
-    store_ = rows.rows() > 0 ? std::move(rows) : RowStore(int(fields.size()));
+void Dataset::showRows(const QStringList& fields) {
     fields_ = fields;
     fieldIndex_.clear();
     for (int i = 0; i < fields_.size(); ++i) fieldIndex_.insert(fields_[i], i);
@@ -398,6 +387,15 @@ void Dataset::openWith(const QStringList& fields, RowStore&& rows) {
     open_ = true;
     applyFilter();
     current_ = visible_.empty() ? -1 : 0;
+}
+
+void Dataset::openWith(const QStringList& fields, RowStore&& rows) {
+    if (rows.rows() > 0 && rows.columns() != int(fields.size()))
+        throw DbError(QStringLiteral("分段读取的列数不一致"));
+    endReading();
+    beginResetModel();
+    store_ = rows.rows() > 0 ? std::move(rows) : RowStore(int(fields.size()));
+    showRows(fields);
     endResetModel();
     emit reopened();
     emit fetched();

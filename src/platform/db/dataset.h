@@ -199,6 +199,9 @@ signals:
 
 private:
     void applyFilter();
+    // Takes `fields` as the list's columns, marks it open and puts the cursor
+    // on the first row the filter shows: the end of every open.
+    void showRows(const QStringList& fields);
     // The raw rows from `from` on that pass the filter, appended to `out`.
     void filterRows(int from, std::vector<int>& out) const;
     void readSlice();
