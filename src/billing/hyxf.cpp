@@ -19,6 +19,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
+#include "platform/ui/toolstrip.h"
 #include "reminders/smsservice.h"
 #include "staff/staffpicks.h"
 
@@ -174,12 +175,8 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     Label22 = value("Label22", GroupBox4);
     Label23 = value("Label23", GroupBox4);
     DBGrid3 = ui::makeGrid("DBGrid3", &ADODS_fwyg, GroupBox4);
-    SpeedButton1 = new QToolButton(GroupBox4);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("选中"));
-    SpeedButton2 = new QToolButton(GroupBox4);
-    SpeedButton2->setObjectName("SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("取消"));
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("选中"), GroupBox4);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("取消"), GroupBox4);
     auto* sv = new QVBoxLayout(GroupBox4);
     auto* sg = new QGridLayout();
     sg->addWidget(new QLabel(QStringLiteral("服务编号："), GroupBox4), 0, 0);

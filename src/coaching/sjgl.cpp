@@ -89,15 +89,8 @@ void TsjglForm::buildPurchasePage() {
     RadioButton1->setObjectName("RadioButton1");
     RadioButton2 = new QRadioButton(QStringLiteral("明细记录"), TabSheet1);
     RadioButton2->setObjectName("RadioButton2");
-    auto* strip1 = new QHBoxLayout();
-    strip1->setSpacing(2);
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton9, SpeedButton8, SpeedButton4})
-        strip1->addWidget(b);
-    strip1->addSpacing(24);
-    strip1->addWidget(RadioButton1);
-    strip1->addSpacing(8);
-    strip1->addWidget(RadioButton2);
-    strip1->addStretch();
+    QHBoxLayout* strip1 = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton9, SpeedButton8, SpeedButton4},
+                                        2, {{RadioButton1, 24}, {RadioButton2, 8}});
 
     PageControl2 = new QTabWidget(TabSheet1);
     PageControl2->setObjectName("PageControl2");

@@ -19,6 +19,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -77,24 +78,17 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_hyxx);
     ui::setupGrid(DBGrid1);
-    auto* bar = new QHBoxLayout;
-    auto tool = [&](QToolButton*& b, const char* name, const char* caption) {
-        b = new QToolButton(right);
-        b->setObjectName(name);
-        b->setText(QString::fromUtf8(caption));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        bar->addWidget(b);
-    };
-    tool(SpeedButton1, "SpeedButton1", "添加会员");
-    tool(SpeedButton2, "SpeedButton2", "修改会员");
-    tool(SpeedButton3, "SpeedButton3", "删除会员");
-    tool(SpeedButton4, "SpeedButton4", "会员交费");
-    tool(SpeedButton5, "SpeedButton5", "打印");
-    tool(SpeedButton6, "SpeedButton6", "导出");
-    tool(SpeedButton9, "SpeedButton9", "导入");
-    tool(SpeedButton7, "SpeedButton7", "其它操作");
-    tool(SpeedButton8, "SpeedButton8", "退出");
-    bar->addStretch();
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("添加会员"), right);
+    SpeedButton2 = ui::makeToolButton("SpeedButton2", QStringLiteral("修改会员"), right);
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("删除会员"), right);
+    SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("会员交费"), right);
+    SpeedButton5 = ui::makeToolButton("SpeedButton5", QStringLiteral("打印"), right);
+    SpeedButton6 = ui::makeToolButton("SpeedButton6", QStringLiteral("导出"), right);
+    SpeedButton9 = ui::makeToolButton("SpeedButton9", QStringLiteral("导入"), right);
+    SpeedButton7 = ui::makeToolButton("SpeedButton7", QStringLiteral("其它操作"), right);
+    SpeedButton8 = ui::makeToolButton("SpeedButton8", QStringLiteral("退出"), right);
+    QHBoxLayout* bar = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5,
+                                      SpeedButton6, SpeedButton9, SpeedButton7, SpeedButton8});
     auto* rv = new QVBoxLayout(right);
     rv->addLayout(search);
     rv->addWidget(DBGrid1);

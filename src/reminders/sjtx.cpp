@@ -14,6 +14,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
+#include "platform/ui/toolstrip.h"
 #include "reminders/eventreminders.h"
 #include "reminders/reminderreports.h"
 
@@ -88,13 +89,9 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     Edit1 = new QLineEdit(TabSheet1);
     Edit1->setObjectName("Edit1");
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("查询"), TabSheet1);
-    SpeedButton1 = new QToolButton(TabSheet1);
-    SpeedButton1->setObjectName("SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("高级查询"));
+    SpeedButton1 = ui::makeToolButton("SpeedButton1", QStringLiteral("高级查询"), TabSheet1);
     SpeedButton1->setEnabled(false);
-    SpeedButton3 = new QToolButton(TabSheet1);
-    SpeedButton3->setObjectName("SpeedButton3");
-    SpeedButton3->setText(QStringLiteral("退出"));
+    SpeedButton3 = ui::makeToolButton("SpeedButton3", QStringLiteral("退出"), TabSheet1);
     DBGrid1 = new QTableView(TabSheet1);
     DBGrid1->setObjectName("DBGrid1");
     ui::setupGrid(DBGrid1);

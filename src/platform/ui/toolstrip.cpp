@@ -38,10 +38,27 @@ QToolButton* makeToolButton(const char* objectName, const QString& caption, QSty
     return b;
 }
 
+QToolButton* makeToolButton(const char* objectName, const QString& caption, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
 QHBoxLayout* toolStrip(std::initializer_list<QToolButton*> buttons, int spacing) {
+    return toolStrip(buttons, spacing, {});
+}
+
+QHBoxLayout* toolStrip(std::initializer_list<QToolButton*> buttons, int spacing,
+                       std::initializer_list<StripWidget> after) {
     auto* strip = new QHBoxLayout();
     if (spacing >= 0) strip->setSpacing(spacing);
     for (QToolButton* b : buttons) strip->addWidget(b);
+    for (const StripWidget& w : after) {
+        if (w.gap > 0) strip->addSpacing(w.gap);
+        strip->addWidget(w.widget);
+    }
     strip->addStretch();
     return strip;
 }
