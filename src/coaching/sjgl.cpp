@@ -33,10 +33,12 @@ namespace velmo::coaching {
 using namespace coaching_text;
 
 namespace {
+// Between the captioned boxes of a search row.
+constexpr int kGap = 8;
 void addLabelled(QHBoxLayout* row, const QString& caption, QWidget* w, QWidget* parent) {
     row->addWidget(new QLabel(caption, parent));
     row->addWidget(w);
-    row->addSpacing(8);
+    row->addSpacing(kGap);
 }
 QTableView* grid(const char* name, db::Dataset& ds, QWidget* parent) { return ui::makeGrid(name, &ds, parent); }
 } // namespace
@@ -134,15 +136,10 @@ void TsjglForm::buildPurchasePage() {
     ComboBox2 = ui::named<QComboBox>("ComboBox2", TabSheet4);
     ComboBox5 = ui::named<QComboBox>("ComboBox5", TabSheet4);
     BitBtn2 = ui::queryButton(TabSheet4, "BitBtn2");
-    auto* f2 = new QHBoxLayout();
-    addLabelled(f2, QStringLiteral("会员卡号："), Edit2, TabSheet4);
-    f2->addWidget(new QLabel(QStringLiteral("查询日期："), TabSheet4));
-    f2->addWidget(DateEdit1);
-    addLabelled(f2, QStringLiteral("至"), DateEdit2, TabSheet4);
-    addLabelled(f2, QStringLiteral("教练姓名："), ComboBox2, TabSheet4);
-    addLabelled(f2, QStringLiteral("项目名称："), ComboBox5, TabSheet4);
-    f2->addWidget(BitBtn2);
-    f2->addStretch();
+    QHBoxLayout* f2 = ui::periodRow(TabSheet4, {{QStringLiteral("会员卡号："), Edit2}}, QStringLiteral("查询日期："),
+                                    DateEdit1, DateEdit2,
+                                    {{QStringLiteral("教练姓名："), ComboBox2}, {QStringLiteral("项目名称："), ComboBox5}},
+                                    {BitBtn2}, kGap);
     auto* detail = new QGroupBox(QStringLiteral("会员购买私教明细记录"), TabSheet4);
     detail->setObjectName("Panel4");
     DBGrid3 = grid("DBGrid3", ADOQ_gmsj, detail);
@@ -170,15 +167,11 @@ void TsjglForm::buildLessonPage() {
     ComboBox3 = ui::named<QComboBox>("ComboBox3", TabSheet2);
     ComboBox6 = ui::named<QComboBox>("ComboBox6", TabSheet2);
     BitBtn3 = ui::queryButton(TabSheet2, "BitBtn3");
-    auto* f3 = new QHBoxLayout();
-    f3->addWidget(new QLabel(QStringLiteral("消费日期："), TabSheet2));
-    f3->addWidget(DateEdit3);
-    addLabelled(f3, QStringLiteral("至"), DateEdit4, TabSheet2);
-    addLabelled(f3, QStringLiteral("会员卡号："), Edit3, TabSheet2);
-    addLabelled(f3, QStringLiteral("教练姓名："), ComboBox3, TabSheet2);
-    addLabelled(f3, QStringLiteral("项目名称："), ComboBox6, TabSheet2);
-    f3->addWidget(BitBtn3);
-    f3->addStretch();
+    QHBoxLayout* f3 = ui::periodRow(TabSheet2, {}, QStringLiteral("消费日期："), DateEdit3, DateEdit4,
+                                    {{QStringLiteral("会员卡号："), Edit3},
+                                     {QStringLiteral("教练姓名："), ComboBox3},
+                                     {QStringLiteral("项目名称："), ComboBox6}},
+                                    {BitBtn3}, kGap);
     DBGrid4 = grid("DBGrid4", ADOQ_sjxf, TabSheet2);
     auto* p2 = new QVBoxLayout(TabSheet2);
     p2->setContentsMargins(0, 0, 0, 0);

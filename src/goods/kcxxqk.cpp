@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,14 +44,7 @@ TkcxxqkForm::TkcxxqkForm(db::Connection& c, QWidget* parent) : QDialog(parent), 
     BitBtn1->setObjectName("BitBtn1");
     DBGrid1 = ui::makeGrid("DBGrid1", &ADOQ_kcmx, list);
     auto* lv = new QVBoxLayout(list);
-    auto* h = new QHBoxLayout();
-    h->addWidget(new QLabel(QStringLiteral("查询日期："), list));
-    h->addWidget(DateTimePicker1);
-    h->addWidget(new QLabel(QStringLiteral("至"), list));
-    h->addWidget(DateTimePicker2);
-    h->addWidget(BitBtn1);
-    h->addStretch();
-    lv->addLayout(h);
+    lv->addLayout(ui::periodRow(list, {}, QStringLiteral("查询日期："), DateTimePicker1, DateTimePicker2, {BitBtn1}));
     lv->addWidget(DBGrid1, 1);
     auto* v = new QVBoxLayout(this);
     v->addWidget(info);

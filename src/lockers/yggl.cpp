@@ -11,6 +11,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 #include "platform/ui/toolstrip.h"
 
 #include <QCloseEvent>
@@ -91,20 +92,9 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     BitBtn2 = new QPushButton(QStringLiteral("查询"), TabSheet2);
     BitBtn2->setObjectName("BitBtn2");
     DBGrid2 = ui::makeGrid("DBGrid2", &ADOQ_ygcz, TabSheet2);
-    auto* f2 = new QHBoxLayout();
-    f2->addWidget(new QLabel(QStringLiteral("登记日期："), TabSheet2));
-    f2->addWidget(DateEdit1);
-    f2->addWidget(new QLabel(QStringLiteral("至"), TabSheet2));
-    f2->addWidget(DateEdit2);
-    f2->addSpacing(12);
-    f2->addWidget(new QLabel(QStringLiteral("衣柜编号："), TabSheet2));
-    f2->addWidget(Edit2);
-    f2->addSpacing(12);
-    f2->addWidget(new QLabel(QStringLiteral("出租状态："), TabSheet2));
-    f2->addWidget(ComboBox2);
-    f2->addSpacing(12);
-    f2->addWidget(BitBtn2);
-    f2->addStretch();
+    QHBoxLayout* f2 = ui::periodRow(TabSheet2, {}, QStringLiteral("登记日期："), DateEdit1, DateEdit2,
+                                    {{QStringLiteral("衣柜编号："), Edit2}, {QStringLiteral("出租状态："), ComboBox2}},
+                                    {BitBtn2}, 12);
     auto* p2 = new QVBoxLayout(TabSheet2);
     p2->addLayout(f2);
     p2->addWidget(DBGrid2, 1);

@@ -27,14 +27,12 @@ namespace velmo::reports {
 
 namespace {
 QTableView* grid(const char* name, db::Dataset& model) { return ui::makeGrid(name, &model); }
-QWidget* page(std::initializer_list<QWidget*> row, QWidget* body) {
+// A page: its search row over its list (the chart page adds its own body).
+QWidget* page(QHBoxLayout* row, QWidget* body) {
     auto* p = new QWidget();
-    auto* h = new QHBoxLayout();
-    for (QWidget* w : row) h->addWidget(w);
-    h->addStretch();
     auto* v = new QVBoxLayout(p);
     v->setContentsMargins(2, 2, 2, 2);
-    v->addLayout(h);
+    v->addLayout(row);
     if (body) v->addWidget(body, 1);
     return p;
 }
@@ -85,17 +83,23 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    PageControl1->addTab(page({label("会员卡号或姓名："), Edit1, label("查询日期："), DateTimePicker1, label("至"),
-                               DateTimePicker2, BitBtn1}, DBGrid1),
+    const QString who = QStringLiteral("会员卡号或姓名：");
+    const QString when = QStringLiteral("查询日期：");
+    PageControl1->addTab(page(ui::periodRow(this, {{who, Edit1}}, when, DateTimePicker1, DateTimePicker2, {BitBtn1}),
+                              DBGrid1),
                          QStringLiteral("会员来访明细"));
-    PageControl1->addTab(page({label("会员卡号或姓名："), Edit2, label("查询日期："), DateTimePicker3, label("至"),
-                               DateTimePicker4, BitBtn2}, DBGrid2),
+    PageControl1->addTab(page(ui::periodRow(this, {{who, Edit2}}, when, DateTimePicker3, DateTimePicker4, {BitBtn2}),
+                              DBGrid2),
                          QStringLiteral("会员来访汇总"));
-    PageControl1->addTab(page({label("会员卡号或姓名："), Edit4, label("最后一次来访超过"), Edit3, label("天的会员"),
-                               BitBtn3}, DBGrid3),
-                         QStringLiteral("会员最近来访"));
-    chartPage = page({label("统计内容："), ComboBox1, label("查询日期："), DateTimePicker5, label("至"),
-                      DateTimePicker6, BitBtn4}, nullptr);
+    auto* stayAway = new QHBoxLayout();
+    for (QWidget* w : std::initializer_list<QWidget*>{label("会员卡号或姓名："), Edit4, label("最后一次来访超过"), Edit3,
+                                                      label("天的会员"), BitBtn3})
+        stayAway->addWidget(w);
+    stayAway->addStretch();
+    PageControl1->addTab(page(stayAway, DBGrid3), QStringLiteral("会员最近来访"));
+    chartPage = page(ui::periodRow(this, {{QStringLiteral("统计内容："), ComboBox1}}, when, DateTimePicker5,
+                                   DateTimePicker6, {BitBtn4}),
+                     nullptr);
     chartLayout_ = static_cast<QVBoxLayout*>(chartPage->layout());
     PageControl1->addTab(chartPage, QStringLiteral("客户流量分析"));
 

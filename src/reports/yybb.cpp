@@ -12,6 +12,7 @@
 #include "platform/ui/listeditor.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/periodrow.h"
 #include "platform/ui/toolstrip.h"
 
 #include <QGridLayout>
@@ -174,15 +175,8 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     PageControl1->addTab(sheet, QStringLiteral("综合情况"));
 
     QHBoxLayout* strip = ui::toolStrip({SpeedButton1, SpeedButton2, SpeedButton3});
-    auto* top = new QHBoxLayout();
-    top->addWidget(new QLabel(QStringLiteral("查询日期："), this));
-    top->addWidget(DateTimePicker1);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(DateTimePicker2);
-    for (QWidget* w : {static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2),
-                       static_cast<QWidget*>(RadioButton3), static_cast<QWidget*>(BitBtn1)})
-        top->addWidget(w);
-    top->addStretch();
+    QHBoxLayout* top = ui::periodRow(this, {}, QStringLiteral("查询日期："), DateTimePicker1, DateTimePicker2,
+                                     {RadioButton1, RadioButton2, RadioButton3, BitBtn1});
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 0, 4, 4);
     v->addLayout(strip);

@@ -21,21 +21,29 @@ QHBoxLayout* periodRow(QWidget* parent, std::initializer_list<Captioned> leading
 
 QHBoxLayout* periodRow(QWidget* parent, const std::vector<Captioned>& leading, const QString& dateCaption,
                        QDateEdit* from, QDateEdit* to, const std::vector<Captioned>& after,
-                       std::initializer_list<QWidget*> trailing) {
+                       std::initializer_list<QWidget*> trailing, int gap) {
     auto* row = new QHBoxLayout();
+    bool first = true;
+    auto apart = [&] {
+        if (!first && gap > 0) row->addSpacing(gap);
+        first = false;
+    };
     auto pairs = [&](const std::vector<Captioned>& list) {
         for (const Captioned& c : list) {
+            apart();
             row->addWidget(new QLabel(c.caption, parent));
             if (c.widget) row->addWidget(c.widget);
             if (c.layout) row->addLayout(c.layout);
         }
     };
     pairs(leading);
+    apart();
     row->addWidget(new QLabel(dateCaption, parent));
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("至"), parent));
     row->addWidget(to);
     pairs(after);
+    if (trailing.size() > 0) apart();
     for (QWidget* w : trailing) row->addWidget(w);
     row->addStretch();
     return row;

@@ -25,9 +25,10 @@ QPushButton* queryButton(QWidget* parent, const char* name = "BitBtn1");
 QHBoxLayout* periodRow(QWidget* parent, std::initializer_list<Captioned> leading, const QString& dateCaption,
                        QDateEdit* from, QDateEdit* to, std::initializer_list<QWidget*> trailing);
 // The same with the dates in the middle: `leading` pairs, the dates, the
-// `after` pairs (a staff pick, an item pick), then the buttons.
+// `after` pairs (a staff pick, an item pick), then the buttons; `gap` pixels
+// set each pair, the dates and the buttons apart beyond the row's spacing.
 QHBoxLayout* periodRow(QWidget* parent, const std::vector<Captioned>& leading, const QString& dateCaption,
                        QDateEdit* from, QDateEdit* to, const std::vector<Captioned>& after,
-                       std::initializer_list<QWidget*> trailing);
+                       std::initializer_list<QWidget*> trailing, int gap = 0);
 
 } // namespace velmo::ui
