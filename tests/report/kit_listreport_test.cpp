@@ -9,11 +9,15 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QValueAxis>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <numeric>
 
 using namespace velmo;
 using namespace velmo::report;
@@ -212,6 +216,48 @@ TEST(BarChart, ACountAxisTicksAtWholeNumbersAndAnEmptyChartReadsZeroToOne) {
         EXPECT_EQ(y->max(), c.top) << c.values.size();
         EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
         EXPECT_EQ(y->tickInterval(), c.interval) << c.top;
+    }
+}
+
+// The value axis title reads down a column, a character a line, upright
+// (brackets turned a quarter), each glyph's ink clear of the next, and the
+// column clear of the axis' numbers.
+TEST(BarChart, TheValueAxisTitleReadsDownAColumnWithoutGlyphsRunningTogether) {
+    ChartData d;
+    d.valueAxisTitle = QStringLiteral("上座率（%）");
+    for (int i = 0; i < 5; ++i) d.points.push_back({QStringLiteral("动感单车%1").arg(i), 20 + i * 15});
+    QChartView view(makeChart(d));
+    view.resize(820, 480);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto title = shownTexts(view.chart(), "valueTitle");
+    QString text;
+    for (auto* t : title) text += t->text();
+    ASSERT_EQ(text, d.valueAxisTitle);
+    std::vector<QRectF> ink;
+    for (auto* t : title) {
+        EXPECT_EQ(t->text().size(), 1);
+        const bool bracket = t->text() == "（" || t->text() == "）";
+        EXPECT_EQ(t->rotation(), bracket ? 90 : 0) << t->text().toStdString();
+        const QFontMetricsF fm(t->font());
+        const QRectF glyph = fm.tightBoundingRect(t->text()).translated(0, fm.ascent());
+        ink.push_back(t->mapRectToScene(glyph));
+    }
+    for (size_t i = 1; i < ink.size(); ++i)
+        EXPECT_LE(ink[i - 1].bottom(), ink[i].top()) << title[i]->text().toStdString();
+    const QRectF column = std::accumulate(ink.begin(), ink.end(), QRectF(), [](QRectF a, const QRectF& b) { return a | b; });
+    EXPECT_GE(column.left(), 0);
+    EXPECT_LT(column.right(), view.chart()->plotArea().left());
+    EXPECT_GT(column.bottom(), view.chart()->plotArea().center().y());
+    EXPECT_LT(column.top(), view.chart()->plotArea().center().y());
+    for (QGraphicsItem* i : view.chart()->scene()->items()) {
+        if (auto* label = dynamic_cast<QGraphicsTextItem*>(i); label && label->isVisible()) {
+            EXPECT_FALSE(label->sceneBoundingRect().intersects(column)) << label->toPlainText().toStdString();
+        }
+    }
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty()) {
+        view.grab().save(dir + "/chart_value_title.png");
+        renderChart(d, {180, 100}, 8).save(dir + "/chart_value_title_page.png");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QStackedBarSeries>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -127,6 +128,64 @@ void countTicks(QValueAxis* y, double lo, double hi) {
     y->setLabelFormat(QStringLiteral("%d"));
 }
 
+// The value axis title, one character a line, upright, as Chinese is
+// written down a column: the axis' own title turns the text on its side,
+// where the fallback font's Chinese glyphs run into each other. Brackets
+// and dashes turn a quarter, as they do in vertical writing. The column
+// stands in a widened left margin, centred beside the plot area.
+void addValueTitle(QChart* chart, const QString& title) {
+    QFont f = chart->titleFont();
+    f.setPointSizeF(9);
+    f.setBold(false);
+    const QFontMetricsF fm(f);
+    static const QString turned = QStringLiteral("（）()【】[]〔〕—-－～~");
+    struct Glyph {
+        QGraphicsSimpleTextItem* item;
+        double height;   // the room it takes down the column
+    };
+    auto glyphs = std::make_shared<std::vector<Glyph>>();
+    double width = 0, total = 0;
+    for (const QChar c : title) {
+        const QString ch(c);
+        if (c.isSpace()) continue;
+        auto* t = new QGraphicsSimpleTextItem(ch, chart);
+        t->setFont(f);
+        t->setBrush(QColor(0x40, 0x40, 0x40));
+        t->setData(0, QStringLiteral("valueTitle"));
+        // Laid out and inked sizes both: a fallback font's glyph may stand
+        // taller than the primary font's line.
+        const QRectF box = t->boundingRect().united(fm.tightBoundingRect(ch).translated(0, fm.ascent()));
+        double w = box.width(), h = box.height();
+        if (turned.contains(ch)) {
+            t->setTransformOriginPoint(t->boundingRect().center());
+            t->setRotation(90);
+            std::swap(w, h);
+        }
+        width = std::max(width, w);
+        total += h;
+        glyphs->push_back({t, h});
+    }
+    if (glyphs->empty()) return;
+    QMargins m = chart->margins();
+    const int left = m.left();
+    m.setLeft(left + int(std::ceil(width)) + 6);
+    chart->setMargins(m);
+    auto place = [chart, glyphs, width, total, left] {
+        qreal cl = 0, ct = 0, cr = 0, cb = 0;
+        if (chart->layout()) chart->layout()->getContentsMargins(&cl, &ct, &cr, &cb);
+        const double centreX = cl + left + width / 2 + 2;
+        double y = chart->plotArea().center().y() - total / 2;
+        for (const Glyph& g : *glyphs) {
+            const QRectF b = g.item->boundingRect();
+            // Each glyph centred in its own room, the rotation turning about the centre.
+            g.item->setPos(centreX - b.width() / 2, y + g.height / 2 - b.height() / 2);
+            y += g.height;
+        }
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [place](const QRectF&) { place(); });
+    place();
+}
+
 // The notes under the plot, the chart's bottom margin grown to hold them.
 void addNotes(QChart* chart, const ChartData& data) {
     if (data.notes.isEmpty()) return;
@@ -226,12 +285,12 @@ QChart* makeChart(const ChartData& data) {
     } else {
         countTicks(y, lo, hi);
     }
-    if (!data.valueAxisTitle.isEmpty()) y->setTitleText(data.valueAxisTitle);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     // Bars of many colours name themselves on the category axis.
     chart->legend()->setVisible(!data.seriesName.isEmpty() && !data.colourEachBar);
     addBarTexts(chart, series, x, data);
+    addValueTitle(chart, data.valueAxisTitle);
     addNotes(chart, data);
     return chart;
 }
