@@ -95,6 +95,12 @@ void TtktjForm::SpeedButton2Click() {
                                                       fetched_.caption(), QStringLiteral("打印时间：") + Clock::nowText()));
 }
 
-void TtktjForm::SpeedButton3Click() { ui::exportGridToCsv(DBGrid1, QStringLiteral("团课统计"), this); }
+void TtktjForm::SpeedButton3Click() {
+    // The file says what it counts and over which days, as the printed list does.
+    ui::exportGridToCsv(DBGrid1, QStringLiteral("团课统计"), this, {},
+                        {{QStringLiteral("团课统计")},
+                         {QStringLiteral("统计日期"), fetched_.text()},
+                         {QStringLiteral("统计方式"), ComboBox1->itemText(by_ == StatsBy::Coach ? 1 : 0)}});
+}
 
 } // namespace velmo::classes

@@ -17,8 +17,10 @@ namespace {
 const char* const kDayNames[7] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
 
 QString stateText(const OpenClass& o) {
-    if (o.own == words::kBooked || o.own == words::kAttended) return QStringLiteral("本人已预约");
+    // The member's own booking by its state: 本人已预约, 本人已签到 (checked in
+    // before the start), 本人缺席; a waiting place reads 本人候补中.
     if (o.own == words::kWaiting) return QStringLiteral("本人候补中");
+    if (!o.own.isEmpty()) return QStringLiteral("本人") + o.own;
     if (o.session.full()) return QStringLiteral("已满，可候补");
     return QStringLiteral("有空位%1个").arg(o.session.freePlaces());
 }

@@ -8,6 +8,7 @@
 #include "classes/timetable.h"
 #include "classes/tkgl.h"
 #include "classes/tkmd.h"
+#include "classes/tktj.h"
 #include "classes/weekgrid.h"
 #include "frontdesk/memberpanel.h"
 #include "support/fits.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -256,6 +258,54 @@ TEST_F(ClassWindows, TheMemberPanelBooksAClassThroughThePickerAndCancelsIt) {
     EXPECT_EQ(placesTaken(conn(), s), 0);
 }
 
+// Eleven columns are wider than the panel: a booking checked in to shows its
+// state and times whole, and the scroll bar brings the last column into view.
+TEST_F(ClassWindows, TheBookingsTabShowsItsCellsWholeAndReachesItsLastColumnSideways) {
+    const qint64 s = plan(QDate(2026, 12, 20), "10:15");
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    db::Query::run(conn(), "update [团课预约] set [状态]='已签到', [签到时间]='2026-12-20 10:05:59'");
+    m().showNormal();
+    m().resize(1000, 640);
+    showMember("A1");
+    auto* tabs = panelControl<QTabWidget>(*m().memberPanel, "PageControl2");
+    tabs->setCurrentIndex(tabs->count() - 1);
+    QCoreApplication::processEvents();
+    auto* grid = panelControl<QTableView>(*m().memberPanel, "DBGrid9");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(cutGridCells(*grid).join('|').toStdString(), "");
+    QScrollBar* bar = grid->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QHeaderView* h = grid->horizontalHeader();
+    int last = -1;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c)) last = c;
+    EXPECT_LE(h->sectionViewportPosition(last) + h->sectionSize(last), grid->viewport()->width());
+    if (const QString dir = qEnvironmentVariable("VELMO_SCREENSHOTS"); !dir.isEmpty()) m().grab().save(dir + "/classes_tab.png");
+}
+
+// The picker names the member's own booking by its state: a class checked in
+// to before its start is 已签到, not still 已预约.
+TEST_F(ClassWindows, ThePickerShowsTheMembersOwnBookingByItsState) {
+    const qint64 s = plan(QDate(2026, 12, 20), "10:15");   // today, in a quarter of an hour
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    showMember("A1");
+    const struct {
+        const char* state;
+        const char* shown;
+    } cases[] = {{"已预约", "本人已预约"}, {"候补", "本人候补中"}, {"已签到", "本人已签到"}, {"缺席", "本人缺席"}};
+    for (const auto& c : cases) {
+        db::Query::run(conn(), QStringLiteral("update [团课预约] set [状态]='%1'").arg(QString::fromUtf8(c.state)));
+        QString shown;
+        p->modal.on("tkyyForm", [&](QDialog& d) {
+            shown = d.findChild<QTableView*>("DBGrid1")->model()->index(0, 7).data().toString();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(panelControl<QPushButton>(*m().memberPanel, "BitBtn20"), Qt::LeftButton);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+    }
+}
+
 TEST_F(ClassWindows, TheCheckInConfirmationOffersTheBookedClassAndChecksInToIt) {
     const qint64 s = plan(QDate(2026, 12, 20), "10:15");   // today, in a quarter of an hour
     const auto b = book(conn(), s, "A1", "前台", Clock::now(), false);
@@ -313,6 +363,30 @@ TEST_F(ClassWindows, TheRosterExportsItsMembersToAFileThatNamesTheClass) {
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(text.contains("课程,动感单车\r\n时间,2026-12-22 19:00-20:00\r\n教练,王教练")) << text.toStdString();
     EXPECT_TRUE(text.contains("A1,张三")) << text.toStdString();
+}
+
+TEST_F(ClassWindows, TheStatisticsExportNamesItsPeriodAndWhatItCounts) {
+    const qint64 s = plan(QDate(2026, 12, 22), "19:00");
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tj.csv");
+    p->modal.on("tktjForm", [&](QDialog& d) {
+        auto& w = static_cast<TtktjForm&>(d);
+        w.ComboBox1->setCurrentIndex(1);   // 按教练
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        p->modal.on("CsvFileDialog", [&](QDialog& f) {
+            static_cast<QFileDialog&>(f).selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);   // 导出
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N49"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p->msgs.texts().join('|').toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("团课统计\r\n统计日期,2026-12-01 至 2026-12-31\r\n统计方式,按教练\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("王教练,1,1,1,0,0")) << text.toStdString();
 }
 
 TEST_F(ClassWindows, MenusAndLaunchersOpenTheWindowsAndTheRightsGuardThem) {
