@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/ime/ime.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 
@@ -58,9 +59,7 @@ const QHash<QString, GridColumns>& gridLayouts() {
 }
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
+    QPushButton* b = ui::dialogButton(qPrintable(name), text, parent);
     b->setMinimumWidth(84);
     return b;
 }

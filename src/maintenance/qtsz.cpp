@@ -1,5 +1,6 @@
 #include "maintenance/qtsz.h"
 
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/layout.h"
@@ -132,11 +133,8 @@ TqtszForm::TqtszForm(access::Session& session, QWidget* parent) : QDialog(parent
     desk->addWidget(new QLabel(QStringLiteral("(会员刷卡后自动登记)"), this));
     desk->addStretch();
 
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2->setObjectName("BitBtn2");
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("保存"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(points);
     v->addWidget(reminders);

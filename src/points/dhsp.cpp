@@ -79,16 +79,12 @@ TdhspForm::TdhspForm(access::Session& session, QWidget* parent)
     DBGrid2->setObjectName("DBGrid2");
     ui::setupGrid(DBGrid2);
     DBGrid2->setModel(&session.dm().ADODS_tmpdhsp);
-    BitBtn2 = new QPushButton(QStringLiteral("删除"), basket);
-    BitBtn3 = new QPushButton(QStringLiteral("保存"), basket);
-    BitBtn4 = new QPushButton(QStringLiteral("退出"), basket);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn4->setObjectName("BitBtn4");
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("删除"), basket);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("保存"), basket);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("退出"), basket);
     auto* bv = new QVBoxLayout(basket);
     bv->addWidget(DBGrid2);
     bv->addLayout(ui::centredButtons({BitBtn2, BitBtn3, BitBtn4}, 24));
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) b->setAutoDefault(false);
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(who);

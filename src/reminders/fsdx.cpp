@@ -5,6 +5,7 @@
 #include "data/words.h"
 #include "platform/clock.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal.h"
@@ -31,10 +32,7 @@ namespace {
 const QString& kActive = data::words::kMemberUsable;
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
+    return ui::dialogButton(name, caption, parent);
 }
 
 QLabel* hint(const QString& text, QWidget* parent) {

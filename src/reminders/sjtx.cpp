@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/ui/confirm.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/periodrow.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/input.h"
@@ -97,12 +98,9 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     ui::setupGrid(DBGrid1);
     DBGrid1->setModel(&ADODS_hyxx);
     auto* events = new QGroupBox(QStringLiteral("事件提醒"), TabSheet1);
-    BitBtn2 = new QPushButton(QStringLiteral("添加提醒"), events);
-    BitBtn3 = new QPushButton(QStringLiteral("修改提醒"), events);
-    BitBtn4 = new QPushButton(QStringLiteral("删除提醒"), events);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn3->setObjectName("BitBtn3");
-    BitBtn4->setObjectName("BitBtn4");
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("添加提醒"), events);
+    BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("修改提醒"), events);
+    BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("删除提醒"), events);
     DBGrid2 = new QTableView(events);
     DBGrid2->setObjectName("DBGrid2");
     ui::setupGrid(DBGrid2);
@@ -167,12 +165,9 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     Limits->addWidget(row(Limits, {text("提醒时间："), ComboBox2, text("号  至"), ComboBox3, text("号")}));
     Limits->addWidget(row(Limits, {text("提醒时间："), ComboBox4, text("月"), ComboBox5, text("日 至"), ComboBox6,
                                    text("月"), ComboBox7, text("日")}));
-    BitBtn5 = new QPushButton(QStringLiteral("查询"), TabSheet2);
-    BitBtn6 = new QPushButton(QStringLiteral("打印"), TabSheet2);
-    BitBtn7 = new QPushButton(QStringLiteral("退出"), TabSheet2);
-    BitBtn5->setObjectName("BitBtn5");
-    BitBtn6->setObjectName("BitBtn6");
-    BitBtn7->setObjectName("BitBtn7");
+    BitBtn5 = ui::queryButton(TabSheet2, "BitBtn5");
+    BitBtn6 = ui::dialogButton("BitBtn6", QStringLiteral("打印"), TabSheet2);
+    BitBtn7 = ui::dialogButton("BitBtn7", QStringLiteral("退出"), TabSheet2);
     DBGrid3 = new QTableView(TabSheet2);
     DBGrid3->setObjectName("DBGrid3");
     ui::setupGrid(DBGrid3);
@@ -188,7 +183,6 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     s2->addLayout(q);
     s2->addWidget(DBGrid3, 1);
     (new QVBoxLayout(this))->addWidget(PageControl1);
-    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
     ui::connectGuarded(TreeView1, &QTreeWidget::itemPressed, this, &TsjtxForm::TreeView1MouseDown);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TsjtxForm::BitBtn1Click);

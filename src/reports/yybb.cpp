@@ -129,7 +129,6 @@ TyybbForm::TyybbForm(access::Session& session, QWidget* parent)
     RadioButton3 = new QRadioButton(QStringLiteral("自定义查询"), this);
     RadioButton3->setObjectName("RadioButton3");
     BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("统计"), this);
-    BitBtn1->setAutoDefault(false);
     auto grid = [](const char* name, db::Dataset& d) { return ui::makeGrid(name, &d); };
     DBGrid1 = grid("DBGrid1", ADOQ_hycz);
     DBGrid2 = grid("DBGrid2", ADOQ_hyxfqk);

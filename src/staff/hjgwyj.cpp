@@ -202,9 +202,7 @@ QWidget* ThjgwyjForm::buildPage(int t) {
         p.item = new QComboBox(page);
         p.item->setObjectName(named("ComboBox", staffBox[t] + 1));
     }
-    p.query = new QPushButton(QStringLiteral("查询"), page);
-    p.query->setObjectName(named("BitBtn", n));
-    p.query->setAutoDefault(false);
+    p.query = ui::queryButton(page, qPrintable(named("BitBtn", n)));
     p.detailGrid = ui::makeGrid(qPrintable(named("DBGrid", n * 10 + 1)), p.detail.get());
     p.rankingGrid = ui::makeGrid(qPrintable(named("DBGrid", n * 10 + 2)), p.ranking.get());
     auto* chartPage = new QWidget();
