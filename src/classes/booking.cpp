@@ -172,13 +172,22 @@ velmo::Outcome<Booking> book(db::Connection& c, qint64 sessionId, const QString&
     } else {
         if (!waitIfFull) return O::refused(kFull);
         b.state = words::kWaiting;
-        b.waitNo = db::Query::scalar(c, "select coalesce(max([候补序号]),0) from [团课预约] where [排期编号]=:bh and [状态]=:zt",
-                                     {{"bh", sessionId}, {"zt", words::kWaiting}}).toInt() + 1;
+    }
+    // 候补序号 keeps the order of the line (the last number + 1); what the
+    // member is told is their place in it, counting only those still waiting.
+    qint64 lineKey = 0;
+    if (b.state == words::kWaiting) {
+        db::Query line(c, "select coalesce(max([候补序号]),0),count(*) from [团课预约] where [排期编号]=:bh and [状态]=:zt");
+        line.bind("bh", sessionId);
+        line.bind("zt", words::kWaiting);
+        line.next();
+        lineKey = line.value(0).toLongLong() + 1;
+        b.waitNo = line.value(1).toInt() + 1;
     }
     db::Query::run(c, "insert into [团课预约] ([排期编号],[会员卡号],[会员姓名],[预约时间],[状态],[候补序号],[操作员]) "
                       "values(:bh,:hykh,:hyxm,:sj,:zt,:hb,:czy)",
                    {{"bh", sessionId}, {"hykh", b.card}, {"hyxm", b.name}, {"sj", Clock::dateTimeText(now)},
-                    {"zt", b.state}, {"hb", b.waitNo}, {"czy", operatorName}});
+                    {"zt", b.state}, {"hb", lineKey}, {"czy", operatorName}});
     b.id = c.lastInsertId();
     data::logOperation(c, data::logcat::kClass, b.card,
                        QStringLiteral("团课预约（预约编号 %1）：%2 %3 %4，%5%6").arg(b.id)
@@ -274,23 +283,36 @@ std::vector<OpenClass> openClasses(db::Connection& c, const QString& card, const
     return out;
 }
 
+// The 候补序号 a list shows: the booking's place among those still waiting
+// (the stored number only orders the line; members ahead may have moved in).
+// Empty for every booking that is not waiting.
+namespace {
+const QString kPlaceInLine = QStringLiteral(
+    "case when y.[状态]='候补' then (select count(*) from [团课预约] w where w.[排期编号]=y.[排期编号] and "
+    "w.[状态]='候补' and (w.[候补序号]<y.[候补序号] or (w.[候补序号]=y.[候补序号] and w.[编号]<=y.[编号]))) "
+    "end as [候补序号],");
+} // namespace
+
 QString memberBookingsSql() {
     return QStringLiteral(
         "select y.[编号],p.[上课日期],p.[开始时间],p.[结束时间],p.[项目名称],p.[教练姓名],p.[教室],y.[状态],"
-        "y.[候补序号],y.[预约时间],y.[签到时间],y.[操作员] from [团课预约] y "
+        "%1"
+        "y.[预约时间],y.[签到时间],y.[操作员] from [团课预约] y "
         "join [团课排期] p on p.[编号]=y.[排期编号] where y.[会员卡号]=:hykh "
         "order by case when p.[上课日期]>=:rq then 0 else 1 end,"
         "case when p.[上课日期]>=:rq then p.[上课日期] else '' end,"
         "case when p.[上课日期]>=:rq then p.[开始时间] else '' end,"
-        "p.[上课日期] desc,p.[开始时间] desc,y.[编号] desc");
+        "p.[上课日期] desc,p.[开始时间] desc,y.[编号] desc").arg(kPlaceInLine);
 }
 
 QString rosterSql() {
     return QStringLiteral(
-        "select y.[编号],y.[会员卡号],y.[会员姓名],m.[移动电话],y.[状态],y.[候补序号],y.[预约时间],y.[签到时间],"
+        "select y.[编号],y.[会员卡号],y.[会员姓名],m.[移动电话],y.[状态],"
+        "%1"
+        "y.[预约时间],y.[签到时间],"
         "y.[操作员] from [团课预约] y left join [会员信息] m on m.[会员卡号]=y.[会员卡号] "
         "where y.[排期编号]=:bh and y.[状态]<>'已取消' "
-        "order by case when y.[状态]='候补' then 1 else 0 end,y.[候补序号],y.[预约时间],y.[编号]");
+        "order by case when y.[状态]='候补' then 1 else 0 end,y.[候补序号],y.[预约时间],y.[编号]").arg(kPlaceInLine);
 }
 
 } // namespace velmo::classes

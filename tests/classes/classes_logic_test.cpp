@@ -94,6 +94,26 @@ TEST_F(ClassesLogic, PlacesAreNeverExceededAndTheWaitingListMovesUpInOrder) {
     EXPECT_EQ(state(w2->id), words::kWaiting);
     EXPECT_EQ(placesTaken(conn(), s), 2);
 
+    // Places in the line are counted afresh: 004 is now first and a newcomer
+    // second; the lists show that place, and nothing beside a booked place.
+    addMember(conn(), "105", {{"会员类型", "月卡"}});
+    const auto w3 = book(conn(), s, "105", "前台", now(), true);
+    ASSERT_TRUE(w3);
+    EXPECT_EQ(w3->waitNo, 2);
+    db::Dataset roster(conn(), rosterSql());
+    roster.setParam("bh", s);
+    roster.open();
+    QStringList line;
+    for (int i = 0; i < roster.recordCount(); ++i)
+        line << roster.text(i, "会员卡号") + ":" + roster.text(i, "候补序号");
+    EXPECT_EQ(line.join(' ').toStdString(), "002: 003: 004:1 105:2");
+    db::Dataset own(conn(), memberBookingsSql());
+    own.setParam("hykh", "105");
+    own.setParam("rq", "2026-12-21");
+    own.open();
+    ASSERT_EQ(own.recordCount(), 1);
+    EXPECT_EQ(own.integer(0, "候补序号"), 2);
+
     // Raising the places moves the next one in.
     SessionInput in;
     in.itemId = spinItem;
