@@ -70,6 +70,9 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     BitBtn2 = new QPushButton(QStringLiteral("高级查询"), right);
     BitBtn2->setObjectName("BitBtn2");
     search->addWidget(BitBtn2);
+    // Enter in the card box is the search (its own signal); no button takes it too.
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
     CheckBox1 = new QCheckBox(QStringLiteral("显示禁用会员"), right);
     CheckBox1->setObjectName("CheckBox1");
     search->addWidget(CheckBox1);
@@ -171,13 +174,13 @@ void ThyxxForm::layoutGrid() {
     ui::layoutColumns(DBGrid1, widths, hidden);
 }
 
-void ThyxxForm::applyBaseFilter(const QString& type) {
-    typeFilter_ = type;
-    ADODS_hyxx.clearFilter();
+// Active members only unless 显示禁用会员 is ticked, and of `type` when one is
+// chosen in the tree; no filter when neither narrows the list.
+db::Dataset::Filter ThyxxForm::baseFilter(const QString& type) const {
     const bool all = CheckBox1->isChecked();
-    if (all && type.isEmpty()) return;
+    if (all && type.isEmpty()) return {};
     // Columns are found at the first row: the filter may be set before the list is open.
-    ADODS_hyxx.setFilter([all, type, st = -1, ty = -1](const db::Dataset& ds, const db::Dataset::Row& r) mutable {
+    return [all, type, st = -1, ty = -1](const db::Dataset& ds, const db::Dataset::Row& r) mutable {
         if (st < 0) {
             st = ds.fieldIndex(QStringLiteral("会员状态"));
             ty = ds.fieldIndex(QStringLiteral("会员类型"));
@@ -185,7 +188,12 @@ void ThyxxForm::applyBaseFilter(const QString& type) {
         if (!all && r.value(st).toString() != data::words::kMemberUsable) return false;
         if (!type.isEmpty() && r.value(ty).toString() != type) return false;
         return true;
-    });
+    };
+}
+
+void ThyxxForm::applyBaseFilter(const QString& type) {
+    typeFilter_ = type;
+    ADODS_hyxx.setFilter(baseFilter(type));
 }
 
 void ThyxxForm::openList() {
@@ -250,9 +258,9 @@ void ThyxxForm::CheckBox1Click() {
 }
 
 void ThyxxForm::BitBtn1Click() {
-    applyBaseFilter({});
-    const QString t = Edit1->text().trimmed();
-    if (!t.isEmpty()) ADODS_hyxx.setContainsFilter({QStringLiteral("会员卡号")}, t);
+    // The card text narrows the active (or every) member, never widens it.
+    typeFilter_.clear();
+    ADODS_hyxx.setContainsFilter({QStringLiteral("会员卡号")}, Edit1->text().trimmed(), baseFilter({}));
 }
 
 void ThyxxForm::BitBtn2Click() {

@@ -78,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    db::Dataset::Filter baseFilter(const QString& type) const;
     void applyBaseFilter(const QString& type);
     void layoutGrid();
     void reopenList();

@@ -64,6 +64,14 @@ TEST_F(RegisterWindow, ListsActiveMembersFiltersLiterallyAndHidesThePassword) {
         f.Edit1->setText("%");
         f.BitBtn1->click();
         EXPECT_EQ(shown(), QStringList({"B%"}));
+        // Enter in the card box searches once, among active members only (A2 is disabled).
+        f.Edit1->clear();
+        f.Edit1->setFocus();
+        QTest::keyClicks(f.Edit1, "A");
+        QSignalSpy reads(&f.ADODS_hyxx, &QAbstractItemModel::modelReset);
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_EQ(shown(), QStringList({"A1"}));
+        EXPECT_EQ(reads.count(), 1);
         f.CheckBox1->click();
         EXPECT_EQ(shown(), QStringList({"A1", "A2", "B%"}));
         // A type node while cancelled members show lists that type in every state.

@@ -541,9 +541,9 @@ void Dataset::setFilter(Filter f) {
     endResetModel();
 }
 
-void Dataset::setContainsFilter(const QStringList& columns, const QString& text) {
+void Dataset::setContainsFilter(const QStringList& columns, const QString& text, Filter also) {
     beginResetModel();
-    filter_ = Filter();
+    filter_ = std::move(also);
     containsColumns_ = text.isEmpty() ? QStringList() : columns;
     containsText_ = text;
     applyFilter();

@@ -161,8 +161,9 @@ public:
     // Filters narrow the fetched rows; they survive a reopen until cleared.
     void setFilter(Filter f);
     // Literal, case-insensitive "contains" over the given columns: quotes,
-    // %, _, * and brackets in the text mean themselves.
-    void setContainsFilter(const QStringList& columns, const QString& text);
+    // %, _, * and brackets in the text mean themselves. Rows must also pass
+    // `also` when given (e.g. a list's own state filter).
+    void setContainsFilter(const QStringList& columns, const QString& text, Filter also = {});
     void setEqualsFilter(const QString& column, const QVariant& value);
     void clearFilter();
     bool filtered() const { return static_cast<bool>(filter_) || !containsText_.isEmpty(); }
