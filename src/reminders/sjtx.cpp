@@ -189,6 +189,10 @@ TsjtxForm::TsjtxForm(access::Session& session, TzjtxForm* editor, QWidget* paren
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TsjtxForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);
     ui::connectGuarded(DBGrid1, &QTableView::clicked, this, &TsjtxForm::DBGrid1CellClick);
+    // The reminders shown are those of the member the buttons act on, also
+    // when the list is walked with the keys.
+    ui::connectGuarded(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                       [this] { DBGrid1CellClick(); });
     ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TsjtxForm::BitBtn2Click);
     ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TsjtxForm::BitBtn3Click);
     ui::connectGuarded(DBGrid2, &QTableView::doubleClicked, this, &TsjtxForm::BitBtn3Click);
@@ -222,6 +226,12 @@ void TsjtxForm::layoutGrids() {
                                 {"提醒时间", 120}, {"提醒内容", 270}});
 }
 
+void TsjtxForm::followFirstMember() {
+    // A narrowed member list starts on its first member, and so do the reminders.
+    if (ADODS_hyxx.found()) DBGrid1->setCurrentIndex(ADODS_hyxx.index(0, 0));
+    showRemindersOf(ui::currentRecord(DBGrid1, ADODS_hyxx));
+}
+
 void TsjtxForm::showRemindersOf(int memberRow) {
     const QString card = memberRow >= 0 ? ADODS_hyxx.text(memberRow, "会员卡号") : data::kNobody;
     ADODS_sjtx.setEqualsFilter("会员卡号", card);
@@ -232,7 +242,7 @@ void TsjtxForm::run() {
     ADODS_hyxx.clearFilter();
     ADODS_hyxx.reopen();
     ADODS_sjtx.reopen();
-    showRemindersOf(ADODS_hyxx.found() ? 0 : -1);
+    followFirstMember();
     runReminderQuery(session_.dm().mainADOC(), ADODS_tmpsjtx, QueryKind::Once, QueryLimits{}, Clock::today());   // empty
     layoutGrids();
     Edit1->clear();
@@ -257,6 +267,7 @@ void TsjtxForm::TreeView1MouseDown(QTreeWidgetItem* item) {
     if (!item) return;
     if (!item->parent()) ADODS_hyxx.clearFilter();
     else ADODS_hyxx.setEqualsFilter("会员类型", item->text(0));
+    followFirstMember();
     layoutGrids();
 }
 
@@ -264,12 +275,14 @@ void TsjtxForm::BitBtn1Click() {
     ADODS_hyxx.clearFilter();
     const QString t = Edit1->text().trimmed();
     if (!t.isEmpty()) ADODS_hyxx.setContainsFilter({"会员卡号", "会员姓名"}, t);
+    followFirstMember();
     layoutGrids();
 }
 
 void TsjtxForm::SpeedButton1Click() {
     if (!advanced_) return;
     advanced_(ADODS_hyxx);
+    followFirstMember();
     layoutGrids();
 }
 

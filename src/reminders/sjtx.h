@@ -71,6 +71,7 @@ private:
     void buildTree();
     void layoutGrids();
     void showRemindersOf(int memberRow);
+    void followFirstMember();
     access::Session& session_;
     TzjtxForm* editor_;
     AdvancedQuery advanced_;

@@ -5,6 +5,9 @@
 #include "reminders/sjtx.h"
 #include "reminders/zjtx.h"
 #include "support/frontdesk.h"
+#include "platform/ui/grid.h"
+
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -169,3 +172,55 @@ TEST_F(ReminderWindows, DailyListSendsToTheTabsNumbersAndStoresTheSwitchOnlyOnCl
 }
 
 } // namespace
+
+// The reminder list follows the member the 添加提醒 button acts on, whether
+// the member list was narrowed by a level or a search, or walked by keys.
+TEST_F(ReminderWindows, EventWindowListsTheRemindersOfTheMemberItActsOn) {
+    addCardType(conn(), "年卡");
+    addMember(conn(), "003", {{"会员姓名", "王五"}, {"会员类型", "年卡"}});
+    insertRow(conn(), "事件提醒", {{"会员卡号", "001"}, {"会员姓名", "张三"}, {"会员类型", "月卡"}, {"提醒类型", 1},
+                                 {"提醒时间", "09:00:00"}, {"提醒内容", "张三的"}});
+    TsjtxForm w(*session, editor.get());
+    modal->on("sjtxForm", [&](QDialog& d) {
+        w.PageControl1->setCurrentWidget(w.TabSheet1);
+        d.activateWindow();
+        auto contents = [&] {
+            QStringList out;
+            for (int r = 0; r < w.ADODS_sjtx.recordCount(); ++r) out << w.ADODS_sjtx.text(r, "提醒内容");
+            return out;
+        };
+        EXPECT_EQ(contents(), QStringList{"张三的"});
+        // Press the level 年卡: only 王五 is listed, and so are his reminders (none).
+        QTreeWidgetItem* level = w.TreeView1->topLevelItem(0)->child(1);
+        EXPECT_EQ(level->text(0), "年卡");
+        const QRect at = w.TreeView1->visualItemRect(level);
+        QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, at.center());
+        EXPECT_EQ(w.ADODS_hyxx.recordCount(), 1);
+        EXPECT_EQ(contents(), QStringList{});
+        // Adding a reminder for him shows it at once.
+        modal->on("zjtxForm", [&](QDialog& e) {
+            auto& f = static_cast<TzjtxForm&>(e);
+            EXPECT_EQ(f.Label3->text(), "003");
+            f.Memo1->setPlainText("王五的");
+            f.BitBtn1->click();
+            return f.result();
+        });
+        w.BitBtn2->click();
+        EXPECT_EQ(contents(), QStringList{"王五的"});
+        // A search lists 张三 first: his reminders follow.
+        w.Edit1->setText("张");
+        w.BitBtn1->click();
+        EXPECT_EQ(contents(), QStringList{"张三的"});
+        // Walking the list with the arrow keys: the list follows the current member.
+        w.Edit1->clear();
+        w.BitBtn1->click();
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.ADODS_hyxx.index(0, 0));
+        QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(w.ADODS_hyxx.text(ui::currentRecord(w.DBGrid1, w.ADODS_hyxx), "会员卡号"), "003");
+        EXPECT_EQ(contents(), QStringList{"王五的"});
+        return int(QDialog::Rejected);
+    });
+    w.run();
+}
