@@ -2,21 +2,27 @@
 // temporary program folder, logs in, and writes PNG pictures of the windows
 // into <folder>: the login window, the main window's five pages, a member on
 // display with every tab, the quick search, then every window that a menu
-// item, tool button or member-panel button opens (each page of a window with
-// tabs), plus a few windows in a state worth seeing (a weekly card type, the
-// staff editor with its position lists, ticked rights). New windows plugged
-// into the main window appear without a change here. Nothing is asserted:
-// the pictures are for looking at.
+// item, tool button or member-panel button opens and the windows those open
+// (each page of a window with tabs), plus a few windows in a state worth
+// seeing (a weekly card type, the staff editor with its position lists,
+// ticked rights). New windows plugged into the main window, or opened by a
+// button of a window, appear without a change here; one that needs a row
+// chosen, a right-click or a member in some state gets a scripted step below
+// and the sample data it needs. The pictures are for looking at; the run
+// fails when a scripted step found no window to work in.
 //
 // velmo_shots <folder> --map <file.md> also writes the map of the windows it
 // opened (doc/windows.md): file, class, title, how it is opened and the
 // logic units its file includes, taken from the sources and the WINDOWS
-// declarations in CMakeLists.txt.
+// declarations in CMakeLists.txt. A window class of src/ that never opened
+// fails that run too: every window must open from the program's own menus,
+// launchers and buttons (the ctest windows_map runs it).
 #include "app/mainform.h"
 #include "classes/booking.h"
 #include "classes/timetable.h"
 #include "classes/weekgrid.h"
 #include "app/program.h"
+#include "app/splash.h"
 #include "access/login.h"
 #include "data/settings.h"
 #include "platform/clock.h"
@@ -34,19 +40,28 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 #include <map>
 
 using namespace velmo;
 
 namespace {
+
+// The sample member's card password, typed wherever the program asks for it.
+const QString kCardPassword = QStringLiteral("1234");
 
 class Shots {
 public:
@@ -81,49 +96,106 @@ private:
     int written_ = 0;
 };
 
-// The windows as they opened: which class, under which title, from where.
+// The windows as they opened: which class, under which titles, from where.
 class WindowMap {
 public:
     // What the main window's entry `e` is to a person: a menu path, a tool
     // button or a button of the member panel.
     void setEntry(const QString& how) { entry_ = how; }
-    void opened(QWidget& w) {
-        const QString cls = QString::fromLatin1(w.metaObject()->className()).section(QStringLiteral("::"), -1);
-        Seen& s = seen_[cls];
-        s.title = w.windowTitle();
-        const QString how = stack_.empty() ? entry_ : QStringLiteral("from ") + stack_.back();
-        if (!how.isEmpty() && !s.how.contains(how)) s.how << how;
+    // What a person does in the window on top to open the next one (a
+    // button's text, a menu item); empty: the window opens it by itself.
+    void via(const QString& what) {
+        if (!stack_.empty()) stack_.back().via = what;
     }
-    void enter(QWidget& w) { stack_.push_back(w.windowTitle().isEmpty() ? w.objectName() : w.windowTitle()); }
+    // A window the program shows by itself as it starts.
+    void atStart(QWidget& w, const QString& how) { note(w, how); }
+    void opened(QWidget& w) {
+        QString how = entry_;
+        if (!stack_.empty()) {
+            how = QStringLiteral("from ") + stack_.back().title;
+            if (!stack_.back().via.isEmpty()) how += QStringLiteral(" › ") + stack_.back().via;
+        }
+        note(w, how);
+    }
+    void enter(QWidget& w) { stack_.push_back({w.windowTitle().isEmpty() ? w.objectName() : w.windowTitle(), {}}); }
     void leave() {
         if (!stack_.empty()) stack_.pop_back();
     }
 
+    // Writes the map; false (and the reason on stderr) when a window class of
+    // the sources never opened or the file cannot be written.
     bool write(const QString& path, const QString& sources) const;
 
 private:
-    struct Seen { QString title; QStringList how; };
-    std::map<QString, Seen> seen_;
-    std::vector<QString> stack_;
+    struct Seen { QStringList titles, how; };
+    struct Frame { QString title, via; };
+    void note(QWidget& w, const QString& how) {
+        // Qt's own file dialog: listed by title, apart from the program's classes.
+        Seen& s = qobject_cast<QFileDialog*>(&w)
+                      ? files_[w.windowTitle()]
+                      : seen_[QString::fromLatin1(w.metaObject()->className()).section(QStringLiteral("::"), -1)];
+        if (!w.windowTitle().isEmpty() && !s.titles.contains(w.windowTitle())) s.titles << w.windowTitle();
+        if (!how.isEmpty() && !s.how.contains(how)) s.how << how;
+    }
+    std::map<QString, Seen> seen_, files_;
+    std::vector<Frame> stack_;
     QString entry_;
 };
 
-// "folder/unit" of every header declaring a class, by class name.
-std::map<QString, QString> classFiles(const QString& src) {
-    std::map<QString, QString> out;
-    static const QRegularExpression decl(QStringLiteral("^class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public"),
-                                         QRegularExpression::MultilineOption);
-    QDirIterator it(src, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+struct SourceClass { QString unit, base; };
+
+// Every class of the sources ("folder/unit" of its header, its first base),
+// by class name.
+std::map<QString, SourceClass> sourceClasses(const QString& src) {
+    std::map<QString, SourceClass> out;
+    static const QRegularExpression decl(
+        QStringLiteral("^class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(?:\\w+::)*(\\w+)"),
+        QRegularExpression::MultilineOption);
+    QDirIterator it(src, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
-        const QString rel = QDir(src).relativeFilePath(path).chopped(2);
+        const QString rel = QDir(src).relativeFilePath(path).section('.', 0, 0);
         auto m = decl.globalMatch(QString::fromUtf8(f.readAll()));
-        while (m.hasNext()) out.emplace(m.next().captured(1), rel);
+        while (m.hasNext()) {
+            const auto hit = m.next();
+            // A header's declaration wins over a .cpp's (the unit to show is the header's).
+            auto [at, added] = out.emplace(hit.captured(1), SourceClass{rel, hit.captured(2)});
+            if (!added && path.endsWith(QLatin1String(".h"))) at->second = {rel, hit.captured(2)};
+        }
     }
     return out;
 }
+
+// The program's windows: its T… classes that are widgets (through their bases
+// in the sources), and any other dialog or main window that no class extends
+// (a shared base such as PathDialog never opens by itself). Widgets named
+// otherwise are parts of windows (the member panel, the week grid).
+QStringList windowClasses(const std::map<QString, SourceClass>& classes) {
+    QSet<QString> extended;
+    for (const auto& [name, c] : classes) extended.insert(c.base);
+    auto qtBase = [&](QString base) {
+        for (int hops = 0; hops < 10; ++hops) {
+            const auto up = classes.find(base);
+            if (up == classes.end()) break;
+            base = up->second.base;
+        }
+        return base;
+    };
+    QStringList out;
+    for (const auto& [name, c] : classes) {
+        const QString base = qtBase(c.base);
+        const bool dialog = base == QLatin1String("QDialog") || base == QLatin1String("QMainWindow");
+        const bool named = name.size() > 1 && name[0] == 'T' && name[1].isLetter();
+        if ((named && (dialog || base == QLatin1String("QWidget"))) || (dialog && !extended.contains(name))) out << name;
+    }
+    return out;
+}
+
+// Window classes the program does not open from a menu, launcher or button,
+// each with the reason. Every other window class must open in the run.
+const std::map<QString, QString> kNotOpenedByHand = {};
 
 // The window units of each folder, as its line in CMakeLists.txt declares them.
 std::map<QString, QStringList> declaredWindows(const QString& root) {
@@ -143,7 +215,7 @@ std::map<QString, QStringList> declaredWindows(const QString& root) {
 
 bool WindowMap::write(const QString& path, const QString& root) const {
     const QString src = root + QStringLiteral("/src");
-    const auto files = classFiles(src);
+    const auto classes = sourceClasses(src);
     const auto windows = declaredWindows(root);
     static const QRegularExpression include(QStringLiteral("#include \"(\\w+)/(\\w+)\\.h\""));
     // Logic units a window's files include: a unit its folder's line does not
@@ -165,29 +237,60 @@ bool WindowMap::write(const QString& path, const QString& root) const {
         }
         return out;
     };
-    std::map<QString, QStringList> rows;   // by file, so a folder's windows stand together
+    auto cell = [](QString t) { return t.replace('|', QStringLiteral("\\|")); };
+    std::map<QString, QString> rows;   // by file, so a folder's windows stand together
     for (const auto& [cls, s] : seen_) {
-        const auto f = files.find(cls);
-        const QString unit = f == files.end() ? QStringLiteral("?") : f->second;
-        rows[unit + ' ' + cls] = {unit, cls, s.title, s.how.join(QStringLiteral("; ")), logicOf(unit).join(QStringLiteral(", "))};
+        const auto f = classes.find(cls);
+        const QString unit = f == classes.end() ? QStringLiteral("?") : f->second.unit;
+        const QString file = unit + (QFile::exists(src + '/' + unit + QStringLiteral(".cpp")) ? QStringLiteral(".cpp")
+                                                                                              : QStringLiteral(".h"));
+        rows[unit + ' ' + cls] = QStringLiteral("| src/%1 | %2 | %3 | %4 | %5 |\n")
+                                     .arg(file, cls, cell(s.titles.join(QStringLiteral(" / "))),
+                                          cell(s.how.join(QStringLiteral("; "))), logicOf(unit).join(QStringLiteral(", ")));
     }
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     QString text = QStringLiteral(
         "# The windows of the program\n\n"
-        "Written by `make windows-map` (tools/shots): every window the program's menus, launcher buttons and "
-        "member-panel buttons open, and the windows those open. *Logic* lists the logic units the window's "
-        "files include (its folder's line in CMakeLists.txt declares the windows; every other unit is logic).\n\n"
+        "Written by `make windows-map` (tools/shots), which starts the program on a little sample data and opens "
+        "every window as a person would: from the menus, the launcher buttons, the member panel's buttons and "
+        "pop-up menus, and from the buttons, list rows and right-click menus inside the windows. *Opened by* says "
+        "how: `at start`; `menu 会员管理 › 会员管理` or `menu bar › 设置输入法`; `launcher 日常支出` (a button on "
+        "a page of the main window); `panel button 增加消费 on 会员消费记录` (a button on a tab of the member "
+        "panel) or `panel … button by 健身教练 › 选择教练` (one of its pop-up menus); or `from <the window's "
+        "title> › <what is clicked there>`. A window that changes its title (one per member or per task) lists "
+        "each title it showed. *Logic* lists the logic units the window's files include (its folder's line in "
+        "CMakeLists.txt declares the windows; every other unit is logic). The run fails when a window class of "
+        "src/ never opened.\n\n"
         "| File | Class | Title | Opened by | Logic |\n|---|---|---|---|---|\n");
-    for (const auto& [key, r] : rows) {
-        QStringList cells = r;
-        for (QString& c : cells) c.replace('|', QStringLiteral("\\|"));
-        const QString file = QFile::exists(src + '/' + r[0] + QStringLiteral(".cpp")) ? r[0] + QStringLiteral(".cpp")
-                                                                                      : r[0] + QStringLiteral(".h");
-        text += QStringLiteral("| src/%1 | %2 | %3 | %4 | %5 |\n").arg(file, cells[1], cells[2], cells[3], cells[4]);
+    for (const auto& [key, row] : rows) text += row;
+    text += QStringLiteral(
+        "\n## File dialogs\n\n"
+        "Qt's own file dialog (QFileDialog), run through `ui::execModal` (src/platform/ui/modal.cpp), which gives "
+        "its size column the program's Chinese units (src/platform/ui/filedialog.cpp).\n\n"
+        "| Title | Opened by |\n|---|---|\n");
+    for (const auto& [title, s] : files_)
+        text += QStringLiteral("| %1 | %2 |\n").arg(cell(title), cell(s.how.join(QStringLiteral("; "))));
+    if (!kNotOpenedByHand.empty()) {
+        text += QStringLiteral("\n## Windows no menu or button opens\n\n| Class | Why |\n|---|---|\n");
+        for (const auto& [cls, why] : kNotOpenedByHand) text += QStringLiteral("| %1 | %2 |\n").arg(cls, cell(why));
+    }
+
+    bool complete = true;
+    for (const QString& cls : windowClasses(classes)) {
+        const bool seen = seen_.count(cls) > 0, excused = kNotOpenedByHand.count(cls) > 0;
+        if (seen == excused) {
+            complete = false;
+            std::fprintf(stderr, seen ? "%s opened, though the map lists it as not opened from the program\n"
+                                      : "%s never opened: no menu, launcher or button of the run reaches it\n",
+                         qPrintable(classes.at(cls).unit + QStringLiteral(" ") + cls));
+        }
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
     }
     out.write(text.toUtf8());
-    return true;
+    return complete;
 }
 
 // Watches windows show and hide: a window shown while another (a dialog run
@@ -219,37 +322,119 @@ private:
     QList<QWidget*> open_;
 };
 
+// What a person clicks to pop up the member panel's menus.
+const QHash<QString, QString> kPanelPopups = {
+    {QStringLiteral("PopupMenu1"), QStringLiteral("panel … button by 衣柜编号")},
+    {QStringLiteral("PopupMenu2"), QStringLiteral("right-click on the panel's 会员来访记录")},
+    {QStringLiteral("PopupMenu3"), QStringLiteral("panel … button by 健身教练")},
+};
+
 // How a person reaches the main window's entry `e`.
 QString entryHow(app::TmainForm& m, QWidget* panel, const QString& e) {
     if (auto* a = m.findChild<QAction*>(e)) {
-        QString path = a->text();
+        // A menu of the menu bar, a pop-up of the member panel, or the bar itself.
         for (QObject* o : a->associatedObjects())
-            if (auto* menu = qobject_cast<QMenu*>(o)) {
-                path = menu->title() + QStringLiteral(" › ") + path;
-                break;
-            }
-        return QStringLiteral("menu ") + path;
+            if (auto* menu = qobject_cast<QMenu*>(o); menu && !menu->title().isEmpty())
+                return QStringLiteral("menu ") + menu->title() + QStringLiteral(" › ") + a->text();
+        for (QObject* o : a->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(o); menu && kPanelPopups.contains(menu->objectName()))
+                return kPanelPopups.value(menu->objectName()) + QStringLiteral(" › ") + a->text();
+        return QStringLiteral("menu bar › ") + a->text();
     }
     if (auto* b = m.findChild<QAbstractButton*>(e)) {
-        const QString text = b->text().simplified();
-        return (panel && panel->isAncestorOf(b) ? QStringLiteral("panel button ") : QStringLiteral("launcher "))
-               + (text.isEmpty() ? e : text);
+        const QString text = b->text().simplified().isEmpty() ? e : b->text().simplified();
+        if (!panel || !panel->isAncestorOf(b)) return QStringLiteral("launcher ") + text;
+        // A button on one of the panel's tabs is named with its tab (two say 增加消费).
+        for (QTabWidget* tabs : panel->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(b))
+                    return QStringLiteral("panel button %1 on %2").arg(text, tabs->tabText(i));
+        return QStringLiteral("panel button ") + text;
     }
     return e;
 }
 
+// The control `name` of the window `w` itself, not of a dialog it owns.
 template <class T = QAbstractButton>
-T* child(QWidget& w, const char* name) { return w.findChild<T*>(QString::fromLatin1(name)); }
+T* child(QWidget& w, const char* name) {
+    for (T* c : w.findChildren<T*>(QString::fromLatin1(name)))
+        if (c->window() == w.window()) return c;
+    return nullptr;
+}
+
+int column(QTableView* grid, const QString& header) {
+    for (int c = 0; grid && grid->model() && c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == header) return c;
+    return -1;
+}
+
+void clickAt(QTableView* grid, const QModelIndex& at) {
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+}
 
 void clickCell(QTableView* grid, int row, const QString& header) {
-    if (!grid || !grid->model()) return;
-    for (int c = 0; c < grid->model()->columnCount(); ++c) {
-        if (grid->model()->headerData(c, Qt::Horizontal).toString() != header) continue;
-        const QRect r = grid->visualRect(grid->model()->index(row, c));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
-        return;
+    if (const int c = column(grid, header); c >= 0) clickAt(grid, grid->model()->index(row, c));
+}
+
+// Clicks the row of `grid` whose `header` column reads `value`.
+void clickRow(QTableView* grid, const QString& header, const QString& value) {
+    const int c = column(grid, header);
+    for (int r = 0; c >= 0 && r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, c).data().toString() == value) return clickAt(grid, grid->model()->index(r, c));
+}
+
+// As a person does before pressing a button that works on "the chosen row":
+// the first row of each list that has rows and none chosen.
+void chooseFirstRows(QWidget& w) {
+    for (QTableView* grid : w.findChildren<QTableView*>()) {
+        if (!grid->isVisibleTo(&w) || !grid->model() || grid->model()->rowCount() == 0) continue;
+        if (grid->currentIndex().isValid()) continue;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) {
+                clickAt(grid, grid->model()->index(0, c));
+                break;
+            }
     }
 }
+
+// Chooses the item `text` of the menu on show, if one is.
+void chooseFromPopup(const QString& text) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove('&') == text && a->isEnabled()) chosen = a;
+    menu->close();
+    if (chosen) chosen->trigger();
+}
+
+// Right-clicks `target` at `at` and chooses the item `text` of the menu that
+// pops up (nothing when none does).
+void rightClick(QWidget* target, QPoint at, const QString& text) {
+    if (!target) return;
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &click);
+    chooseFromPopup(text);
+}
+
+// Right-clicks the row of `grid` whose `header` column reads `value`.
+void rightClickRow(QTableView* grid, const QString& header, const QString& value, const QString& text) {
+    const int c = column(grid, header);
+    for (int r = 0; c >= 0 && r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, c).data().toString() == value) {
+            const QModelIndex at = grid->model()->index(r, c);
+            clickAt(grid, at);
+            return rightClick(grid->viewport(), grid->visualRect(at).center(), text);
+        }
+}
+
+// A step a person takes in a window to open another one from it; `what` is how
+// the map words it (empty: a preparation that opens nothing by itself).
+struct Step {
+    QString what;
+    std::function<void(QDialog&)> run;
+};
 
 } // namespace
 
@@ -272,6 +457,27 @@ int main(int argc, char** argv) {
     test::TempHome home;
     Clock::fix(QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0)));
     data::AppSettings::setBackupDir(home.file("qvbak"));
+    // An input method chosen earlier, so its dialog has a name to offer on a
+    // desktop that lists none.
+    data::AppSettings::setInputMethod(QStringLiteral("pinyin"));
+    // A backup made before the database password was changed, for the restore
+    // window's question for the old password.
+    const QString oldBackup = home.file(QStringLiteral("old/before-password-change.xqb"));
+    test::copyFreshDatabase(oldBackup, QStringLiteral("旧的数据库密码"));
+    // A member's photo.
+    const QString photo = home.file(QStringLiteral("photo-A1.png"));
+    {
+        QImage img(180, 220, QImage::Format_RGB32);
+        img.fill(QColor(225, 232, 240));
+        QPainter paint(&img);
+        paint.setRenderHint(QPainter::Antialiasing);
+        paint.setPen(Qt::NoPen);
+        paint.setBrush(QColor(120, 135, 150));
+        paint.drawEllipse(QPoint(90, 80), 38, 44);
+        paint.drawEllipse(QRect(25, 140, 130, 140));
+        paint.end();
+        img.save(photo);
+    }
     // Every question is answered "cancel": nothing is deleted, cleaned or left.
     ui::MsgRecorder msgs;
     for (int i = 0; i < 100000; ++i) msgs.answer(ui::Answer::Cancel);
@@ -287,9 +493,20 @@ int main(int argc, char** argv) {
     test::addCardType(c, QStringLiteral("次卡"), {{"有效次数", 20}, {"是否有时间段", true}});
     test::addStaff(c, QStringLiteral("李教练"), QStringLiteral("教练"));
     test::addStaff(c, QStringLiteral("王顾问"), QStringLiteral("会籍顾问"));
+    // A1 has an open card with points, money on it, a card password and a photo.
     test::addMember(c, "A1", {{"会员姓名", QStringLiteral("张三")}, {"移动电话", "13900001111"},
-                              {"健身教练", QStringLiteral("李教练")}, {"会籍顾问", QStringLiteral("王顾问")}});
+                              {"健身教练", QStringLiteral("李教练")}, {"会籍顾问", QStringLiteral("王顾问")},
+                              {"开卡日期", "2026-12-01"}, {"到期日期", "2027-01-01"}, {"会员积分", 800},
+                              {"卡内余额", 50000}, {"会员密码", kCardPassword}, {"会员照片", photo}});
     test::addMember(c, "B2", {{"会员姓名", QStringLiteral("李四")}, {"会员类型", QStringLiteral("次卡")}});
+    // C3's card has expired: paying for it again asks how to count the new period.
+    test::addMember(c, "C3", {{"会员姓名", QStringLiteral("王五")}, {"开卡日期", "2026-10-01"}, {"到期日期", "2026-11-01"}});
+    // Goods in stock, one of them also for points, in a category of their own.
+    const qint64 towels = test::insertRow(c, "商品类别", {{"类别名称", QStringLiteral("用品")}, {"父结点", 0}});
+    test::insertRow(c, "商品信息", {{"商品编号", "T1"}, {"商品名称", QStringLiteral("毛巾")}, {"商品类别", QStringLiteral("用品")},
+                                   {"单位", QStringLiteral("条")}, {"是否计库存", true}, {"预设进价", 500}, {"预售单价", 1000},
+                                   {"数量", 20.0}, {"销售总数", 0.0}, {"是否兑换", true}, {"兑换积分", 100},
+                                   {"人工服务", false}, {"父结点", towels}});
     // A1 rents a locker, is on leave from tomorrow and holds a coaching package, so the
     // panel's locker, leave and lesson entries open their windows too.
     test::insertRow(c, "衣柜设置", {{"衣柜编号", "A01"}, {"衣柜名称", QStringLiteral("A01衣柜")}, {"押金", 5000},
@@ -330,12 +547,19 @@ int main(int argc, char** argv) {
         classes::cancelSession(c, gone, Clock::now());
     }
 
+    // The windows the program shows by itself as it starts.
+    if (app::TsplashForm* splash = program.splash()) {
+        shots.save(splash, "splash");
+        map.atStart(*splash, QStringLiteral("at start, while the program opens its database"));
+    }
     access::TLoginForm& login = *program.login();
     shots.save(&login, "login");
+    map.atStart(login, QStringLiteral("at start, after the splash"));
     login.Edit1->setText(data::kInitialSuperPassword);
     login.BitBtn1->click();
 
     app::TmainForm& m = *program.mainForm();
+    map.atStart(m, QStringLiteral("at start, after the login"));
     m.showNormal();
     m.resize(1000, 640);
     m.layoutLaunchers();
@@ -364,10 +588,65 @@ int main(int argc, char** argv) {
     Watcher watcher(map, {&m, program.login()});
     if (mapping) qApp->installEventFilter(&watcher);
 
+    // Steps scripted for a window, taken (and used up) the next time it opens
+    // within the depth explored: what a person does there to open a window a
+    // plain click on a button does not.
+    std::map<QString, std::vector<Step>> steps;
+    QSet<QString> explored;
+    int depth = 0;
+    const auto press = [&](QAbstractButton* b) {
+        // A button without words ("…") is named by its tooltip.
+        QString what = b->text().remove('&').trimmed();
+        if (!what.contains(QRegularExpression(QStringLiteral("\\w"))) && !b->toolTip().isEmpty())
+            what += QStringLiteral(" (") + b->toolTip() + ')';
+        map.via(what);
+        b->click();
+        map.via({});
+    };
+    const auto closePreviews = [&](QDialog& d) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &d && w->objectName() == QLatin1String("MorvPreview")) w->close();
+    };
+    // Once for each kind of window, the buttons that open further windows (adding, editing, item
+    // lists, pickers) are pressed too, two levels deep, with the first row of each list chosen.
+    // Buttons that finish, write or print are left alone; every question is answered "cancel".
+    const QSet<QString> finishing = {"退出", "取消", "关闭", "确定", "保存", "删除", "打印", "导出", "查询", "预约",
+                                     "签到", "取消预约", "取消课程", "上一周", "下一周", "本周", "开始", "备份", "恢复",
+                                     "压缩", "清理", "开始清理", "开始整理", "发送", "登录", "注销", "收费确定", "确认",
+                                     "退柜"};
+    const auto explore = [&](QDialog& d) {
+        const QString name = d.objectName().isEmpty() ? QStringLiteral("dialog") : d.objectName();
+        if (depth >= 2) return;
+        ++depth;
+        if (auto it = steps.find(name); it != steps.end()) {
+            const std::vector<Step> todo = std::move(it->second);
+            steps.erase(it);
+            for (const Step& step : todo) {
+                map.via(step.what);
+                step.run(d);
+                map.via({});
+                closePreviews(d);
+            }
+        }
+        if (!explored.contains(name)) {
+            explored.insert(name);
+            chooseFirstRows(d);
+            for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+                const QString text = b->text().remove('&').trimmed();
+                if (text.isEmpty() || finishing.contains(text) || !b->isEnabled() || !b->isVisibleTo(&d)) continue;
+                if (qobject_cast<QCheckBox*>(b) || b->isCheckable()) continue;
+                press(b);
+                closePreviews(d);
+            }
+        }
+        --depth;
+    };
+
     // Windows in a state worth seeing.
     modal.on("hydjszForm", [&](QDialog& d) {
         shots.save(&d, "hydjszForm");
-        child(d, "SpeedButton1")->click();  // a new type
+        press(child(d, "SpeedButton1"));  // a new type
+        explore(d);
         return int(QDialog::Rejected);
     });
     modal.on("klxszForm", [&](QDialog& d) {
@@ -375,23 +654,27 @@ int main(int argc, char** argv) {
         child(d, "CheckBox1")->click();
         child(d, "RadioButton2")->click();
         shots.save(&d, "klxszForm_weekly");
+        explore(d);
         return int(QDialog::Rejected);
     });
     modal.on("yuangszForm", [&](QDialog& d) {
         shots.save(&d, "yuangszForm");
         if (auto* g = child<QTableView>(d, "DBGrid1"); g && g->model() && g->model()->rowCount() > 0)
             g->setCurrentIndex(g->model()->index(0, 1));
-        child(d, "SpeedButton2")->click();  // the editor of the first employee
+        press(child(d, "SpeedButton2"));  // the editor of the first employee
+        explore(d);
         return int(QDialog::Rejected);
     });
     modal.on("yglrForm", [&](QDialog& d) {
         shots.save(&d, "yglrForm");
-        child(d, "SpeedButton1")->click();  // the positions
+        press(child(d, "SpeedButton1"));  // the positions
+        explore(d);
         return int(QDialog::Rejected);
     });
     modal.on("zwlrForm", [&](QDialog& d) {
         shots.save(&d, "zwlrForm");
-        child(d, "BitBtn1")->click();  // a new position
+        press(child(d, "BitBtn1"));  // a new position
+        explore(d);
         return int(QDialog::Rejected);
     });
     modal.on("TczszForm", [&](QDialog& d) {
@@ -399,6 +682,7 @@ int main(int argc, char** argv) {
         clickCell(rights, 0, QStringLiteral("操作权限"));
         clickCell(rights, 2, QStringLiteral("操作权限"));
         shots.save(&d, "TczszForm");
+        explore(d);
         return int(QDialog::Rejected);
     });
     modal.on("tkglForm", [&](QDialog& d) {
@@ -406,68 +690,134 @@ int main(int argc, char** argv) {
         auto* grid = d.findChild<classes::WeekGrid*>("WeekGrid1");
         if (grid && !grid->classes().empty()) grid->select(grid->classes().front().id);
         shots.save(&d, "tkglForm");
-        child(d, "SpeedButton6")->click();   // the roster of the selected class
-        child(d, "SpeedButton1")->click();   // 增加排期
-        child(d, "SpeedButton5")->click();   // the class items
-        child(d, "SpeedButton7")->click();   // the week in print
+        press(child(d, "SpeedButton6"));   // the roster of the selected class
+        press(child(d, "SpeedButton1"));   // 增加排期
+        press(child(d, "SpeedButton5"));   // the class items
+        press(child(d, "SpeedButton7"));   // the week in print
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != &d && w->objectName() == QLatin1String("MorvPreview")) {
                 w->resize(1000, 760);
                 shots.save(w, "tkglForm_timetable");
                 w->close();
             }
+        explore(d);
         return int(QDialog::Rejected);
     });
-    // Every other dialog as it opens; once for each kind of window, the buttons that open
-    // further windows (adding, editing, item lists, pickers) are pressed too, two levels deep.
-    // Buttons that finish, write or print are left alone; every question is answered "cancel".
-    QSet<QString> explored;
-    int depth = 0;
-    const QSet<QString> finishing = {"退出", "取消", "关闭", "确定", "保存", "删除", "打印", "导出", "查询", "预约",
-                                     "签到", "取消预约", "取消课程", "上一周", "下一周", "本周", "开始", "备份", "恢复",
-                                     "压缩", "清理", "开始清理", "开始整理", "发送", "登录", "注销", "收费确定", "确认"};
+    // The card password, typed wherever it is asked for.
+    modal.on("srmmForm", [&](QDialog& d) {
+        shots.save(&d, "srmmForm");
+        QTest::keyClicks(child<QLineEdit>(d, "Edit1"), kCardPassword);
+        child(d, "BitBtn1")->click();
+        return d.result();
+    }, true);
+    // Every other dialog as it opens.
     modal.on("*", [&](QDialog& d) {
-        const QString name = d.objectName().isEmpty() ? QStringLiteral("dialog") : d.objectName();
-        shots.saveWithPages(&d, name);
-        if (depth >= 2 || explored.contains(name)) return int(QDialog::Rejected);
-        explored.insert(name);
-        ++depth;
-        for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
-            const QString text = b->text().remove('&').trimmed();
-            if (text.isEmpty() || finishing.contains(text) || !b->isEnabled() || !b->isVisibleTo(&d)) continue;
-            if (qobject_cast<QCheckBox*>(b) || b->isCheckable()) continue;
-            b->click();
-            for (QWidget* w : QApplication::topLevelWidgets())   // previews it left open
-                if (w->isVisible() && w != &d && w->objectName() == QLatin1String("MorvPreview")) w->close();
-        }
-        --depth;
+        shots.saveWithPages(&d, d.objectName().isEmpty() ? QStringLiteral("dialog") : d.objectName());
+        explore(d);
         return int(QDialog::Rejected);
     }, true);
 
-    // Every entry of the main window but leaving, the manual and the input method.
+    // What a person does first in these windows to open the ones inside.
+    steps["ygglForm"] = {
+        {QStringLiteral("衣柜出租"), [](QDialog& d) {   // on a free locker
+            clickRow(child<QTableView>(d, "DBGrid1"), QStringLiteral("衣柜编号"), QStringLiteral("A02"));
+            child(d, "SpeedButton1")->click();
+        }},
+        {QString(), [](QDialog& d) {   // the rented one, for 衣柜续费 and 会员退柜
+            clickRow(child<QTableView>(d, "DBGrid1"), QStringLiteral("衣柜编号"), QStringLiteral("A01"));
+        }},
+    };
+    steps["spxxForm"] = {{QString(), [](QDialog& d) {   // the category tree's top, for 添加类别
+        auto* tree = child<QTreeWidget>(d, "TreeView1");
+        if (tree && tree->topLevelItemCount() > 0)
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+    }}};
+    for (const char* item : {"会员注销", "会员换卡", "调整其它信息"})
+        steps["hyxxForm"].push_back({QStringLiteral("right-click on a member › ") + QString::fromUtf8(item), [item](QDialog& d) {
+            rightClickRow(child<QTableView>(d, "DBGrid1"), QStringLiteral("会员卡号"), QStringLiteral("A1"), QString::fromUtf8(item));
+        }});
+    // 积分换会籍 asks for points, any other good for a quantity.
+    for (const char* good : {"积分换会籍", "毛巾"})
+        steps["dhspForm"].push_back({QStringLiteral("增加 (%1 chosen)").arg(QString::fromUtf8(good)), [good](QDialog& d) {
+            clickRow(child<QTableView>(d, "DBGrid1"), QStringLiteral("商品名称"), QString::fromUtf8(good));
+            child(d, "BitBtn1")->click();
+        }});
+    steps["hyxfForm"] = {
+        {QString(), [](QDialog& d) {   // a towel in the basket (for 修改): its number and Enter, Enter on the quantity
+            QTest::keyClicks(child<QLineEdit>(d, "Edit1"), QStringLiteral("T1"));
+            QTest::keyClick(child<QLineEdit>(d, "Edit1"), Qt::Key_Return);
+            QTest::keyClick(child<QLineEdit>(d, "Edit3"), Qt::Key_Return);
+        }},
+        {QStringLiteral("现金 › 收费确定"), [](QDialog& d) {
+            child(d, "RadioButton2")->click();
+            child(d, "BitBtn4")->click();
+        }},
+        {QStringLiteral("联合结帐 › 收费确定"), [](QDialog& d) {
+            child(d, "RadioButton4")->click();
+            child(d, "BitBtn4")->click();
+        }},
+    };
+    steps["TrestoreForm"] = {{QStringLiteral("恢复 (a backup made under an earlier database password)"), [&](QDialog& d) {
+        auto* path = child<QLineEdit>(d, "Edit1");
+        path->setFocus();
+        path->selectAll();
+        QTest::keyClicks(path, oldBackup);
+        child(d, "BitBtn1")->click();
+    }}};
+
+    // Every entry of the main window but leaving and the manual.
     QStringList entries = app::TmainForm::menuEntries();
     for (int n = 3; n <= 34; ++n) entries << QStringLiteral("SpeedButton%1").arg(n);
     for (int n = 2; n <= 21; ++n) entries << QStringLiteral("BitBtn%1").arg(n);
     for (int n = 40; n <= 44; ++n) entries << QStringLiteral("N%1").arg(n);   // the panel's pop-up menus
-    const QSet<QString> skipped = {"N9", "SpeedButton11", "N1", "N8"};
+    const QSet<QString> skipped = {"N9", "SpeedButton11", "N1"};
+    const auto showMember = [&](const char* card) {
+        test::cardBox(*p)->setText(QString::fromLatin1(card));
+        QTest::keyClick(test::cardBox(*p), Qt::Key_Return);
+    };
     for (const QString& e : entries) {
         if (skipped.contains(e) || !m.hasAction(e)) continue;
         map.setEntry(entryHow(m, p, e));
         QSet<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible()) before.insert(w);
-        m.runEntry(e);
+        // The panel's pop-ups, through what pops them up.
+        if (e == QLatin1String("N40") || e == QLatin1String("N41") || e == QLatin1String("N43")
+            || e == QLatin1String("N44")) {
+            const char* dots = e == QLatin1String("N43") || e == QLatin1String("N44") ? "SpeedButton1" : "SpeedButton2";
+            test::panelControl<QAbstractButton>(*p, dots)->click();
+            chooseFromPopup(m.findChild<QAction*>(e)->text());
+        } else if (e == QLatin1String("N42")) {
+            auto* visits = test::panelControl<QTableView>(*p, "DBGrid1");
+            rightClick(visits->viewport(), visits->viewport()->rect().center(), m.findChild<QAction*>(e)->text());
+        } else {
+            m.runEntry(e);
+        }
         // Windows that stay open on their own (previews).
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || before.contains(w)) continue;
             shots.saveWithPages(w, w->objectName().isEmpty() ? "window_" + e : w->objectName());
             w->close();
         }
-        if (!p->hasMember()) {  // an entry may clear the member: show it again
-            test::cardBox(*p)->setText("A1");
-            QTest::keyClick(test::cardBox(*p), Qt::Key_Return);
-        }
+        if (!p->hasMember()) showMember("A1");   // an entry may clear the member: show it again
     }
+
+    // Windows that open for a member in a particular state: the photo enlarged
+    // from the member's editor, the question how to count a renewal of a card
+    // that has expired.
+    steps["ThyxxlrForm"].push_back({QStringLiteral("right-click on the photo › 放大照片"),
+                                    [](QDialog& d) {
+        auto* photo = child<QWidget>(d, "Image1");
+        rightClick(photo, photo->rect().center(), QStringLiteral("放大照片"));
+    }});
+    map.setEntry(entryHow(m, p, QStringLiteral("BitBtn3")));
+    m.runEntry(QStringLiteral("BitBtn3"));
+    showMember("C3");
+    steps["ThyjfForm"].push_back({QStringLiteral("保存 (a card that has expired)"),
+                                  [](QDialog& d) { child(d, "BitBtn1")->click(); }});
+    map.setEntry(entryHow(m, p, QStringLiteral("BitBtn7")));
+    m.runEntry(QStringLiteral("BitBtn7"));
+    showMember("A1");
 
     // Items the program adds to the menus itself (database password, moving to
     // the server, the shift hand-over, the printers).
@@ -476,16 +826,20 @@ int main(int argc, char** argv) {
             map.setEntry(entryHow(m, p, QString::fromLatin1(name)));
             item->trigger();
         }
+    bool ok = true;
+    for (const auto& [name, left] : steps)
+        for (const Step& step : left) {
+            std::fprintf(stderr, "the step \"%s\" for %s never ran: the window did not open\n",
+                         qPrintable(step.what), qPrintable(name));
+            ok = false;
+        }
     if (mapping) {
         qApp->removeEventFilter(&watcher);
         const QString file = QString::fromLocal8Bit(argv[3]);
-        if (!map.write(file, QStringLiteral(VELMO_SOURCE_DIR))) {
-            std::fprintf(stderr, "cannot write %s\n", argv[3]);
-            return 1;
-        }
+        if (!map.write(file, QStringLiteral(VELMO_SOURCE_DIR))) ok = false;
         std::printf("window map in %s\n", qPrintable(file));
     }
 
     std::printf("%d pictures in %s\n", shots.written(), qPrintable(dir));
-    return shots.written() > 0 ? 0 : 1;
+    return ok && shots.written() > 0 ? 0 : 1;
 }
