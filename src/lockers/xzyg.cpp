@@ -101,8 +101,11 @@ TxzygForm::TxzygForm(access::Session& session, QWidget* parent)
     connect(Edit1, &QLineEdit::textChanged, this, &TxzygForm::Edit1Change);
     ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TxzygForm::CheckBox1Click);
     ui::connectGuarded(DBGrid1, &QTableView::clicked, this, &TxzygForm::DBGrid1CellClick);
+    // A row reached with the arrow keys is the chosen locker as a clicked one is:
+    // the pages show, and "保存" rents, the row highlighted.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         ADODS_ygsz.setCurrentRow(i.row());
+        fillFrom(i.row());
     });
     connect(CurrencyEdit1, &QLineEdit::textChanged, this, &TxzygForm::CurrencyEdit1Change);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TxzygForm::BitBtn1Click);

@@ -16,6 +16,7 @@
 #include "support/previews.h"
 
 #include <QImage>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -255,6 +256,23 @@ TEST_F(LockerWindows, PanelLongTermRentalRenewalAndLateBreakage) {
     EXPECT_EQ(panel->valueText(40), "2027-04-19");
     EXPECT_EQ(lastSlip().mid(0, 1) + lastSlip().mid(5, 3),
               QStringList({"衣柜续费", "续费金额:50.00元", "起始日期:2027-01-19", "结束日期:2027-04-19"}));
+}
+
+TEST_F(LockerWindows, PickerRentsTheRowMovedToWithTheArrowKeys) {
+    presenter->showMember("001");
+    modal->on("xzygForm", [&](QDialog& d) {
+        auto& w = static_cast<TxzygForm&>(d);
+        w.CheckBox2->setChecked(false);
+        w.DBGrid1->setFocus();
+        QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(w.Label15->text(), "A3");
+        EXPECT_EQ(w.Label10->text(), "A3");
+        w.BitBtn1->click();
+        return d.result();
+    });
+    desk->pickLocker();
+    EXPECT_EQ(locker("A3", "状态").toString(), "已租");
+    EXPECT_EQ(locker("A1", "状态").toString(), "可用");
 }
 
 TEST_F(LockerWindows, EnrolmentStagesALongTermLocker) {
