@@ -344,6 +344,9 @@ void ThyxfForm::BitBtn6Click() {
         if (ADODS_fwyg.found()) DBGrid3->setCurrentIndex(ADODS_fwyg.index(0, 1));
         GroupBox4->show();
         GroupBox4->raise();
+        // The chooser covers the basket: the keys choose the employee, not
+        // another search behind it.
+        DBGrid3->setFocus();
     }
 }
 
@@ -353,13 +356,13 @@ void ThyxfForm::SpeedButton1Click() {
         SaleBasket(session_.dm().mainADOC()).setStaff(serviceLine_, ADODS_fwyg.text(r, "员工姓名"));
         reloadBasket();
     }
-    GroupBox4->hide();
-    ADODS_fwyg.close();
+    SpeedButton2Click();
 }
 
 void ThyxfForm::SpeedButton2Click() {
     GroupBox4->hide();
     ADODS_fwyg.close();
+    Edit1->setFocus();   // ready for the next item
 }
 
 void ThyxfForm::BitBtn2Click() {

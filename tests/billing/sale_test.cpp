@@ -370,6 +370,29 @@ TEST_F(SaleWindowTest, EveryOpeningStartsInTheProductBox) {
     EXPECT_EQ(focused, (QStringList{"Edit1", "Edit1"}));
 }
 
+// The staff chooser of a service line takes the keys: the employee is chosen
+// without the mouse, and the product box is where the next item is typed.
+TEST_F(SaleWindowTest, AServiceLineIsGivenItsEmployeeFromTheKeyboard) {
+    insertRow(conn(), "员工设置", {{"姓名", "小李"}, {"职务", "按摩师"}, {"状态", "正常"}});
+    modal->on("hyxfForm", [&](QDialog& d) {
+        showActive(d);
+        QTest::keyClicks(form->Edit1, "S1");
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTest::keyClick(form->DBGrid2, Qt::Key_Tab);
+        QTest::keyClick(form->Edit3, Qt::Key_Return);
+        EXPECT_TRUE(form->GroupBox4->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form->DBGrid3);
+        QTest::keyClick(form->DBGrid3, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->SpeedButton1);
+        QTest::keyClick(form->SpeedButton1, Qt::Key_Space);
+        EXPECT_FALSE(form->GroupBox4->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+        return int(QDialog::Rejected);
+    });
+    form->runFromMainWindow();
+    EXPECT_EQ(scalar("select [服务员工] from [临时会员消费]").toString(), "小李");
+}
+
 TEST_F(SaleWindowTest, ANegativeTotalIsPaidInCashOrSplitWithNegativeAmounts) {
     ASSERT_TRUE(form->prepare("001"));
     addLine("D1", "-2.5");
