@@ -53,16 +53,19 @@ QString eventTimeText(const EventInput& in) {
 }
 
 namespace {
+// A day or month of one or two digits ("5" is the 5th), within lo..hi.
 bool twoDigits(const QString& s, int lo, int hi, int* out) {
-    if (s.size() != 2 || !s[0].isDigit() || !s[1].isDigit()) return false;
+    if (s.isEmpty() || s.size() > 2 || !s[0].isDigit() || !s.back().isDigit()) return false;
     *out = s.toInt();
     return *out >= lo && *out <= hi;
 }
+QString padded(int n) { return QString::asprintf("%02d", n); }
 } // namespace
 
-Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& in, bool rebuildMemberList,
+Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& typed, bool rebuildMemberList,
                                       const QDate& today) {
     using O = Outcome<qint64, EventField>;
+    EventInput in = typed;
     const QString content = in.content.trimmed();
     if (content.isEmpty()) return O::refused(kContentEmpty, Icon::Error, EventField::Content);
     if (in.type < Once || in.type > Yearly) return O::refused(kTimeBad, Icon::Error, EventField::Time);
@@ -77,7 +80,10 @@ Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& in, b
             return O::refused(kDateBad, Icon::Error, EventField::Month);
         // A leap year has every day a yearly reminder may name.
         if (!QDate(2000, month, day).isValid()) return O::refused(kNoSuchDay, Icon::Error, EventField::Day);
+        in.month = padded(month);
     }
+    // The stored day and month are always two digits: the due rules read them by position.
+    if (in.type == Monthly || in.type == Yearly) in.day = padded(day);
 
     db::Transaction t(c);
     const QVariantMap p{{"hykh", in.card}, {"hyxm", in.name}, {"hylx", in.memberType}, {"txlx", in.type},

@@ -164,6 +164,10 @@ TEST_F(Reminders, SavingChecksAndStoresEachTypesTimeForm) {
         {1, "", "", "09:30:00", {}, "09:30:00"},
         {2, "", "31", "09:30:00", {}, "31 09:30:00"},
         {3, "03", "08", "09:30:00", {}, "03-08 09:30:00"},
+        // A day or month typed with one digit is the same day, stored in two.
+        {2, "", "5", "09:30:00", {}, "05 09:30:00"},
+        {3, "3", "8", "09:30:00", {}, "03-08 09:30:00"},
+        {2, "", "0", "09:30:00", evt::kDateBad, nullptr},
         {3, "02", "29", "10:00:00", {}, "02-29 10:00:00"},
         {3, "02", "30", "10:00:00", evt::kNoSuchDay, nullptr},
         {3, "04", "31", "10:00:00", evt::kNoSuchDay, nullptr},
