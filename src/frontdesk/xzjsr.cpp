@@ -18,7 +18,8 @@
 
 namespace velmo::frontdesk {
 
-TxzjsrForm::TxzjsrForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TxzjsrForm::TxzjsrForm(data::TqelvoDMForm& dm, QWidget* parent)
+    : QDialog(parent), list_(dm.mainADOC(), dm.ADODS_jsrxx.sql()) {
     setObjectName(QStringLiteral("TxzjsrForm"));
     setWindowTitle(QStringLiteral("选择会员"));
     resize(532, 366);
@@ -60,12 +61,10 @@ TxzjsrForm::TxzjsrForm(data::TqelvoDMForm& dm, QWidget* parent) : QDialog(parent
 std::optional<PickedMember> TxzjsrForm::pick(Mode mode) {
     mode_ = mode;
     picked_.reset();
-    db::Dataset& list = dm_.ADODS_jsrxx;
+    db::Dataset& list = list_;
     list.close();
     list.clearFilter();  // on the closed list: no pass over old rows
     list.open();
-    // Bound only while picking, so a closed picker's grid does not follow the
-    // quick-search panel's filters on the same list.
     DBGrid1->setModel(&list);
     layoutMemberColumns(DBGrid1);
     {
@@ -86,14 +85,14 @@ std::optional<PickedMember> TxzjsrForm::pick(Mode mode) {
 }
 
 void TxzjsrForm::Edit1Change() {
-    db::Dataset& list = dm_.ADODS_jsrxx;
+    db::Dataset& list = list_;
     if (DBGrid1->model() != &list) return;  // not picking: nothing to narrow
     filterMembers(list, Edit1->text());
     if (list.found()) DBGrid1->setCurrentIndex(list.index(0, 0));
 }
 
 void TxzjsrForm::BitBtn1Click() {
-    db::Dataset& list = dm_.ADODS_jsrxx;
+    db::Dataset& list = list_;
     const int row = ui::currentRecord(DBGrid1, list);
     if (row < 0) return;
     picked_ = PickedMember{list.text(row, QStringLiteral("会员卡号")), list.text(row, QStringLiteral("会员姓名")),
@@ -102,7 +101,7 @@ void TxzjsrForm::BitBtn1Click() {
 }
 
 void TxzjsrForm::closeList() {
-    db::Dataset& list = dm_.ADODS_jsrxx;
+    db::Dataset& list = list_;
     if (DBGrid1->model() == &list) {
         list.close();
         list.clearFilter();

@@ -22,7 +22,9 @@ struct PickedMember {
 };
 
 // The member picker "选择会员": a modal list of the members, narrowed by part
-// of the card number or name, over the shared member list ADODS_jsrxx.
+// of the card number or name. It reads the member list's statement into a list
+// of its own: the quick-search panel may stay open on the shared ADODS_jsrxx
+// (with its search) while a window picks a member.
 class TxzjsrForm : public QDialog {
     Q_OBJECT
 public:
@@ -60,9 +62,12 @@ public:
     void BitBtn2Click() { reject(); }
     void DBGrid1DblClick() { BitBtn1Click(); }
 
+    // The picker's member list: open only while picking.
+    db::Dataset& list() { return list_; }
+
 private:
     void closeList();
-    data::TqelvoDMForm& dm_;
+    db::Dataset list_;
     Mode mode_ = Mode::None;
     std::optional<PickedMember> picked_;
 };

@@ -2,7 +2,9 @@
 
 #include "data/member.h"
 #include "members/register.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/input.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
@@ -37,10 +39,9 @@ TtzdqrqForm::TtzdqrqForm(db::Connection& c, QString operatorName, QWidget* paren
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName("Edit3");
     form->addRow(QStringLiteral("备注信息："), Edit3);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    // Enter walks the boxes; only 确定 itself saves.
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("确定"), this);
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("取消"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
@@ -50,6 +51,7 @@ TtzdqrqForm::TtzdqrqForm(db::Connection& c, QString operatorName, QWidget* paren
     v->addLayout(buttons);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ui::enterAsTab(this);
 }
 
 bool TtzdqrqForm::run(const QString& card) {

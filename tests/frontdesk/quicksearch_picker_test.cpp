@@ -1,3 +1,4 @@
+#include "frontdesk/quicksearch.h"
 #include "frontdesk/xzjsr.h"
 #include "support/fixtures.h"
 
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -29,7 +31,7 @@ protected:
         form.reset();
         DbTest::TearDown();
     }
-    db::Dataset& list() { return dm->ADODS_jsrxx; }
+    db::Dataset& list() { return form->list(); }
     // The operator types `search`, moves to row `row` of what is shown and
     // presses "选中".
     void choose(const QString& search, int row) {
@@ -163,6 +165,28 @@ TEST_F(MemberPickerTest, EnterWalksSearchListAndChoose) {
     EXPECT_EQ(afterList, form->BitBtn1);
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->card, "0012");
+}
+
+// The quick-search panel stays open beside the front desk's buttons: a window
+// that picks a member meanwhile (the referrer of a new member, a payment)
+// leaves the panel's list and search as they were.
+TEST_F(MemberPickerTest, APickWhileTheQuickSearchIsOpenLeavesItsListAlone) {
+    frontdesk::QuickSearchPanel quick(*dm);
+    quick.open();
+    QTest::keyClicks(quick.Edit2, "001");
+    ASSERT_EQ(dm->ADODS_jsrxx.recordCount(), 2);
+    choose("O'", 0);
+    ASSERT_TRUE(form->pick(Mode::Referrer).has_value());
+    EXPECT_TRUE(dm->ADODS_jsrxx.isOpen());
+    EXPECT_EQ(dm->ADODS_jsrxx.recordCount(), 2);
+    EXPECT_EQ(quick.DBGrid9->model()->rowCount(), 2);
+    // Still the panel's own search: the next key narrows it, 选中 shows the member.
+    QTest::keyClicks(quick.Edit2, "2");
+    ASSERT_EQ(dm->ADODS_jsrxx.recordCount(), 1);
+    QSignalSpy chosen(&quick, &frontdesk::QuickSearchPanel::memberChosen);
+    quick.BitBtn14->click();
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), "0012");
 }
 
 } // namespace

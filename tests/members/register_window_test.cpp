@@ -211,6 +211,35 @@ TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
     EXPECT_EQ(scalar("select [备注] from [会员充值] where [充值说明]='自定义修改'").toString(), "会员积分:由0修改为7.");
 }
 
+// Enter in a box of 调整其它信息 moves on, as in every dialog: typing the
+// points and pressing Enter must not save half a correction.
+TEST_F(RegisterWindow, CorrectionDialogEnterWalksTheBoxesAndSavesOnlyOnConfirm) {
+    QStringList walked;
+    bool openAfterBoxes = false;
+    openRegister([&](members::ThyxxForm& f) {
+        select("A1");
+        modal->on("tzdqrqForm", [&](QDialog& d) {
+            auto& t = static_cast<members::TtzdqrqForm&>(d);
+            d.activateWindow();
+            if (!QTest::qWaitForWindowActive(&d)) return int(QDialog::Rejected);
+            t.Edit1->setFocus();
+            t.Edit1->selectAll();
+            QTest::keyClicks(t.Edit1, "7");
+            for (int i = 0; i < 3 && d.isVisible(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                walked << (d.isVisible() ? QApplication::focusWidget()->objectName() : QStringLiteral("closed"));
+            }
+            openAfterBoxes = d.isVisible() && scalar("select count(*) from [会员充值]").toInt() == 0;
+            if (d.isVisible()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            return d.result();
+        });
+        f.N3->trigger();
+    });
+    EXPECT_EQ(walked, QStringList({"Edit2", "Edit3", "BitBtn1"}));
+    EXPECT_TRUE(openAfterBoxes);
+    EXPECT_EQ(scalar("select [备注] from [会员充值] where [充值说明]='自定义修改'").toString(), "会员积分:由0修改为7.");
+}
+
 TEST_F(RegisterWindow, AdvancedQueryFromTheRegisterCoversEveryState) {
     openRegister([&](members::ThyxxForm& f) {
         modal->on("gjcxForm", [&](QDialog& d) {
