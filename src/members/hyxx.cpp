@@ -220,9 +220,9 @@ QString ThyxxForm::currentCard() const {
     return r < 0 ? QString() : ADODS_hyxx.text(r, QStringLiteral("会员卡号"));
 }
 
-void ThyxxForm::reopenList() {
+void ThyxxForm::reopenList(const QString& select) {
     // Filters survive the reopen, so the list still matches "显示禁用会员".
-    const QString keep = currentCard();
+    const QString keep = select.isEmpty() ? currentCard() : select;
     ADODS_hyxx.reopen();
     layoutGrid();
     selectCard(keep);
@@ -387,9 +387,9 @@ void ThyxxForm::N1Click() {
 void ThyxxForm::N2Click() {
     const QString card = currentCard();
     if (card.isEmpty()) return;
-    if (!hyhk_->run(card).isEmpty()) {
-        reopenList();
-    }
+    // The member stays the current row under its new number.
+    const QString renumbered = hyhk_->run(card);
+    if (!renumbered.isEmpty()) reopenList(renumbered);
 }
 
 void ThyxxForm::N3Click() {

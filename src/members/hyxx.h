@@ -81,7 +81,8 @@ private:
     db::Dataset::Filter baseFilter(const QString& type) const;
     void applyBaseFilter(const QString& type);
     void layoutGrid();
-    void reopenList();
+    // Reads the list again and selects `select` (default: the member current now).
+    void reopenList(const QString& select = QString());
     void fillTree();
     // Selects the member's row, now or when it arrives.
     void selectCard(const QString& card);

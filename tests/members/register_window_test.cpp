@@ -116,6 +116,9 @@ TEST_F(RegisterWindow, CardChangeThroughTheDialogTellsThePanelTheOldCard) {
         });
         f.N2->trigger();
         EXPECT_EQ(shown(), QStringList({"A1", "C3"}));
+        // The member stays the current row under its new number (not the first row).
+        EXPECT_EQ(f.currentCard(), "C3");
+        EXPECT_TRUE(f.DBGrid1->selectionModel()->isRowSelected(1, {}));
         select("A1");
         f.N2->trigger();
     });
