@@ -376,6 +376,12 @@ void TsjglForm::SpeedButton5Click() {
     if (!lesson_->runFromManagement()) return;
     summaryDue_ = lessonsDue_ = true;
     lessonsWanted_ = DayRange(DateEdit3->date(), DateEdit4->date());
+    // The lesson lowered a package's 剩余数量: the packages of the period read
+    // so far show it again, for the period they were read for.
+    if (!packagesDue_) {
+        packagesWanted_ = packagesFetched_;
+        packagesDue_ = true;
+    }
     readShown();
 }
 

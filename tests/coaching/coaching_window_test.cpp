@@ -539,9 +539,12 @@ TEST_F(CoachingWindows, ManagementSaleAndLessonRefreshTheLists) {
         });
         w.SpeedButton5->click();
         EXPECT_EQ(w.ADOQ_sjxf.recordCount(), 1);
-        // The summary is read again when it is shown again.
+        // The summary is read again when it is shown again; the packages of
+        // the period on show give the lessons left after the lesson.
         w.PageControl1->setCurrentIndex(0);
         EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 1);
+        EXPECT_EQ(w.ADOQ_gmsj.recordCount(), 1);
+        EXPECT_EQ(w.ADOQ_gmsj.found() ? w.ADOQ_gmsj.integer(0, "剩余数量") : -1, 0);
         w.RadioButton1Click();
         EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 0);
         modal->on("sjxmglForm", [](QDialog&) { return int(QDialog::Rejected); });
