@@ -113,8 +113,11 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TygglForm::BitBtn1Click);
     ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TygglForm::BitBtn2Click);
     ui::connectGuarded(DBGrid1, &QTableView::clicked, this, &TygglForm::DBGrid1CellClick);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& i) { ADODS_ygzt.setCurrentRow(i.row()); });
+    // A locker reached with the arrow keys sets the buttons as a clicked one does.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        ADODS_ygzt.setCurrentRow(i.row());
+        DBGrid1CellClick();
+    });
     ui::centreOnScreen(this);
 }
 
@@ -148,9 +151,10 @@ void TygglForm::run() {
     stateShown_ = kAll;
     openLedger(DayRange::day(Clock::today()));
     layoutGrids();
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setEnabled(true);
     PageControl1->setCurrentIndex(0);
     if (ADODS_ygzt.found()) DBGrid1->setCurrentIndex(ADODS_ygzt.index(0, ADODS_ygzt.fieldIndex("衣柜编号")));
+    // All three stand ready at opening, whatever the first locker is.
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setEnabled(true);
     ui::execModal(*this);
     closeLists();
 }

@@ -350,6 +350,14 @@ TEST_F(LockerWindows, ManagementWindowActsOnItsCurrentLocker) {
         select("A2");   // broken: the buttons stay as they were
         EXPECT_FALSE(w.SpeedButton1->isEnabled());
         w.SpeedButton1Click();
+        // A locker reached with the arrow keys sets them as a click does.
+        select("A1");
+        w.DBGrid1->setFocus();
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(w.ADODS_ygzt.text(w.DBGrid1->currentIndex().row(), "衣柜编号"), "B1");
+        EXPECT_FALSE(w.SpeedButton1->isEnabled());
+        EXPECT_TRUE(w.SpeedButton2->isEnabled());
+        EXPECT_TRUE(w.SpeedButton3->isEnabled());
         EXPECT_EQ(msgs->texts(), QStringList({rt::kNotRentedRenew, rt::kNotRentedReturn, rt::kNotRentable,
                                               rt::kNotRentable}));
 
