@@ -42,6 +42,8 @@ TrczcForm::TrczcForm(access::Session& session, QWidget* parent)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(true);   // a deleted item's name can still be typed
+    // A typed name filters; Enter must not make it an item of the list.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(120);
     DateEdit1 = ui::periodDateEdit("DateEdit1", this);
     DateEdit2 = ui::periodDateEdit("DateEdit2", this);

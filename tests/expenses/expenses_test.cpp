@@ -252,4 +252,26 @@ TEST_F(ExpenseTest, ItemWindowRefusesEmptyAndDuplicateNamesAndDeletesAfterAsking
     EXPECT_EQ(count("费用项目"), 0);
 }
 
+// The item filter takes a typed name (a deleted item's): Enter shows its
+// expenses, and the typed text does not become an item of the list.
+TEST_F(ExpenseTest, ATypedItemNameFiltersWithoutJoiningTheItemList) {
+    ASSERT_TRUE(addItem(conn(), "rent", ""));
+    expense("2026-12-01", "rent", 100);
+    expense("2026-12-02", "old", 200);
+    TrczcForm w(*session);
+    modal->on("rczcForm", [&](QDialog& d) {
+        d.activateWindow();
+        w.ComboBox1->setFocus();
+        w.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(w.ComboBox1->lineEdit(), "old");
+        QTest::keyClick(w.ComboBox1->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(w.ADOQ_fyzc.recordCount(), 1);
+        EXPECT_EQ(w.ComboBox1->count(), 2);   // 所有项目 and rent
+        EXPECT_EQ(w.ComboBox1->findText("old"), -1);
+        EXPECT_TRUE(msgs->empty());
+        return int(QDialog::Rejected);
+    });
+    w.run();
+}
+
 } // namespace
