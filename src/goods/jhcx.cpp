@@ -59,6 +59,8 @@ PeriodGoodsForm::PeriodGoodsForm(access::Session& session, Kind kind, QWidget* p
     v->addLayout(search);
     v->addWidget(PageControl1, 1);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &PeriodGoodsForm::BitBtn1Click);
+    // Enter in the search box runs 查询.
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &PeriodGoodsForm::BitBtn1Click);
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &PeriodGoodsForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &PeriodGoodsForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);

@@ -53,6 +53,8 @@ TkccxForm::TkccxForm(access::Session& session, QWidget* parent)
     v->addWidget(DBGrid1, 1);
     kcxxqkForm = new TkcxxqkForm(session.dm().mainADOC(), this);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TkccxForm::BitBtn1Click);
+    // Enter in either search box searches, as 查询 does.
+    for (QLineEdit* e : {Edit1, Edit2}) ui::connectGuarded(e, &QLineEdit::returnPressed, this, &TkccxForm::BitBtn1Click);
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TkccxForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TkccxForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TkccxForm::SpeedButton3Click);

@@ -112,6 +112,10 @@ ThylfForm::ThylfForm(access::Session& session, QWidget* parent)
     ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &ThylfForm::BitBtn2Click);
     ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &ThylfForm::BitBtn3Click);
     ui::connectGuarded(BitBtn4, &QPushButton::clicked, this, &ThylfForm::BitBtn4Click);
+    // Enter in a tab's search or days box runs that tab's 查询.
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &ThylfForm::BitBtn1Click);
+    ui::connectGuarded(Edit2, &QLineEdit::returnPressed, this, &ThylfForm::BitBtn2Click);
+    for (QLineEdit* e : {Edit3, Edit4}) ui::connectGuarded(e, &QLineEdit::returnPressed, this, &ThylfForm::BitBtn3Click);
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThylfForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThylfForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);

@@ -47,6 +47,8 @@ ThyxftjForm::ThyxftjForm(access::Session& session, QWidget* parent)
     v->addLayout(search);
     v->addWidget(DBGrid1, 1);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &ThyxftjForm::BitBtn1Click);
+    // Enter in the search box runs 查询.
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &ThyxftjForm::BitBtn1Click);
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &ThyxftjForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &QDialog::reject);

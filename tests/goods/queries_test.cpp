@@ -14,6 +14,8 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -239,6 +241,38 @@ TEST_F(GoodsQueryTest, LongListsReadOnlyTheirCoveringIndexUnsorted) {
             << text.toStdString();
         EXPECT_FALSE(text.contains("TEMP B-TREE")) << text.toStdString();
     }
+}
+
+// Enter in a search box runs the window's 查询 once, as its button does.
+TEST_F(GoodsQueryTest, EnterInASearchBoxQueriesOnce) {
+    insertRow(conn(), "商品信息", {{"商品编号", "C3"}, {"商品名称", "Cola"}, {"是否计库存", 1}, {"数量", 1.0}});
+    TkccxForm stock(*session);
+    modal->on("kccxForm", [&](QDialog& d) {
+        d.activateWindow();
+        stock.Edit2->setFocus();
+        QTest::keyClicks(stock.Edit2, "Cola");
+        QTest::keyClick(stock.Edit2, Qt::Key_Return);
+        EXPECT_EQ(stock.ADODS_kccx.recordCount(), 1);
+        EXPECT_EQ(stock.ADODS_kccx.text(0, "商品编号"), "C3");
+        return int(QDialog::Rejected);
+    });
+    stock.run();
+
+    TjhcxForm purchases(*session);
+    modal->on("jhcxForm", [&](QDialog& d) {
+        d.activateWindow();
+        EXPECT_EQ(purchases.detail.recordCount(), 1);   // today's
+        purchases.DateTimePicker1->setDate(QDate(2026, 12, 1));
+        QSignalSpy fetches(&purchases.detail, &db::Dataset::reopened);
+        purchases.Edit1->setFocus();
+        QTest::keyClicks(purchases.Edit1, "A1");
+        QTest::keyClick(purchases.Edit1, Qt::Key_Return);
+        EXPECT_EQ(fetches.count(), 1);
+        EXPECT_EQ(purchases.detail.recordCount(), 3);   // the 1st's two and today's
+        EXPECT_EQ(purchases.summary.recordCount(), 1);
+        return int(QDialog::Rejected);
+    });
+    purchases.run();
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QChartView>
 #include <QFile>
 #include <QFileDialog>
+#include <QSignalSpy>
+#include <QTest>
 #include <map>
 #include <sqlcipher/sqlite3.h>
 
@@ -452,6 +454,44 @@ TEST_F(VisitsTest, ReadersAreOpenedAgainAfterTheConnectionTakesOverAnotherFile) 
     EXPECT_EQ(partsRead(), QStringList({"001|张三|年卡|1"}));
     conn().close();
     EXPECT_THROW(conn().readers(2), db::DbError);
+}
+
+// Enter in a search or days box runs its tab's 查询 once, as the button does.
+TEST_F(VisitsTest, EnterInASearchBoxQueriesItsTabOnce) {
+    ThylfForm visits(*session);
+    modal->on("hylfForm", [&](QDialog& d) {
+        d.activateWindow();
+        struct Case { QLineEdit* box; db::Dataset* list; int tab; const char* typed; int rows; };
+        const Case cases[] = {
+            {visits.Edit1, &visits.ADOQ_hylfmx, 0, "004", 1},   // this month's visits of 赵六
+            {visits.Edit2, &visits.ADOQ_hylfhz, 1, "001", 1},
+            {visits.Edit3, &visits.ADODS_hyzjlf, 2, "9", 3},    // not seen for 9 days: 001, 002 and 004
+        };
+        for (const Case& c : cases) {
+            visits.PageControl1->setCurrentIndex(c.tab);
+            QSignalSpy fetches(c.list, &db::Dataset::reopened);
+            c.box->setFocus();
+            c.box->selectAll();
+            QTest::keyClicks(c.box, c.typed);
+            QTest::keyClick(c.box, Qt::Key_Return);
+            EXPECT_EQ(fetches.count(), 1) << c.typed;
+            EXPECT_EQ(c.list->recordCount(), c.rows) << c.typed;
+        }
+        return int(QDialog::Rejected);
+    });
+    visits.run();
+
+    ThyxftjForm lines(*session);
+    modal->on("hyxftjForm", [&](QDialog& d) {
+        d.activateWindow();
+        QSignalSpy fetches(&lines.ADOQ_hyxftj, &db::Dataset::reopened);
+        lines.Edit1->setFocus();
+        QTest::keyClicks(lines.Edit1, "001");
+        QTest::keyClick(lines.Edit1, Qt::Key_Return);
+        EXPECT_EQ(fetches.count(), 1);
+        return int(QDialog::Rejected);
+    });
+    lines.run();
 }
 
 } // namespace
