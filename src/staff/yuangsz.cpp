@@ -78,6 +78,8 @@ TyuangszForm::TyuangszForm(access::Session& session, QWidget* parent)
 
     ui::connectGuarded(CheckBox1, &QCheckBox::clicked, this, &TyuangszForm::CheckBox1Click);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TyuangszForm::BitBtn1Click);
+    // Enter in the name box searches, as 查询 does.
+    ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &TyuangszForm::BitBtn1Click);
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TyuangszForm::SpeedButton1Click);
     ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TyuangszForm::SpeedButton2Click);
     ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TyuangszForm::SpeedButton3Click);

@@ -85,6 +85,17 @@ TEST_F(StaffWindows, OpeningAndSearching) {
     EXPECT_FALSE(form->ADODS_ygxx.filtered());
 }
 
+TEST_F(StaffWindows, EnterInTheNameBoxSearches) {
+    addStaff(conn(), "Tom", "前台");
+    withList([](TyuangszForm& f) {
+        f.activateWindow();
+        f.Edit1->setFocus();
+        QTest::keyClicks(f.Edit1, "Tom");
+        QTest::keyClick(f.Edit1, Qt::Key_Return);
+        EXPECT_EQ(shown(f), QStringList({"Tom"}));
+    });
+}
+
 TEST_F(StaffWindows, FilteredListShowsACurrentRowAndEditOpensIt) {
     QStringList opened;
     modal->on("yglrForm", [&](QDialog& d) {
