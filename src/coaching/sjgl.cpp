@@ -280,22 +280,29 @@ void TsjglForm::openLessonsPeriod(const DayRange& range) {
     layoutGrid(DBGrid4);
 }
 
+void TsjglForm::fillItemLists() {
+    const QStringList items = itemNames(session_.dm().mainADOC());
+    for (QComboBox* b : {ComboBox4, ComboBox5, ComboBox6}) {
+        // A choice that is still an item stays chosen.
+        const QString chosen = b->currentIndex() > 0 ? b->currentText() : QString();
+        b->clear();
+        b->addItem(kAllItems);
+        b->addItems(items);
+        b->setCurrentIndex(std::max(0, b->findText(chosen)));
+    }
+}
+
 void TsjglForm::run() {
     db::Connection& c = session_.dm().mainADOC();
     const QStringList coaches = staff::coaches(c);
-    const QStringList items = itemNames(c);
     for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3}) {
         b->clear();
         b->addItem(kAllCoaches);
         b->addItems(coaches);
         b->setCurrentIndex(0);
     }
-    for (QComboBox* b : {ComboBox4, ComboBox5, ComboBox6}) {
-        b->clear();
-        b->addItem(kAllItems);
-        b->addItems(items);
-        b->setCurrentIndex(0);
-    }
+    for (QComboBox* b : {ComboBox4, ComboBox5, ComboBox6}) b->setCurrentIndex(-1);
+    fillItemLists();
     for (QLineEdit* e : {Edit1, Edit2, Edit3}) e->clear();
     const QDate today = Clock::today();
     const QDate from = today.addDays(-30);
@@ -385,7 +392,11 @@ void TsjglForm::SpeedButton5Click() {
     readShown();
 }
 
-void TsjglForm::SpeedButton8Click() { items_->run(); }
+void TsjglForm::SpeedButton8Click() {
+    items_->run();
+    // Items added or renamed there are offered by the item lists here at once.
+    fillItemLists();
+}
 
 void TsjglForm::SpeedButton2Click() {
     if (RadioButton1->isChecked()) {

@@ -110,6 +110,8 @@ private:
     void openLessonsPeriod(const DayRange& range);
     void reopenSummary();
     void closeLists();
+    // "所有项目" and the coaching items, in the three item lists.
+    void fillItemLists();
     QString coachOf(const QComboBox* box) const;
     QString itemOf(const QComboBox* box) const;
     access::Session& session_;

@@ -547,8 +547,19 @@ TEST_F(CoachingWindows, ManagementSaleAndLessonRefreshTheLists) {
         EXPECT_EQ(w.ADOQ_gmsj.found() ? w.ADOQ_gmsj.integer(0, "剩余数量") : -1, 0);
         w.RadioButton1Click();
         EXPECT_EQ(w.ADODS_hysjhz.recordCount(), 0);
-        modal->on("sjxmglForm", [](QDialog&) { return int(QDialog::Rejected); });
+        // An item added in 项目管理 is offered by the item lists at once; a
+        // choice made before stays.
+        w.ComboBox6->setCurrentText("增肌");
+        modal->on("sjxmglForm", [&](QDialog&) {
+            insertRow(conn(), "私教项目", {{"项目编号", "02"}, {"项目名称", "瑜伽"},
+                                           {"项目单价", QVariant::fromValue(Money::fromYuan(40))}});
+            return int(QDialog::Rejected);
+        });
         w.SpeedButton8->click();
+        for (QComboBox* b : {w.ComboBox4, w.ComboBox5, w.ComboBox6})
+            EXPECT_EQ(b->findText("瑜伽"), 2) << b->objectName().toStdString();
+        EXPECT_EQ(w.ComboBox4->currentIndex(), 0);
+        EXPECT_EQ(w.ComboBox6->currentText(), "增肌");
         return int(QDialog::Rejected);
     });
     w.run();
