@@ -25,6 +25,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace velmo::billing {
@@ -270,6 +271,22 @@ void ThyxfForm::done(int r) {
     GroupBox4->hide();
     ADODS_tmphyxf.close();
     QDialog::done(r);
+}
+
+void ThyxfForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // The basket stays: Esc cancels what is shown over it, as its 取消 does.
+        if (Panel2->isVisible()) {
+            BitBtn7Click();
+            Edit1->setFocus();
+            return;
+        }
+        if (GroupBox4->isVisible()) {
+            SpeedButton2Click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void ThyxfForm::reloadBasket() {

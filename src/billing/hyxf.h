@@ -94,6 +94,8 @@ public:
 
 protected:
     void done(int r) override;
+    // Esc over the product or staff chooser closes that chooser only.
+    void keyPressEvent(QKeyEvent* e) override;
 
     // Shared with the return window, which is this window run the other way.
     QString pointsFormat_ = QStringLiteral("本次消费共积%1分");

@@ -393,6 +393,33 @@ TEST_F(SaleWindowTest, AServiceLineIsGivenItsEmployeeFromTheKeyboard) {
     EXPECT_EQ(scalar("select [服务员工] from [临时会员消费]").toString(), "小李");
 }
 
+// Esc over a chooser closes the chooser, not the sale with its basket.
+TEST_F(SaleWindowTest, EscapeClosesTheChooserShownAndKeepsTheBasket) {
+    insertRow(conn(), "员工设置", {{"姓名", "小李"}, {"职务", "按摩师"}, {"状态", "正常"}});
+    bool stillOpen = false;
+    modal->on("hyxfForm", [&](QDialog& d) {
+        showActive(d);
+        addLine("D1", "2");
+        form->BitBtn1Click();
+        EXPECT_TRUE(form->Panel2->isVisible());
+        QTest::keyClick(form->DBGrid2, Qt::Key_Escape);
+        EXPECT_FALSE(form->Panel2->isVisible());
+        addLine("S1", "1");
+        EXPECT_TRUE(form->GroupBox4->isVisible());
+        QTest::keyClick(form->DBGrid3, Qt::Key_Escape);
+        EXPECT_FALSE(form->GroupBox4->isVisible());
+        stillOpen = d.isVisible();
+        EXPECT_EQ(form->ADODS_tmphyxf.recordCount(), 2);
+        EXPECT_EQ(form->CurrencyEdit1->text(), "62.90");
+        // With no chooser shown, Esc leaves the window.
+        QTest::keyClick(form->Edit1, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    form->runFromMainWindow();
+    EXPECT_TRUE(stillOpen);
+}
+
 TEST_F(SaleWindowTest, ANegativeTotalIsPaidInCashOrSplitWithNegativeAmounts) {
     ASSERT_TRUE(form->prepare("001"));
     addLine("D1", "-2.5");
