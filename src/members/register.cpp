@@ -110,14 +110,14 @@ Outcome<QString, CorrectionField> correctMember(db::Connection& c, const QString
                                                 const QString& card, const Correction& k) {
     using O = Outcome<QString, CorrectionField>;
     const QString tooBig = QStringLiteral("请输入不超过%1的整数！").arg(std::numeric_limits<qint64>::max());
-    const auto points = parseCount(k.points);
+    auto points = parseCount(k.points);
     if (!points) return O::refused(tooBig, Icon::Warning, CorrectionField::Points);
-    const auto visits = parseCount(k.visits);
+    auto visits = parseCount(k.visits);
     if (!visits) return O::refused(tooBig, Icon::Warning, CorrectionField::Visits);
-    const QString newExpiry = k.expires.trimmed();
+    const QString typedExpiry = k.expires.trimmed();
     QDate expiry;
-    if (!newExpiry.isEmpty()) {
-        expiry = QDate::fromString(newExpiry, QStringLiteral("yyyy-MM-dd"));
+    if (!typedExpiry.isEmpty()) {
+        expiry = QDate::fromString(typedExpiry, QStringLiteral("yyyy-MM-dd"));
         if (!expiry.isValid())
             return O::refused(QStringLiteral("到期日期不正确！"), Icon::Warning, CorrectionField::Expires);
     }
@@ -128,11 +128,21 @@ Outcome<QString, CorrectionField> correctMember(db::Connection& c, const QString
     if (!m) return O::gone(kGone);
     if (m->openedText.trimmed().isEmpty()) return O::refused(QStringLiteral("会员开卡后才可以进行调整！"));
 
+    // The old expiry compared as shown in the date box (its date part).
+    const QString oldExpiry = m->expires.isValid() ? m->expires.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    // A box the operator left as shown keeps what is stored now.
+    QString newExpiry = typedExpiry;
+    if (k.shown) {
+        if (typedExpiry == k.shown->expires.trimmed()) {
+            newExpiry = oldExpiry;
+            expiry = m->expires;
+        }
+        if (k.points.trimmed() == k.shown->points.trimmed()) points = m->points;
+        if (k.visits.trimmed() == k.shown->visits.trimmed()) visits = m->remaining;
+    }
     data::updateMember(c, card, {{QStringLiteral("到期日期"), expiry.isValid() ? QVariant(expiry) : QVariant()},
                                  {QStringLiteral("会员积分"), *points},
                                  {QStringLiteral("有效次数"), *visits}});
-    // The old expiry compared as shown in the date box (its date part).
-    const QString oldExpiry = m->expires.isValid() ? m->expires.toString(QStringLiteral("yyyy-MM-dd")) : QString();
     QString bz;
     if (newExpiry != oldExpiry) bz += "到期日期:由" + oldExpiry + "修改为" + newExpiry + ".";
     if (*points != m->points) bz += "会员积分:由" + QString::number(m->points) + "修改为" + QString::number(*points) + ".";

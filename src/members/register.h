@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace velmo::members {
 
@@ -30,13 +31,22 @@ Outcome<Done, CardField> changeCard(db::Connection& c, const QString& oldCard, c
 // member row is deleted, in one transaction. Super user only.
 Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operatorName, const QString& card);
 
+// What the correction dialog showed when it opened.
+struct CorrectionShown {
+    QString expires;
+    QString points;
+    QString visits;
+};
 // "调整其它信息" as typed: the expiry box ("" = none), the points and
-// visits texts (empty = 0) and the remark.
+// visits texts (empty = 0) and the remark. With `shown`, a box left as it was
+// shown keeps the member's value as stored now: a visit or a sale made at
+// another desk while the dialog was open is not undone.
 struct Correction {
     QString expires;
     QString points;
     QString visits;
     QString remark;
+    std::optional<CorrectionShown> shown{};
 };
 enum class CorrectionField { None, Points, Visits, Expires };
 // The checks made before the dialog opens: super user, card opened.

@@ -68,6 +68,7 @@ bool TtzdqrqForm::run(const QString& card) {
     Edit1->setText(QString::number(m->points));
     Edit2->setText(QString::number(m->remaining));
     Edit3->clear();
+    shown_ = {DateEdit1->valueText(), Edit1->text(), Edit2->text()};
     ui::execModal(*this);
     return done_;
 }
@@ -78,6 +79,7 @@ void TtzdqrqForm::BitBtn1Click() {
     k.points = Edit1->text();
     k.visits = Edit2->text();
     k.remark = Edit3->text();
+    k.shown = shown_;
     const auto r = correctMember(c_, operator_, card_, k);
     if (!r) {
         ui::showRefusal(r.refusal, {{CorrectionField::Points, Edit1}, {CorrectionField::Visits, Edit2}},

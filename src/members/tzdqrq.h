@@ -1,4 +1,5 @@
 #pragma once
+#include "members/register.h"
 #include "platform/db/connection.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/numberedit.h"
@@ -29,6 +30,7 @@ public:
 private:
     db::Connection& c_;
     QString operator_, card_;
+    CorrectionShown shown_;   // the boxes as they opened
     bool done_ = false;
 };
 

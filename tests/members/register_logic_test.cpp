@@ -187,6 +187,24 @@ TEST_F(RegisterLogic, CorrectionThatChangesNothingWritesNoAuditRow) {
     EXPECT_EQ(count("会员充值"), payments);
 }
 
+// The dialog opened on 积分 10, 次数 5, 到期 2027-01-01; while it was open
+// another desk checked the member in and renewed the card. Only the box the
+// operator changed is written: the visit and the renewal stay.
+TEST_F(RegisterLogic, CorrectionKeepsWhatAnotherDeskChangedInTheBoxesLeftAsShown) {
+    const members::CorrectionShown shown{"2027-01-01", "10", "5"};
+    db::Query::run(conn(), "update [会员信息] set [有效次数]=4,[到期日期]='2027-02-01' where [会员卡号]='A1'");
+    const auto r = members::correctMember(conn(), data::kSuperUser, "A1", {"2027-01-01", "30", "5", "", shown});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, "会员积分:由10修改为30.");
+    EXPECT_EQ(scalar("select [有效次数] from [会员信息] where [会员卡号]='A1'").toInt(), 4);
+    EXPECT_EQ(scalar("select [到期日期] from [会员信息] where [会员卡号]='A1'").toString().left(10), "2027-02-01");
+    EXPECT_EQ(scalar("select [会员积分] from [会员信息] where [会员卡号]='A1'").toInt(), 30);
+    // A box the operator did change is written, whatever the other desk did.
+    ASSERT_TRUE(members::correctMember(conn(), data::kSuperUser, "A1", {"", "30", "9", "", shown}));
+    EXPECT_EQ(scalar("select [有效次数] from [会员信息] where [会员卡号]='A1'").toInt(), 9);
+    EXPECT_TRUE(scalar("select [到期日期] from [会员信息] where [会员卡号]='A1'").isNull());
+}
+
 TEST_F(RegisterLogic, CorrectionRefusals) {
     const QStringList before = snapshot();
     EXPECT_EQ(members::mayCorrect(conn(), "前台甲", "A1").refusal.text, "只有超级用户可以进行此操作！");

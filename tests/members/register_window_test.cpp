@@ -203,6 +203,8 @@ TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
             t.Edit2->paste();
             EXPECT_EQ(t.Edit2->text(), "0");
             t.Edit1->setText("7");
+            // Another desk checks the member in meanwhile: the visits box, left as shown, keeps that.
+            db::Query::run(conn(), "update [会员信息] set [有效次数]=3 where [会员卡号]='A1'");
             t.BitBtn1->click();
             return d.result();
         });
@@ -212,6 +214,7 @@ TEST_F(RegisterWindow, CorrectionDialogWritesTheAuditRow) {
         EXPECT_EQ(shown(), QStringList({"A1", "A2", "B%"}));
     });
     EXPECT_EQ(scalar("select [备注] from [会员充值] where [充值说明]='自定义修改'").toString(), "会员积分:由0修改为7.");
+    EXPECT_EQ(scalar("select [有效次数] from [会员信息] where [会员卡号]='A1'").toInt(), 3);
 }
 
 // Enter in a box of 调整其它信息 moves on, as in every dialog: typing the
