@@ -286,17 +286,19 @@ void TfsdxForm::setAdvancedQuery(AdvancedQuery query) {
     N3->setEnabled(static_cast<bool>(advancedQuery_));
 }
 
-void TfsdxForm::layoutGrid() {
+void TfsdxForm::layoutGrid() { layoutMemberList(DBGrid1, ADODS_hyxx); }
+
+void layoutMemberList(QTableView* grid, const db::Dataset& members) {
     // Every column 70 wide but these; the locker, goals, visit terms and price
     // stay hidden, and so does the card password (a hash, or a legacy plain value).
     ui::ColumnWidths widths;
-    for (const QString& f : ADODS_hyxx.fieldNames()) widths.emplace_back(f, 70);
+    for (const QString& f : members.fieldNames()) widths.emplace_back(f, 70);
     const ui::ColumnWidths wide = {{"移动电话", 50}, {"证件名称", 90}, {"证件号码", 80},
                                    {"备注说明", 120}, {"会员积分", 100}, {"有效天数", 150}};
     for (auto& [field, width] : widths)
         for (const auto& [f, w] : wide)
             if (f == field) width = w;
-    ui::layoutColumns(DBGrid1, widths, {"衣柜编号", "健身需求", "有效次数", "售价", "次数有效", "会员密码"});
+    ui::layoutColumns(grid, widths, {"衣柜编号", "健身需求", "有效次数", "售价", "次数有效", "会员密码"});
 }
 
 void TfsdxForm::showStatus() {

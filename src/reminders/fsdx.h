@@ -19,6 +19,10 @@
 
 namespace velmo::reminders {
 
+// The member list of the SMS and event-reminder windows: every column 70
+// wide but a few, the locker, goals, visit terms, price and card password hidden.
+void layoutMemberList(QTableView* grid, const db::Dataset& members);
+
 // A label that reacts to a click like a link ("检查手机号").
 class ClickLabel : public QLabel {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include "platform/ui/refusal.h"
 #include "platform/ui/toolstrip.h"
 #include "reminders/eventreminders.h"
+#include "reminders/fsdx.h"
 #include "reminders/reminderreports.h"
 
 #include <QGridLayout>
@@ -217,9 +218,7 @@ void TsjtxForm::buildTree() {
 }
 
 void TsjtxForm::layoutGrids() {
-    ui::ColumnWidths widths;
-    for (const QString& f : ADODS_hyxx.fieldNames()) widths.emplace_back(f, 70);
-    ui::layoutColumns(DBGrid1, widths, {"衣柜编号", "健身需求", "有效次数", "售价", "次数有效", "会员密码"});
+    layoutMemberList(DBGrid1, ADODS_hyxx);   // as in 发送短信
     ui::layoutColumns(DBGrid2, {{"会员卡号", 90}, {"会员姓名", 90}, {"会员类型", 90}, {"提醒时间", 120}, {"提醒内容", 236}},
                       {"编号", "提醒类型"});
     ui::layoutColumns(DBGrid3, {{"会员卡号", 100}, {"会员姓名", 100}, {"会员类型", 100}, {"提醒类型", 100},

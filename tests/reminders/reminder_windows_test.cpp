@@ -190,6 +190,11 @@ TEST_F(ReminderWindows, EventWindowListsTheRemindersOfTheMemberItActsOn) {
             return out;
         };
         EXPECT_EQ(contents(), QStringList{"张三的"});
+        // The member list is laid out as in 发送短信.
+        const db::Dataset& members = w.ADODS_hyxx;
+        EXPECT_EQ(w.DBGrid1->columnWidth(members.fieldIndex("移动电话")), 50);
+        EXPECT_EQ(w.DBGrid1->columnWidth(members.fieldIndex("有效天数")), 150);
+        EXPECT_TRUE(w.DBGrid1->isColumnHidden(members.fieldIndex("会员密码")));
         // Press the level 年卡: only 王五 is listed, and so are his reminders (none).
         QTreeWidgetItem* level = w.TreeView1->topLevelItem(0)->child(1);
         EXPECT_EQ(level->text(0), "年卡");
