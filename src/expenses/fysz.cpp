@@ -67,6 +67,10 @@ bool TfyszForm::prepareEdit(qint64 id) {
     const auto e = readExpense(session_.dm().mainADOC(), id);
     if (!e) return false;
     fillLists();
+    // An item deleted meanwhile stays the expense's own unless another is picked.
+    const QStringList items = staff::keepStored(itemNames(session_.dm().mainADOC()), e->item);
+    ComboBox1->clear();
+    ComboBox1->addItems(items);
     ComboBox1->setCurrentIndex(ComboBox1->findText(e->item));
     ComboBox2->setEditText(e->handler);
     Edit1->setText(e->remark);

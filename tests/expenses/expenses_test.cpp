@@ -274,4 +274,25 @@ TEST_F(ExpenseTest, ATypedItemNameFiltersWithoutJoiningTheItemList) {
     w.run();
 }
 
+// Editing an expense whose item was deleted keeps the item it was filed under
+// unless another is picked.
+TEST_F(ExpenseTest, EditingKeepsADeletedItemsNameUnlessAnotherIsPicked) {
+    ASSERT_TRUE(addItem(conn(), "房租", ""));
+    ASSERT_TRUE(addItem(conn(), "水电", ""));
+    const auto id = saveExpense(conn(), {std::nullopt, "房租", "100", "", ""}, "张三", Clock::today());
+    ASSERT_TRUE(id);
+    removeItem(conn(), "房租");
+    TfyszForm d(*session);
+    ASSERT_TRUE(d.prepareEdit(*id));
+    EXPECT_EQ(d.ComboBox1->currentText(), "房租");
+    d.CurrencyEdit1->setText("120");
+    d.BitBtn1Click();
+    EXPECT_EQ(readExpense(conn(), *id)->item, "房租");
+    EXPECT_EQ(readExpense(conn(), *id)->amount, Money::fromYuan(120));
+    ASSERT_TRUE(d.prepareEdit(*id));
+    d.ComboBox1->setCurrentText("水电");
+    d.BitBtn1Click();
+    EXPECT_EQ(readExpense(conn(), *id)->item, "水电");
+}
+
 } // namespace
