@@ -157,7 +157,10 @@ void ThyjfForm::buildRenewalPage() {
     TabSheet1->setObjectName("TabSheet1");
     ComboBox1 = new QComboBox(TabSheet1);
     ComboBox1->setObjectName("ComboBox1");
-    CurrencyEdit1 = ui::named<ui::MoneyEdit>("CurrencyEdit1", TabSheet1);
+    auto* amount = ui::named<ui::MoneyEdit>("CurrencyEdit1", TabSheet1);
+    // Changing down with "补差价更换等级" proposes the negative difference (a refund).
+    amount->setSigned(true);
+    CurrencyEdit1 = amount;
     Label22 = value("Label22", TabSheet1);
     Label23 = value("Label23", TabSheet1);
     ComboBox2 = methods("ComboBox2", TabSheet1);

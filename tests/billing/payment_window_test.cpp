@@ -220,6 +220,31 @@ TEST_F(PaymentWindowTest, RenewalDisplaysFollowTypeAndTick) {
     EXPECT_EQ(w.Label37->text(), "4次");
 }
 
+// Changing down to a cheaper type with "补差价更换等级" refunds the difference:
+// the negative amount passes through its box with the keys and is recorded.
+TEST_F(PaymentWindowTest, ADowngradeWithTheDifferenceTicksThroughAndRecordsTheRefund) {
+    addCardType(conn(), "体验卡", {{"有效天数", 7}, {"售价", QVariant::fromValue(Money::fromYuan(100))}});
+    show("001");
+    modal->on("ThyjfForm", [&](QDialog& d) {
+        auto& w = static_cast<ThyjfForm&>(d);
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        w.ComboBox1->setCurrentText("体验卡");
+        w.CheckBox1->click();
+        EXPECT_EQ(w.CurrencyEdit1->text(), "-201.00");   // 100 - 301
+        w.CurrencyEdit1->setFocus();
+        QTest::keyClick(w.CurrencyEdit1, Qt::Key_Return);
+        EXPECT_TRUE(msgs->empty()) << msgs->lastText().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w.ComboBox2);
+        w.BitBtn1->click();
+        return d.result();
+    });
+    EXPECT_TRUE(form->runFromMainWindow());
+    EXPECT_EQ(scalar("select [充值金额] from [会员充值]").toLongLong(), -20100);
+    EXPECT_EQ(scalar("select [实际存入金额] from [会员充值]").toLongLong(), -20100);
+    EXPECT_EQ(member("001", "会员类型").toString(), "体验卡");
+}
+
 TEST_F(PaymentWindowTest, MainWindowEntryNeedsAMemberThatExists) {
     EXPECT_FALSE(form->runFromMainWindow());
     EXPECT_EQ(msgs->lastText(), txt::kNoMember);
