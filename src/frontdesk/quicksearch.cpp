@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velmo::frontdesk {
@@ -80,8 +81,36 @@ QuickSearchPanel::QuickSearchPanel(data::TqelvoDMForm& dm, QWidget* parent) : QF
     ui::connectGuarded(DBGrid9, &QTableView::doubleClicked, this, [this] { DBGrid9DblClick(); });
     ui::connectGuarded(BitBtn14, &QPushButton::clicked, this, [this] { BitBtn14Click(); });
     ui::connectGuarded(BitBtn20, &QPushButton::clicked, this, [this] { BitBtn20Click(); });
+    // Once after the commits of one operation, not once per member it touched.
+    connect(&dm_, &data::TqelvoDMForm::memberChanged, this, [this] {
+        if (rereadDue_ || DBGrid9->model() != &dm_.ADODS_jsrxx) return;
+        rereadDue_ = true;
+        QTimer::singleShot(0, this, [this] {
+            try {
+                reread();
+            } catch (const db::DbError& e) {
+                ui::showDbError(e);
+            }
+        });
+    });
 
     hide();
+}
+
+void QuickSearchPanel::reread() {
+    rereadDue_ = false;
+    db::Dataset& list = dm_.ADODS_jsrxx;
+    if (DBGrid9->model() != &list || !list.isOpen()) return;
+    const int row = ui::currentRecord(DBGrid9, list);
+    const QString card = row < 0 ? QString() : list.text(row, kCard);
+    list.reopen();   // the search filter stays
+    layoutMemberColumns(DBGrid9);
+    for (int r = 0; r < list.recordCount(); ++r)
+        if (list.text(r, kCard) == card) {
+            DBGrid9->setCurrentIndex(list.index(r, 0));
+            return;
+        }
+    selectFirst(DBGrid9);
 }
 
 void QuickSearchPanel::open() {

@@ -25,7 +25,8 @@ void layoutMemberColumns(QTableView* grid);
 // The quick-search panel of the front desk (object name "Panel17"): find a
 // member by part of the card number or name and put it on display. Hidden
 // until open(); it works on the shared member list ADODS_jsrxx of the data
-// module, which it opens on open() and closes when it hides.
+// module, which it opens on open() and closes when it hides. While it is in
+// use the list follows the members changed meanwhile.
 class QuickSearchPanel : public QFrame {
     Q_OBJECT
 public:
@@ -59,7 +60,12 @@ signals:
 
 private:
     void closeList();
+    // A member added, renamed, renumbered or deleted while the panel is in
+    // use (from the windows the desk opens beside it): the list is read
+    // again, keeping the search and the member the cursor is on.
+    void reread();
     data::TqelvoDMForm& dm_;
+    bool rereadDue_ = false;
 };
 
 } // namespace velmo::frontdesk

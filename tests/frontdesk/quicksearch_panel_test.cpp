@@ -1,7 +1,9 @@
+#include "data/member.h"
 #include "frontdesk/quicksearch.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,29 @@ TEST_F(QuickSearchPanelTest, SearchIsALiteralContainsOverCardAndName) {
         EXPECT_EQ(cards(list()), c.expected) << "typed: " << c.typed.toStdString();
         EXPECT_EQ(list().filtered(), !c.typed.trimmed().isEmpty());
     }
+}
+
+// The panel stays open beside the desk's windows: a member enrolled or renamed
+// meanwhile is found by the search on show, and the cursor stays where it was.
+TEST_F(QuickSearchPanelTest, MembersWrittenMeanwhileAreListedUnderTheSearch) {
+    panel->open();
+    panel->Edit2->setText("张");
+    ASSERT_EQ(cards(list()), QStringList({"A001"}));
+    data::Member added;
+    added.card = "D300";
+    added.name = "张五";
+    added.state = "可用";
+    data::insertMember(conn(), added);
+    data::updateMember(conn(), "C208", {{"会员姓名", "张V"}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cards(list()), QStringList({"A001", "C208", "D300"}));
+    EXPECT_EQ(panel->DBGrid9->currentIndex().row(), 0);
+    EXPECT_EQ(panel->Edit2->text(), "张");
+    // Closed, the panel reads nothing.
+    panel->BitBtn20->click();
+    data::updateMember(conn(), "A001", {{"会员姓名", "张三丰"}});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list().isOpen());
 }
 
 TEST_F(QuickSearchPanelTest, ChooseHandsOverTheCurrentRowAndClosesTheList) {
