@@ -279,7 +279,19 @@ void ThyxxForm::TreeView1Click(QTreeWidgetItem* item) {
 
 void ThyxxForm::SpeedButton1Click() {
     if (!session_.check(QStringLiteral("添加会员"))) return;
-    if (enrol_ && enrol_->addMember(ThyxxlrForm::Caller::Register)) reopenList();
+    if (!enrol_) return;
+    QString added;
+    const auto take = connect(enrol_, &ThyxxlrForm::saved, this,
+                              [&added](const QString& card, ThyxxlrForm::Caller) { added = card; });
+    const bool saved = enrol_->addMember(ThyxxlrForm::Caller::Register);
+    disconnect(take);
+    if (!saved) return;
+    // The new member is listed and current: a card search or a card type chosen
+    // before no longer hides it (the list shows the active members again).
+    Edit1->clear();
+    if (QTreeWidgetItem* root = TreeView1->topLevelItem(0)) TreeView1->setCurrentItem(root);
+    applyBaseFilter({});
+    reopenList(added);
 }
 
 void ThyxxForm::SpeedButton2Click() {

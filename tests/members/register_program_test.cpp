@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "members/gjcx.h"
 #include "members/hyxx.h"
+#include "members/hyxxlr.h"
 #include "reminders/fsdx.h"
 #include "reminders/sjtx.h"
 #include "support/fixtures.h"
@@ -73,6 +74,34 @@ TEST_F(RegisterEntries, MenuAndLaunchersOpenTheRegisterAndItsPaymentEntry) {
     for (const char* entry : {"N31", "SpeedButton3", "SpeedButton12"})
         EXPECT_TRUE(main().runEntry(QString::fromUtf8(entry))) << entry;
     EXPECT_EQ(payments, 3);
+    EXPECT_TRUE(msgs.empty()) << msgs.lastText().toStdString();
+}
+
+// A member added from the register while a card search narrows it is listed
+// (the search no longer hides it) and is the current row, ready for 会员交费.
+TEST_F(RegisterEntries, AMemberAddedFromTheRegisterIsListedAndCurrent) {
+    modal.on("hyxxForm", [&](QDialog& d) {
+        auto& r = static_cast<members::ThyxxForm&>(d);
+        r.Edit1->setText("1001");
+        r.BitBtn1->click();
+        EXPECT_EQ(r.ADODS_hyxx.recordCount(), 1);
+        modal.on("ThyxxlrForm", [](QDialog& d) {
+            auto& e = static_cast<members::ThyxxlrForm&>(d);
+            e.Edit1->setText("2001");
+            e.Edit2->setText("新会员");
+            e.CheckBox2->setChecked(false);
+            e.BitBtn1->click();
+            return d.result();
+        });
+        r.SpeedButton1->click();
+        QStringList listed;
+        for (int i = 0; i < r.ADODS_hyxx.recordCount(); ++i) listed << r.ADODS_hyxx.text(i, "会员卡号");
+        EXPECT_EQ(listed, QStringList({"1001", "2001"}));
+        EXPECT_EQ(r.currentCard(), "2001");
+        EXPECT_TRUE(r.Edit1->text().isEmpty());
+        return int(QDialog::Rejected);
+    });
+    main().runEntry("N31");
     EXPECT_TRUE(msgs.empty()) << msgs.lastText().toStdString();
 }
 
