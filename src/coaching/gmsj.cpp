@@ -176,7 +176,10 @@ bool TgmsjForm::runFromManagement() { return open(Mode::Management, QString()); 
 
 void TgmsjForm::SpeedButton2Click() {
     const auto picked = picker_->pick(frontdesk::TxzjsrForm::Mode::CoachingPurchase);
-    if (picked) showMember(picked->card);
+    if (!picked) return;
+    showMember(picked->card);
+    // The member chosen, the coach comes next (Enter on the search button would search again).
+    ComboBox1->setFocus(Qt::TabFocusReason);
 }
 
 void TgmsjForm::ComboBox2Change() {

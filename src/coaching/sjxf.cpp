@@ -152,7 +152,11 @@ bool TsjxfForm::runFromManagement() { return open(Mode::Management, QString()); 
 
 void TsjxfForm::SpeedButton1Click() {
     const auto picked = picker_->pick(frontdesk::TxzjsrForm::Mode::CoachingLesson);
-    if (picked) showMember(picked->card);
+    if (!picked) return;
+    showMember(picked->card);
+    // The member chosen, the lessons to take come next (Enter on the search button would search again).
+    Edit2->setFocus(Qt::TabFocusReason);
+    Edit2->selectAll();
 }
 
 void TsjxfForm::BitBtn1Click() {

@@ -138,7 +138,8 @@ bool ThyqjlrForm::runFromList(std::function<void()> requery) {
 
 void ThyqjlrForm::SpeedButton2Click() {
     const auto m = picker_->pick(frontdesk::TxzjsrForm::Mode::Leave);
-    if (m) showMember(m->card);
+    // The member chosen, the dates come next (Enter on the search button would search again).
+    if (m && showMember(m->card)) DateEdit1->setFocus(Qt::TabFocusReason);
 }
 
 void ThyqjlrForm::DateEditChange() {

@@ -108,6 +108,8 @@ void TczygForm::SpeedButton1Click() {
     Label4->setText(m->name);
     Label5->setText(m->type);
     Edit1->setReadOnly(true);
+    // The member chosen, the rental comes next (Enter on the search button would search again).
+    DateEdit1->setFocus(Qt::TabFocusReason);
 }
 
 void TczygForm::CurrencyEdit1Change() { Label17->setText((deposit_ + CurrencyEdit1->value()).toYuanText()); }

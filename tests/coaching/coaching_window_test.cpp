@@ -235,9 +235,13 @@ TEST_F(CoachingWindows, PurchaseFromManagementPicksTheMemberAndRoundsThePrice) {
             picker.BitBtn1Click();
             return p.result();
         });
-        w.SpeedButton2Click();
+        // Reached with the keys, the search button picks the member and the
+        // keys go on to the coach.
+        w.SpeedButton2->setFocus(Qt::BacktabFocusReason);
+        QTest::keyClick(w.SpeedButton2, Qt::Key_Return);
         EXPECT_EQ(w.Edit1->text(), "001");
         EXPECT_EQ(w.Label12->text(), "张三");
+        EXPECT_EQ(w.focusWidget(), w.ComboBox1);
         // A price typed with a third decimal is whole cents (half to even).
         w.CurrencyEdit1->setText("0.125");
         w.BitBtn1->click();
@@ -531,8 +535,10 @@ TEST_F(CoachingWindows, ManagementSaleAndLessonRefreshTheLists) {
                 static_cast<frontdesk::TxzjsrForm&>(p).BitBtn1Click();
                 return p.result();
             });
-            s.SpeedButton1Click();
+            s.SpeedButton1->setFocus(Qt::BacktabFocusReason);
+            QTest::keyClick(s.SpeedButton1, Qt::Key_Return);
             EXPECT_NE(s.selectedPackage(), 0);
+            EXPECT_EQ(s.focusWidget(), s.Edit2);   // the lessons to take come next
             s.Edit2->setText("6");
             s.BitBtn1->click();
             return d.result();

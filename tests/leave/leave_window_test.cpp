@@ -6,6 +6,7 @@
 #include "leave/leavedesk.h"
 #include "support/frontdesk.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace velmo;
@@ -249,3 +250,28 @@ TEST_F(LeaveWindows, LeaveListRegistersEndsAndDeletes) {
 }
 
 } // namespace
+
+// From the leave list the dialog starts on its member search button; once a
+// member is picked the keys go on to the dates, not back into the search.
+TEST_F(LeaveWindows, AfterPickingTheMemberTheFocusGoesOnToTheDates) {
+    bool picked = false;
+    modal->on("hyqjlrForm", [&](QDialog& d) {
+        auto& w = static_cast<ThyqjlrForm&>(d);
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_EQ(QApplication::focusWidget(), w.SpeedButton2);
+        modal->on("TxzjsrForm", [&](QDialog& p) {
+            auto& s = static_cast<frontdesk::TxzjsrForm&>(p);
+            s.Edit1->setText("张三");
+            s.BitBtn1->click();
+            picked = true;
+            return p.result();
+        });
+        QTest::keyClick(w.SpeedButton2, Qt::Key_Return);
+        EXPECT_TRUE(picked);
+        EXPECT_EQ(w.Label11->text(), "张三");
+        EXPECT_EQ(QApplication::focusWidget(), w.DateEdit1);
+        return int(QDialog::Rejected);
+    });
+    add->runFromList({});
+}

@@ -376,9 +376,14 @@ TEST_F(LockerWindows, ManagementWindowActsOnItsCurrentLocker) {
                 s.BitBtn1->click();
                 return p.result();
             });
-            f.SpeedButton1->click();
+            // With the keys: Enter in the card box reaches the search button,
+            // Enter there picks, and the keys go on to the rental.
+            QTest::keyClick(f.Edit1, Qt::Key_Return);
+            EXPECT_EQ(f.focusWidget(), f.SpeedButton1);
+            QTest::keyClick(f.SpeedButton1, Qt::Key_Return);
             EXPECT_EQ(f.Label4->text(), "李四");
             EXPECT_TRUE(f.Edit1->isReadOnly());
+            EXPECT_EQ(f.focusWidget(), f.DateEdit1);
             f.CheckBox1->setChecked(false);
             shoot(f, "czyg");
             f.BitBtn1->click();
