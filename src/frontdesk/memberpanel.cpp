@@ -149,6 +149,8 @@ MemberPanel::MemberPanel(data::TqelvoDMForm& dm, QWidget* parent) : QWidget(pare
             ui::showDbError(e);
             clearLabels();
         }
+        // Ready for the next card, as after a lookup.
+        focusCardBox();
         emit cleared();
     });
     ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &MemberPanel::coachButtonClicked);

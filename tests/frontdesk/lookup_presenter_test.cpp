@@ -153,6 +153,8 @@ TEST_F(LookupPresenter, ClearInformationEmptiesPanelListsAndWorkTables) {
     ASSERT_EQ(count("临时会员登记"), 1);
     QTest::mouseClick(panelControl(*panel, "BitBtn4"), Qt::LeftButton);
     for (int n = 25; n <= 43; ++n) EXPECT_EQ(panel->valueText(n), "") << n;
+    // The next swipe goes to the card box, not into the button just clicked.
+    EXPECT_EQ(panel->focusWidget(), cardBox(*panel));
     EXPECT_EQ(count("会员提醒"), 0);
     EXPECT_EQ(count("临时会员登记"), 0);
     EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid1")->model()->rowCount(), 0);
