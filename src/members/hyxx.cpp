@@ -135,6 +135,12 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     ui::connectGuarded(N1, &QAction::triggered, this, [this] { N1Click(); });
     ui::connectGuarded(N2, &QAction::triggered, this, [this] { N2Click(); });
     ui::connectGuarded(N3, &QAction::triggered, this, [this] { N3Click(); });
+    // The member the buttons act on is always the row on show as current: after
+    // an opening or a new filter the first row, as the list's cursor is there
+    // (删除会员 asks without naming the member).
+    connect(&ADODS_hyxx, &QAbstractItemModel::modelReset, this, [this] {
+        if (!DBGrid1->currentIndex().isValid() && ADODS_hyxx.found()) DBGrid1->selectRow(0);
+    });
     // Every row is in: a member not found by now is not in the list.
     connect(&ADODS_hyxx, &db::Dataset::fetched, this, [this] { disconnect(selectOnArrival_); });
     connect(&session, &access::Session::operatorChanged, this, [this](const QString& n) { tzdqrq_->setOperator(n); });

@@ -82,6 +82,35 @@ TEST_F(RegisterWindow, ListsActiveMembersFiltersLiterallyAndHidesThePassword) {
     });
 }
 
+// The buttons act on the current row (删除会员 asks without naming the member):
+// after the opening and after each new filter that row is on show, the first.
+TEST_F(RegisterWindow, TheRowTheButtonsActOnIsAlwaysTheOneShown) {
+    openRegister([&](members::ThyxxForm& f) {
+        auto current = [&] {
+            const QModelIndex i = f.DBGrid1->currentIndex();
+            return i.isValid() && f.DBGrid1->selectionModel()->isRowSelected(i.row(), {}) ? f.currentCard() : QString();
+        };
+        EXPECT_EQ(current(), "A1");
+        f.CheckBox1->click();
+        EXPECT_EQ(current(), "A1");
+        f.TreeView1Click(f.TreeView1->topLevelItem(0)->child(1));
+        EXPECT_EQ(current(), "A2");
+        f.Edit1->setText("B");
+        f.BitBtn1->click();
+        EXPECT_EQ(current(), "B%");
+        // A member cancelled out of the list: the first row left is current.
+        f.CheckBox1->click();
+        select("B%");
+        modal->on("hyzxForm", [](QDialog& d) {
+            static_cast<members::ThyzxForm&>(d).BitBtn1->click();
+            return d.result();
+        });
+        f.N1->trigger();
+        EXPECT_EQ(shown(), QStringList({"A1"}));
+        EXPECT_EQ(current(), "A1");
+    });
+}
+
 TEST_F(RegisterWindow, ExportLeavesOutTheCardPassword) {
     QTemporaryDir dir;
     openRegister([&](members::ThyxxForm& f) {
