@@ -53,6 +53,8 @@ TEST_F(LookupPresenter, EnterFillsThePanelAndEmptiesTheCardBox) {
     EXPECT_EQ(cardBox(*panel)->text(), "");
     EXPECT_EQ(panel->focusWidget(), cardBox(*panel));
     EXPECT_EQ(panelControl<QTableView>(*panel, "DBGrid1")->model()->rowCount(), 1);
+    // 删除登记 takes the current visit: it is the row on show as current.
+    EXPECT_TRUE(panelControl<QTableView>(*panel, "DBGrid1")->selectionModel()->isRowSelected(0, {}));
     EXPECT_TRUE(panel->findChild<QLabel*>("Image1")->isVisible());
     EXPECT_FALSE(panel->findChild<QLabel*>("Image2")->isVisible());
 }
