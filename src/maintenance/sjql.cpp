@@ -34,8 +34,8 @@ TsjqlForm::TsjqlForm(access::Session& s, TysgcForm& progress, std::function<void
     Memo1 = makeNote(this, {QStringLiteral("    系统数据只能清理一次，请慎重使"), QStringLiteral("用本功能。本功能清除兑换商品记录、"),
                             QStringLiteral("购买私教记录、会员消费记录、私教消"), QStringLiteral("费记录等信息，系统各项基本档案各项"),
                             QStringLiteral("数据不在清理范围，继续保留。如需清"), QStringLiteral("除请用户自行删除。")});
-    BitBtn1 = new QPushButton(QStringLiteral("开始清理"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    // Not the window's default button: an Enter in the notice must not empty the tables.
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("开始清理"), this);
     Label1 = new QLabel(QStringLiteral("操作日志保留最近"), this);
     Label1->setObjectName("Label1");
     SpinEdit1 = new QSpinBox(this);
@@ -43,8 +43,7 @@ TsjqlForm::TsjqlForm(access::Session& s, TysgcForm& progress, std::function<void
     SpinEdit1->setRange(1, 100);
     SpinEdit1->setValue(5);
     SpinEdit1->setSuffix(QStringLiteral(" 年"));
-    BitBtn2 = new QPushButton(QStringLiteral("删除旧日志"), this);
-    BitBtn2->setObjectName("BitBtn2");
+    BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("删除旧日志"), this);
     auto* logRow = new QHBoxLayout();
     logRow->addWidget(Label1);
     logRow->addWidget(SpinEdit1);

@@ -26,8 +26,8 @@ TsjysForm::TsjysForm(access::Session& s, TysgcForm& progress, std::function<void
                             QStringLiteral("功能，以便于更快地搜索数据。用户在"), QStringLiteral("使用本功能前必须关闭主窗口以外的其"),
                             QStringLiteral("它所有窗口。")});
     fileNote_ = Memo1->toPlainText();
-    BitBtn1 = new QPushButton(QStringLiteral("开始压缩"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    // Not the window's default button: only a deliberate press starts the work.
+    BitBtn1 = ui::dialogButton("BitBtn1", QStringLiteral("开始压缩"), this);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Memo1, 1);
     v->addLayout(ui::centredButtons({BitBtn1}));

@@ -293,6 +293,40 @@ TEST_F(MaintenanceWindows, CompactionAndCleanup) {
     EXPECT_EQ(resets, 2);
 }
 
+// Only a deliberate press starts a cleanup or a compaction: Enter in the
+// window's notice (or the log-years box) empties nothing.
+TEST_F(MaintenanceWindows, EnterInTheWindowStartsNoCleanupOrCompaction) {
+    insertRow(conn(), "操作人员", {{"操作人员", "小王"}, {"操作密码", "1"}});
+    for (const char* who : {"超级用户", "小王"}) {
+        session->setOperator(QString::fromUtf8(who));
+        insertRow(conn(), "会员登记", {{"会员卡号", "A"}});
+        TsjqlForm cleanup(*session, progress, reset);
+        modal->on("TsjqlForm", [&](QDialog& d) {
+            d.activateWindow();
+            for (QWidget* w : std::initializer_list<QWidget*>{cleanup.Memo1, cleanup.SpinEdit1}) {
+                if (!w->isVisible()) continue;
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_Return);
+            }
+            return d.isVisible() ? int(QDialog::Rejected) : d.result();
+        });
+        cleanup.run();
+        EXPECT_EQ(count("会员登记"), 1) << who;
+        EXPECT_EQ(resets, 0) << who;
+        TsjysForm compact(*session, progress, reset);
+        modal->on("TsjysForm", [&](QDialog& d) {
+            d.activateWindow();
+            compact.Memo1->setFocus();
+            QTest::keyClick(compact.Memo1, Qt::Key_Return);
+            return d.isVisible() ? int(QDialog::Rejected) : d.result();
+        });
+        compact.run();
+        EXPECT_EQ(resets, 0) << who;
+        EXPECT_TRUE(msgs->empty()) << who << msgs->lastText().toStdString();
+        db::Query::run(conn(), "delete from [会员登记]");
+    }
+}
+
 TEST_F(MaintenanceWindows, DatabasePasswordDialog) {
     TsjkmmForm form(*session, progress);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("更改数据库密码"));
