@@ -328,22 +328,22 @@ MemberOutcome<MemberEdit> editMember(data::TqelvoDMForm& dm, const MemberForm& f
     e.coach = f.coach;
     e.consultant = f.consultant;
 
-    data::updateMember(c, e.card,
-                       {{"会员姓名", e.name},
-                        {"移动电话", e.mobile},
-                        {"固定电话", e.phone},
-                        {"加入时间", f.joined},
-                        {"会员密码", storedPassword},
-                        {"会员生日", birthdayText(n.month, n.day)},
-                        {"性别", f.gender},
-                        {"信息来源", f.source.trimmed()},
-                        {"证件名称", f.documentKind.trimmed()},
-                        {"证件号码", f.documentNo.trimmed()},
-                        {"健身教练", f.coach},
-                        {"会籍顾问", f.consultant},
-                        {"健身需求", f.goal.trimmed()},
-                        {"备注说明", f.remarks},
-                        {"会员照片", f.photo}});
+    data::ColumnValues columns{{"会员姓名", e.name},
+                               {"移动电话", e.mobile},
+                               {"固定电话", e.phone},
+                               {"会员密码", storedPassword},
+                               {"会员生日", birthdayText(n.month, n.day)},
+                               {"性别", f.gender},
+                               {"信息来源", f.source.trimmed()},
+                               {"证件名称", f.documentKind.trimmed()},
+                               {"证件号码", f.documentNo.trimmed()},
+                               {"健身教练", f.coach},
+                               {"会籍顾问", f.consultant},
+                               {"健身需求", f.goal.trimmed()},
+                               {"备注说明", f.remarks},
+                               {"会员照片", f.photo}};
+    if (!f.keepJoined) columns.push_back({"加入时间", f.joined});
+    data::updateMember(c, e.card, columns);
     data::logMemberChange(c, data::logcat::kEdit, e.card, QStringLiteral("修改会员资料"), before);
     t.commit();
     return Result::ok(e);

@@ -18,6 +18,9 @@ struct MemberForm {
     QString mobile;        // Edit3
     QString phone;         // Edit4
     QDate joined;          // DateEdit1
+    // Editing: the member had no join date and the date box, which always shows
+    // one, was left as it opened: the stored value stays.
+    bool keepJoined = false;
     QString visits;        // Edit5
     QString days;          // Edit6
     QString amount;        // CurrencyEdit1 (adding only)

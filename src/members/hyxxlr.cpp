@@ -428,6 +428,7 @@ void ThyxxlrForm::prepareForAdding(Caller caller) {
     }
     mode_ = MemberMode::Adding;
     caller_ = caller;
+    joinedShown_ = QDate();
     Edit1->setFocus();
 }
 
@@ -461,6 +462,8 @@ bool ThyxxlrForm::prepareForEditing(const QString& card, Caller caller) {
     selectText(ComboBox6, m->payment);
     selectText(ComboBox7, m->documentKind);
     DateEdit1->setDate(m->joined.isValid() ? m->joined : Clock::today());
+    // No join date stored: the box shows today, which is not written unless changed.
+    joinedShown_ = m->joined.isValid() ? QDate() : DateEdit1->date();
     CurrencyEdit1->setText(m->price.toString());
     Memo1->setPlainText(m->remarks);
     photoPath_ = m->photo;
@@ -500,6 +503,7 @@ MemberForm ThyxxlrForm::form() const {
     f.mobile = Edit3->text();
     f.phone = Edit4->text();
     f.joined = DateEdit1->date();
+    f.keepJoined = mode_ == MemberMode::Editing && joinedShown_.isValid() && f.joined == joinedShown_;
     f.visits = Edit5->text();
     f.days = Edit6->text();
     f.amount = CurrencyEdit1->text();

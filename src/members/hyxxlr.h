@@ -161,6 +161,8 @@ private:
     frontdesk::TxzjsrForm* xzjsrForm_;
     TphotoForm* photoForm_;
     MemberMode mode_ = MemberMode::Adding;
+    // Editing a member without a (readable) join date: the date the box was given.
+    QDate joinedShown_;
     Caller caller_ = Caller::MainWindow;
     QString photoPath_;
     QString referrerCard_;

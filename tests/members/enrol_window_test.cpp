@@ -438,6 +438,27 @@ TEST_F(EnrolWindow, EditingFromTheMainWindowShowsTheMemberAndRefreshesThePanel) 
     EXPECT_FALSE(panel->hasMember());
 }
 
+// A member without a join date (older or imported data): the date box shows
+// today, and an edit of the name leaves the join date empty; a date the
+// operator picks is written.
+TEST_F(EnrolWindow, EditingKeepsAMissingJoinDateUnlessOneIsPicked) {
+    addMember(conn(), "E2", {{"会员姓名", "旧名"}, {"加入时间", QVariant()}});
+    onDialog([](ThyxxlrForm& f) {
+        EXPECT_EQ(f.DateEdit1->date(), Clock::today());
+        f.Edit2->setText("新名");
+        f.BitBtn1->click();
+    });
+    ASSERT_TRUE(form->editMember("E2"));
+    EXPECT_EQ(member("E2", "会员姓名").toString(), "新名");
+    EXPECT_TRUE(member("E2", "加入时间").isNull());
+    onDialog([](ThyxxlrForm& f) {
+        f.DateEdit1->setDate(QDate(2025, 6, 1));
+        f.BitBtn1->click();
+    });
+    ASSERT_TRUE(form->editMember("E2"));
+    EXPECT_EQ(member("E2", "加入时间").toString().left(10), "2025-06-01");
+}
+
 TEST_F(EnrolWindow, PhotoIsChosenEnlargedAndCleared) {
     const QString jpeg = writePicture("face.jpg", "JPEG", {300, 200});
     const QString png = writePicture("face.png", "PNG", {90, 120});
