@@ -93,6 +93,10 @@ TspxxForm::TspxxForm(access::Session& session, QWidget* parent)
     editlbForm = new TeditlbForm(this);
 
     ui::connectGuarded(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* n) { TreeView1MouseDown(n); });
+    // A category reached with the arrow keys is the one shown and acted on, as a pressed one.
+    ui::connectGuarded(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
+        if (n) TreeView1MouseDown(n);
+    });
     ui::connectGuarded(Edit1, &QLineEdit::returnPressed, this, &TspxxForm::Edit1KeyPress);
     ui::connectGuarded(Edit2, &QLineEdit::returnPressed, this, &TspxxForm::BitBtn1Click);
     ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TspxxForm::BitBtn1Click);

@@ -221,6 +221,32 @@ TEST_F(CatalogueWindowTest, CategoryButtonsActOnTheCurrentNode) {
     EXPECT_EQ(scalar("select [商品类别] from [商品信息] where [商品编号]='P1'").toString(), "饮料");
 }
 
+// A category reached with the arrow keys is the one the buttons act on and
+// filters the list, as a pressed one does.
+TEST_F(CatalogueWindowTest, ACategoryReachedWithTheKeysIsTheCurrentOne) {
+    const qint64 snacks = addCategory(conn(), "零食", 0);
+    form->prepare();
+    form->show();
+    form->activateWindow();
+    QTreeWidget* tree = form->TreeView1;
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node("果汁")).center());
+    EXPECT_EQ(form->currentCategory(), node("果汁"));
+    EXPECT_EQ(form->ADODS_spxx.recordCount(), 1);
+    QTest::keyClick(tree, Qt::Key_Down);   // 零食, after 饮料's branch
+    ASSERT_EQ(tree->currentItem(), node("零食"));
+    EXPECT_EQ(form->currentCategory(), node("零食"));
+    EXPECT_EQ(form->ADODS_spxx.recordCount(), 0);   // a leaf without products
+    msgs->answer(ui::Answer::Ok);
+    form->BitBtn4->click();
+    EXPECT_EQ(node("零食"), nullptr);
+    EXPECT_NE(node("果汁"), nullptr);
+    EXPECT_EQ(scalar("select count(*) from [商品类别] where [编号]=:b", {{"b", snacks}}).toInt(), 0);
+    EXPECT_EQ(count("商品类别"), 2);
+    form->hide();
+}
+
 TEST_F(CatalogueWindowTest, TheSystemProductIsRefusedAndTheEditorSavesThroughItsPicker) {
     form->Edit2->setText("积分换会籍");
     form->BitBtn1Click();
