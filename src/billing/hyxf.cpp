@@ -78,6 +78,8 @@ ThyxfForm::ThyxfForm(access::Session& session, reminders::SmsService& sms, front
     BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("修改"), add);
     BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("删除"), add);
     DBGrid1 = ui::makeGrid("DBGrid1", &ADODS_tmphyxf, add);
+    // 修改 and 删除 take the line shown as current.
+    ui::keepARowCurrent(DBGrid1, ADODS_tmphyxf);
     auto* av = new QVBoxLayout(add);
     av->setContentsMargins(6, 2, 6, 4);
     auto* ah = new QHBoxLayout();
@@ -412,6 +414,9 @@ void ThyxfForm::BitBtn3Click() {
     SaleBasket(session_.dm().mainADOC()).remove(int(ADODS_tmphyxf.integer(r, "序号")));
     reloadBasket();
     setTotal(total_ - amount);
+    // The line that took the removed one's place (or the new last one) is current.
+    if (ADODS_tmphyxf.found())
+        DBGrid1->setCurrentIndex(ADODS_tmphyxf.index(std::min(r, ADODS_tmphyxf.recordCount() - 1), 1));
 }
 
 SaleRequest ThyxfForm::basketRequest() const {

@@ -143,6 +143,8 @@ void TsjglForm::buildPurchasePage() {
     auto* detail = new QGroupBox(QStringLiteral("会员购买私教明细记录"), TabSheet4);
     detail->setObjectName("Panel4");
     DBGrid3 = grid("DBGrid3", ADOQ_gmsj, detail);
+    // 删除记录 takes the package shown as current (it asks without naming it).
+    ui::keepARowCurrent(DBGrid3, ADOQ_gmsj);
     (new QVBoxLayout(detail))->addWidget(DBGrid3);
     auto* p4 = new QVBoxLayout(TabSheet4);
     p4->addLayout(f2);

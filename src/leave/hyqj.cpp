@@ -44,6 +44,8 @@ ThyqjForm::ThyqjForm(access::Session& session, ThyqjlrForm* add, ThyxjForm* end,
     filter->setSpacing(6);
 
     DBGrid1 = ui::makeGrid("DBGrid1", &session_.dm().ADOQ_hyqj, this);
+    // 销假 and 删除 act on the row shown as current (删除 asks without naming it).
+    ui::keepARowCurrent(DBGrid1, session_.dm().ADOQ_hyqj);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

@@ -69,6 +69,8 @@ TygglForm::TygglForm(access::Session& session, TczygForm* rent, TygxfForm* renew
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setModel(&ADODS_ygzt);
     ui::setupGrid(DBGrid1, ui::GridVariant::ColouredState);
+    // The three actions take the locker shown as current, the first one after a 查询.
+    ui::keepARowCurrent(DBGrid1, ADODS_ygzt);
     auto* f1 = new QHBoxLayout();
     f1->addWidget(new QLabel(QStringLiteral("衣柜编号："), TabSheet1));
     f1->addWidget(Edit1);

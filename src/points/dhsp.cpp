@@ -66,6 +66,8 @@ TdhspForm::TdhspForm(access::Session& session, QWidget* parent)
     DBGrid1->setObjectName("DBGrid1");
     ui::setupGrid(DBGrid1);
     DBGrid1->setModel(&session.dm().ADODS_kdhsp);
+    // 增加 takes the product shown as current, the first one after a search.
+    ui::keepARowCurrent(DBGrid1, session.dm().ADODS_kdhsp);
     auto* gv = new QVBoxLayout(goods);
     auto* search = new QHBoxLayout();
     search->addWidget(new QLabel(QStringLiteral("商品编号或名称："), goods));
@@ -79,6 +81,7 @@ TdhspForm::TdhspForm(access::Session& session, QWidget* parent)
     DBGrid2->setObjectName("DBGrid2");
     ui::setupGrid(DBGrid2);
     DBGrid2->setModel(&session.dm().ADODS_tmpdhsp);
+    ui::keepARowCurrent(DBGrid2, session.dm().ADODS_tmpdhsp);   // the line 删除 takes
     BitBtn2 = ui::dialogButton("BitBtn2", QStringLiteral("删除"), basket);
     BitBtn3 = ui::dialogButton("BitBtn3", QStringLiteral("保存"), basket);
     BitBtn4 = ui::dialogButton("BitBtn4", QStringLiteral("退出"), basket);

@@ -411,6 +411,11 @@ TEST_F(SaleWindowTest, EscapeClosesTheChooserShownAndKeepsTheBasket) {
         stillOpen = d.isVisible();
         EXPECT_EQ(form->ADODS_tmphyxf.recordCount(), 2);
         EXPECT_EQ(form->CurrencyEdit1->text(), "62.90");
+        // 删除 takes the line shown as current, and a line is current after it.
+        form->DBGrid1->setCurrentIndex(form->ADODS_tmphyxf.index(1, 1));
+        form->BitBtn3->click();
+        EXPECT_EQ(form->CurrencyEdit1->text(), "20.40");
+        EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
         // With no chooser shown, Esc leaves the window.
         QTest::keyClick(form->Edit1, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());

@@ -441,6 +441,7 @@ TEST_F(CoachingWindows, ManagementListsFiltersDeletionAndReports) {
         w.Edit2->setText("002");
         w.BitBtn2->click();
         EXPECT_EQ(w.ADOQ_gmsj.recordCount(), 1);
+        EXPECT_EQ(w.DBGrid3->currentIndex().row(), 0);   // the package 删除记录 takes, shown
         w.DateEdit2->setDate(QDate(2026, 12, 31));   // not fetched
         w.SpeedButton3->click();
         page = lastSlip();

@@ -201,6 +201,7 @@ TEST_F(LeaveWindows, LeaveListRegistersEndsAndDeletes) {
         list.Edit1->setText("002");
         list.BitBtn1Click();
         EXPECT_EQ(rows.recordCount(), 1);
+        EXPECT_EQ(list.DBGrid1->currentIndex().row(), 0);   // the row 销假 and 删除 take, shown
         list.Edit1->setText("%");
         list.BitBtn1Click();
         EXPECT_EQ(rows.recordCount(), 0);

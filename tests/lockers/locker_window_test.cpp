@@ -411,6 +411,7 @@ TEST_F(LockerWindows, ManagementWindowActsOnItsCurrentLocker) {
         w.ComboBox1->setCurrentText("已租");
         w.BitBtn1Click();
         EXPECT_EQ(shown(w.ADODS_ygzt, "衣柜编号"), QStringList({"A3"}));
+        EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);   // the locker the actions take, shown
         w.SpeedButton4Click();
         keepPdf(openPreviews().back()->pages(), "ygzttj");
         const QStringList page = lastSlip();

@@ -99,6 +99,12 @@ TEST_F(ExchangeWindows, GoodsAndMembershipDaysInOneBasket) {
         w.BitBtn1->click();
         EXPECT_EQ(w.Label7->text(), "0分");
         EXPECT_EQ(dm->ADODS_tmpdhsp.recordCount(), 2);
+        // The rows 增加 and 删除 take are shown as current: the first product
+        // found by a search, a basket line.
+        w.Edit1->setText("毛");
+        EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+        w.Edit1->clear();
+        EXPECT_TRUE(w.DBGrid2->currentIndex().isValid());
         w.BitBtn3->click();
         return w.result();
     });

@@ -115,6 +115,14 @@ void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringLi
     }
 }
 
+void keepARowCurrent(QTableView* view, db::Dataset& list) {
+    const auto showFirst = [view, &list] {
+        if (view->model() == &list && !view->currentIndex().isValid() && list.found()) view->selectRow(0);
+    };
+    QObject::connect(&list, &QAbstractItemModel::modelReset, view, showFirst);
+    QObject::connect(&list, &QAbstractItemModel::rowsInserted, view, showFirst);
+}
+
 int currentRecord(const QTableView* view, const db::Dataset& list) {
     if (view->model() != &list || !list.isOpen() || !list.found()) return -1;
     const QModelIndex cur = view->currentIndex();

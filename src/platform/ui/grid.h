@@ -68,4 +68,9 @@ void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringLi
 // or the list is closed or empty; the first record when no cell is current.
 int currentRecord(const QTableView* view, const db::Dataset& list);
 
+// The row a list's buttons act on is the one shown as current: after each read
+// or filter of `list` (and as its first rows arrive) its first row is made
+// current while no row is.
+void keepARowCurrent(QTableView* view, db::Dataset& list);
+
 } // namespace velmo::ui
