@@ -217,6 +217,8 @@ bool CheckInDesk::N42Click() {
     const auto deleted = logic.deleteVisit(visitId);
     if (!deleted) {
         showRefusal(deleted.refusal);
+        // Gone meanwhile (another desk deleted it): the panel shows the visits as they stand.
+        if (deleted.refusal.text.isEmpty() && panel_.hasMember()) session_.dm().notifyMemberChanged(panel_.card());
         return false;
     }
     list.reopen();

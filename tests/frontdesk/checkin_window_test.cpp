@@ -373,6 +373,15 @@ TEST_F(CheckInWindowTest, DeleteVisitFromTheList) {
     EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
     EXPECT_EQ(scalar("select [登记时间] from [会员登记]").toString(), "2026-12-20 11:00:00");
 
+    // Deleted meanwhile at another desk: nothing to do, and the list no longer shows it.
+    ASSERT_TRUE(desk->unattendedCheckIn("001"));
+    ASSERT_EQ(dm->ADODS_tmphydj.recordCount(), 2);
+    db::Query::run(conn(), "delete from [会员登记] where [编号]=:b", {{"b", dm->ADODS_tmphydj.integer(0, "编号")}});
+    msgs->clear();
+    EXPECT_FALSE(desk->N42Click());
+    EXPECT_EQ(msgs->texts(), QStringList{txt::kConfirmDelete});
+    EXPECT_EQ(dm->ADODS_tmphydj.recordCount(), 1);
+
     // An empty list: nothing happens after the question.
     CheckIn(*dm, data::kSuperUser).deleteVisit(dm->ADODS_tmphydj.integer(0, "编号"));
     dm->ADODS_tmphydj.reopen();
