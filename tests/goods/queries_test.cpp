@@ -249,6 +249,7 @@ TEST_F(GoodsQueryTest, EnterInASearchBoxQueriesOnce) {
     TkccxForm stock(*session);
     modal->on("kccxForm", [&](QDialog& d) {
         d.activateWindow();
+        EXPECT_EQ(d.focusWidget(), stock.Edit1);   // opens in its first box, not on 查看明细
         stock.Edit2->setFocus();
         QTest::keyClicks(stock.Edit2, "Cola");
         QTest::keyClick(stock.Edit2, Qt::Key_Return);

@@ -3,6 +3,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/refusal.h"
+#include "platform/ui/toolstrip.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace velmo;
@@ -69,6 +72,48 @@ TEST(ExecPrepared, AFailedPreparationShowsTheEngineTextAndNeverOpens) {
     EXPECT_EQ(ui::execPrepared(d, [&] { prepared = true; }), QDialog::Accepted);
     EXPECT_TRUE(prepared);
     EXPECT_EQ(modal.opened().size(), 1u);
+}
+
+// A window opens with the focus in its first box, not on its tool strip (where
+// typing goes nowhere and Enter would print or add); a box its preparation
+// chose keeps the focus.
+TEST(ExecModal, AWindowOpensInItsFirstBoxNotOnItsToolStrip) {
+    ui::ModalDriver modal;
+    QDialog d;
+    d.setObjectName("Tprobe");
+    auto* v = new QVBoxLayout(&d);
+    auto* strip = ui::toolStrip({ui::makeToolButton("SpeedButton1", QStringLiteral("打印"), QStyle::SP_FileDialogContentsView, &d)});
+    v->addLayout(strip);
+    auto* first = new QLineEdit(&d);
+    auto* second = new QLineEdit(&d);
+    v->addWidget(first);
+    v->addWidget(second);
+    QString focused;
+    const auto probe = [&](QDialog& w) {
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        QWidget* f = w.focusWidget();
+        focused = f == first ? "first" : f == second ? "second" : f ? f->objectName() : QString("none");
+        return int(QDialog::Rejected);
+    };
+    modal.on("Tprobe", probe);
+    ui::execModal(d);
+    EXPECT_EQ(focused, "first");
+    modal.on("Tprobe", probe);
+    ui::execPrepared(d, [&] { second->setFocus(); });
+    EXPECT_EQ(focused, "second");
+    // Only tool buttons: the first of them, as before.
+    QDialog tools;
+    tools.setObjectName("Ttools");
+    auto* only = ui::makeToolButton("SpeedButton1", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, &tools);
+    (new QVBoxLayout(&tools))->addWidget(only);
+    modal.on("Ttools", [&](QDialog& w) {
+        w.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.focusWidget(), only);
+        return int(QDialog::Rejected);
+    });
+    ui::execModal(tools);
 }
 
 TEST(ModalDriverScript, AHandlerThatNeverRanOrADialogThatMustNotOpenIsReported) {

@@ -10,13 +10,41 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
+#include <QTabBar>
+#include <QToolButton>
 
 namespace velmo::ui {
 
 namespace { ModalDriver* activeDriver = nullptr; }
 
+namespace {
+// A window whose Tab order starts on its tool strip opens in its first box
+// (or list) instead: on a tool button typed text goes nowhere and Enter would
+// print, add or delete. A focus its preparation chose stays.
+void focusFirstBox(QDialog& dialog) {
+    if (dialog.focusWidget()) return;
+    auto takesTab = [&](QWidget* w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&dialog) &&
+               w->window() == &dialog;
+    };
+    QWidget* first = nullptr;
+    for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain()) {
+        if (!takesTab(w)) continue;
+        if (!first) {
+            first = w;
+            if (!qobject_cast<QToolButton*>(w)) return;
+        }
+        if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QTabBar*>(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+} // namespace
+
 int execModal(QDialog& dialog) {
     if (auto* files = qobject_cast<QFileDialog*>(&dialog)) useChineseSizes(*files);
+    focusFirstBox(dialog);
     const int result = activeDriver ? activeDriver->run(dialog) : dialog.exec();
     // A window kept for the next time opens with the focus in its first box
     // again (or where its preparation puts it), not on the button that closed it.
