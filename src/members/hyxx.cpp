@@ -234,6 +234,12 @@ void ThyxxForm::reopenList(const QString& select) {
     selectCard(keep);
 }
 
+void ThyxxForm::reopenAfter(bool changed, const QString& card) {
+    // A member deleted or renumbered at another desk is found gone by the
+    // dialog: the list then drops its row too.
+    if (changed || !data::memberExists(session_.dm().mainADOC(), card)) reopenList();
+}
+
 void ThyxxForm::selectCard(const QString& card) {
     disconnect(selectOnArrival_);
     if (card.isEmpty()) return;
@@ -304,7 +310,7 @@ void ThyxxForm::SpeedButton2Click() {
     const QString card = currentCard();
     if (card.isEmpty()) return;
     if (!session_.check(QStringLiteral("修改会员"))) return;
-    if (enrol_ && enrol_->editMember(card, ThyxxlrForm::Caller::Register)) reopenList();
+    if (enrol_) reopenAfter(enrol_->editMember(card, ThyxxlrForm::Caller::Register), card);
 }
 
 void ThyxxForm::SpeedButton3Click() {
@@ -397,9 +403,7 @@ void ThyxxForm::closeEvent(QCloseEvent* e) {
 void ThyxxForm::N1Click() {
     const QString card = currentCard();
     if (card.isEmpty()) return;
-    if (hyzx_->run(card)) {
-        reopenList();
-    }
+    reopenAfter(hyzx_->run(card), card);
 }
 
 void ThyxxForm::N2Click() {
@@ -408,14 +412,13 @@ void ThyxxForm::N2Click() {
     // The member stays the current row under its new number.
     const QString renumbered = hyhk_->run(card);
     if (!renumbered.isEmpty()) reopenList(renumbered);
+    else reopenAfter(false, card);
 }
 
 void ThyxxForm::N3Click() {
     const QString card = currentCard();
     if (card.isEmpty()) return;
-    if (tzdqrq_->run(card)) {
-        reopenList();
-    }
+    reopenAfter(tzdqrq_->run(card), card);
 }
 
 } // namespace velmo::members

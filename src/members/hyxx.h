@@ -84,6 +84,9 @@ private:
     // Reads the list again and selects `select` (default: the member current now).
     void reopenList(const QString& select = QString());
     void fillTree();
+    // After a dialog on `card`: the list is read again when it changed the
+    // member or found it gone.
+    void reopenAfter(bool changed, const QString& card);
     // Selects the member's row, now or when it arrives.
     void selectCard(const QString& card);
     QMetaObject::Connection selectOnArrival_;

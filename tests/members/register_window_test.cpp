@@ -111,6 +111,26 @@ TEST_F(RegisterWindow, TheRowTheButtonsActOnIsAlwaysTheOneShown) {
     });
 }
 
+// A member deleted at another desk while the register shows it: each pop-up
+// item says "会员卡号不存在！" and the list drops the row.
+TEST_F(RegisterWindow, AMemberGoneMeanwhileLeavesTheListWhenADialogFindsIt) {
+    openRegister([&](members::ThyxxForm& f) {
+        for (QAction* item : {f.N1, f.N2, f.N3}) {
+            ASSERT_FALSE(shown().isEmpty());
+            const QString card = f.currentCard();
+            SCOPED_TRACE(card.toStdString());
+            db::Query::run(conn(), "delete from [会员信息] where [会员卡号]=:k", {{"k", card}});
+            msgs->clear();
+            item->trigger();
+            EXPECT_EQ(msgs->lastText(), "会员卡号不存在！");
+            EXPECT_FALSE(shown().contains(card));
+            if (shown().isEmpty()) {
+                f.CheckBox1->click();
+            }
+        }
+    });
+}
+
 TEST_F(RegisterWindow, ExportLeavesOutTheCardPassword) {
     QTemporaryDir dir;
     openRegister([&](members::ThyxxForm& f) {
