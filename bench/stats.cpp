@@ -402,7 +402,9 @@ void benchStats(data::TqelvoDMForm& dm) {
 
     // The coach tab's 查询 over a year: every check-in of the detail list in,
     // the ranking and its chart read and drawn (as when their tab is shown).
-    // The 查询 itself answers with the first check-ins; the ranking waits for its tab.
+    // Read in parts, the ranking is summed from the detail's rows as they come
+    // in during the 查询 (coachdetailyear_shown: the 查询 alone); as one
+    // statement it is read when its tab is shown.
     {
         staff::ThjgwyjForm w(session);
         w.prepare();

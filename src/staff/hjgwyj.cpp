@@ -258,6 +258,7 @@ void ThjgwyjForm::prepare() {
         }
         p.fetched = DayRange();
         p.rankingDue = false;
+        p.tally.reset();
         ui::layoutColumns(p.detailGrid, spec(t).detailWidths);
         showChart(p);
         p.inner->setCurrentIndex(0);
@@ -290,13 +291,15 @@ db::Dataset::Filter filterOf(const QString& staffField, const QString& staffName
     };
 }
 
-// The filter is set before the read, so rows arriving later are filtered as they come.
-void openFor(db::Dataset& d, const DayRange& range, db::Dataset::Filter f, const std::vector<db::Part>& parts = {}) {
+// The filter is set before the read, so rows arriving later are filtered as
+// they come. `read` opens the list (by default on its own statement).
+void openFor(db::Dataset& d, const DayRange& range, db::Dataset::Filter f,
+             const std::function<void(db::Dataset&)>& read = [](db::Dataset& d) { d.open(); }) {
     d.close();
     d.clearFilter();
     if (f) d.setFilter(std::move(f));
     range.bind(d);
-    db::openInParts(d, parts);
+    read(d);
 }
 } // namespace
 
@@ -306,13 +309,22 @@ void ThjgwyjForm::query(int t) {
     const DayRange range(p.from->date(), p.to->date());
     p.staffName = p.staff->currentIndex() > 0 ? p.staff->currentText() : QString();
     p.itemName = p.item && p.item->currentIndex() > 0 ? p.item->currentText() : QString();
+    p.tally.reset();
+    const std::vector<db::Part> parts = detailParts(PerformanceTab(t), p.detail->connection(), range);
+    // Read in parts, the detail rows also give the ranking, summed as each part comes in.
+    std::unique_ptr<RankingTally> tally = parts.empty() ? nullptr : rankingTally(PerformanceTab(t), parts.size());
+    db::EachPart sum;
+    if (tally)
+        sum = [&tally](int i, const QStringList& fields, const db::RowStore& rows) { tally->add(i, fields, rows); };
+    bool inParts = false;
     openFor(*p.detail, range, filterOf(QString::fromUtf8(s.staffField), p.staffName, p.itemName),
-            detailParts(PerformanceTab(t), p.detail->connection(), range));
+            [&](db::Dataset& d) { inParts = db::openInParts(d, parts, sum); });
+    p.tally = inParts ? std::move(tally) : nullptr;
     p.fetched = range;
     ui::layoutColumns(p.detailGrid, s.detailWidths);
-    // A year's ranking costs a walk over every check-in of the year: it is
-    // read when its tab or the chart's is shown (or printed), not while the
-    // operator waits for the detail list.
+    // Unless summed from the detail's parts, a year's ranking costs a walk
+    // over every check-in of the year: it is read when its tab or the chart's
+    // is shown (or printed), not while the operator waits for the detail list.
     p.rankingDue = true;
     if (p.inner->currentIndex() > 0) {
         readRanking(p);
@@ -327,9 +339,15 @@ void ThjgwyjForm::readRanking(Page& p) {
     if (!p.rankingDue) return;
     p.rankingDue = false;
     const TabSpec& s = spec(int(p.tab));
+    const std::unique_ptr<RankingTally> tally = std::move(p.tally);
     openFor(*p.ranking, p.fetched,
             filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, s.rankingItems ? p.itemName : QString()),
-            rankingParts(p.tab, p.ranking->connection(), p.fetched));
+            [&](db::Dataset& d) {
+                QStringList fields;
+                db::RowStore rows;
+                if (tally && tally->ranking(fields, rows)) d.openWith(fields, std::move(rows));
+                else db::openInParts(d, rankingParts(p.tab, d.connection(), p.fetched));
+            });
     if (p.chart) openFor(*p.chart, p.fetched, filterOf(QString::fromUtf8(s.rankingStaffField), p.staffName, QString()));
     ui::ColumnWidths rw;
     for (const QString& f : p.ranking->fieldNames()) rw.push_back({f, s.rankingWidth});

@@ -41,6 +41,8 @@ public:
         // The filters of the last 查询, and whether its ranking and chart are still to be read.
         QString staffName, itemName;
         bool rankingDue = false;
+        // The ranking summed from the last 查询's detail rows, when they were read in parts.
+        std::unique_ptr<RankingTally> tally;
     };
 
     void run();

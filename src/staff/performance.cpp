@@ -4,7 +4,10 @@
 #include "platform/db/partread.h"
 #include "platform/db/query.h"
 
+#include <QtNumeric>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace velmo::staff {
 
@@ -113,6 +116,76 @@ std::vector<db::Part> rankingParts(PerformanceTab t, db::Connection& c, const Da
         out.push_back({kCoachClassStretch.arg(from, before), p});
     }
     return out;
+}
+
+// The coaches' ranking sums coalesce([上课次数],0) per coach. The engine sums
+// whole numbers as whole numbers, so the tally is exact while every count is a
+// whole number (or null) and every name text or null; a count of another kind
+// would make the engine's sum real, and then the statement is read instead.
+// Counts are never below zero in practice: with one, whether the sum runs past
+// the engine's range would depend on the order of the rows, so that too is
+// left to the statement (which then fails as it always did).
+void RankingTally::add(int part, const QStringList& fields, const db::RowStore& rows) {
+    Sums& s = parts_.at(size_t(part));
+    s.added = true;
+    const int name = int(fields.indexOf(QStringLiteral("教练姓名")));
+    const int count = int(fields.indexOf(QStringLiteral("上课次数")));
+    if (name < 0 || count < 0) {
+        s.exact = false;
+        return;
+    }
+    using Type = db::RowStore::Type;
+    std::unordered_map<std::string_view, qint64> sums;   // the names' bytes live as long as `rows`
+    for (int r = 0; r < rows.rows(); ++r) {
+        qint64 n = 0;
+        if (rows.type(r, count) == Type::Integer) n = rows.value(r, count).toLongLong();
+        else if (rows.type(r, count) != Type::Null) s.exact = false;
+        qint64* into = nullptr;
+        if (rows.type(r, name) == Type::Null) {
+            s.none = true;
+            into = &s.noCoach;
+        } else if (rows.type(r, name) == Type::Text) {
+            const QByteArrayView b = rows.utf8(r, name);
+            into = &sums[std::string_view(b.data(), size_t(b.size()))];
+        } else {
+            s.exact = false;
+        }
+        if (!s.exact || n < 0 || qAddOverflow(*into, n, into)) {
+            s.exact = false;
+            return;
+        }
+    }
+    for (const auto& [coach, n] : sums) s.byCoach.emplace(std::string(coach), n);
+}
+
+bool RankingTally::ranking(QStringList& fields, db::RowStore& rows) const {
+    bool none = false;
+    qint64 noCoach = 0;
+    std::map<std::string, qint64> all;
+    for (const Sums& s : parts_) {
+        if (!s.added || !s.exact || qAddOverflow(noCoach, s.noCoach, &noCoach)) return false;
+        none = none || s.none;
+        for (const auto& [coach, n] : s.byCoach)
+            if (qint64& t = all[coach]; qAddOverflow(t, n, &t)) return false;
+    }
+    fields = {QStringLiteral("教练姓名"), QStringLiteral("次数合计")};
+    rows = db::RowStore(2);
+    if (none) {
+        rows.beginRow();
+        rows.appendNull();
+        rows.appendInteger(noCoach);
+    }
+    for (const auto& [coach, n] : all) {
+        rows.beginRow();
+        rows.appendUtf8(coach.data(), qsizetype(coach.size()));
+        rows.appendInteger(n);
+    }
+    return true;
+}
+
+std::unique_ptr<RankingTally> rankingTally(PerformanceTab t, size_t parts) {
+    if (t != PerformanceTab::CoachClasses) return nullptr;
+    return std::make_unique<RankingTally>(parts);
 }
 
 QStringList coachingItemNames(db::Connection& c) {

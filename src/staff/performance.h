@@ -7,9 +7,12 @@
 
 #include "platform/dayrange.h"
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
-namespace velmo::db { class Connection; struct Part; }
+namespace velmo::db { class Connection; struct Part; class RowStore; }
 
 namespace velmo::staff {
 
@@ -29,6 +32,32 @@ std::vector<db::Part> detailParts(PerformanceTab t, db::Connection& c, const Day
 // detailParts): the check-ins without a coach, then stretches of coaches in
 // name order. Empty otherwise.
 std::vector<db::Part> rankingParts(PerformanceTab t, db::Connection& c, const DayRange& range);
+
+// A ranking summed from its detail list's own rows while they are read in
+// parts (detailParts), each part adding its rows on its own thread, so a long
+// period's ranking needs no second walk over its rows. It gives exactly the
+// ranking statement's rows or none.
+class RankingTally {
+public:
+    explicit RankingTally(size_t parts) : parts_(parts) {}
+    // Part `part`'s rows of the detail list (with its columns).
+    void add(int part, const QStringList& fields, const db::RowStore& rows);
+    // The ranking's columns and rows, in its order; false when they must be
+    // read by the ranking's statement (a part missing, or a value the
+    // engine's sum would take otherwise).
+    bool ranking(QStringList& fields, db::RowStore& rows) const;
+
+private:
+    struct Sums {
+        bool added = false, exact = true, none = false;   // none: check-ins without a coach
+        qint64 noCoach = 0;
+        std::map<std::string, qint64> byCoach;   // byte order of the UTF-8 name, as the engine sorts text
+    };
+    std::vector<Sums> parts_;
+};
+// The tally of `t`'s ranking for a detail list read in `parts`, where it can
+// be summed from the detail rows: the coaches' classes. Null otherwise.
+std::unique_ptr<RankingTally> rankingTally(PerformanceTab t, size_t parts);
 
 // The coaching items for the item filters, in the order they were made.
 QStringList coachingItemNames(db::Connection& c);

@@ -4,10 +4,13 @@
 // the record count where the report has one, the ranking order, the period
 // caption, and an empty period.
 #include "platform/db/partread.h"
+#include "platform/db/query.h"
 #include "staff/hjgwyj.h"
 #include "support/fits.h"
 #include "support/fixtures.h"
 #include "support/server.h"
+
+#include <optional>
 
 using namespace velmo;
 using namespace velmo::test;
@@ -315,6 +318,76 @@ TEST_F(PerformanceReportsTest, CoachClassesOfALongPeriodReadInPartsGiveTheOneSta
     EXPECT_EQ(oneStatementRan, onServer());
     EXPECT_EQ(texts(*form.pages[3].detail), texts(one));
     EXPECT_EQ(texts(*form.pages[3].ranking), texts(ranking));
+}
+
+// Read in parts, the coaches' ranking of a long period is summed from the
+// detail rows as each part comes in. It must be the statement's rows value for
+// value: the check-ins without a coach first, names in the engine's byte order
+// (U+FF21 sorts before U+1D400 in UTF-8 but after it in UTF-16 units), a coach
+// whose check-ins carry no count listed with 0. Where the engine's sum would
+// take a count otherwise (a fraction, a text) the tally gives no rows and the
+// window reads the statement.
+TEST_F(PerformanceReportsTest, CoachRankingSummedFromTheDetailPartsIsTheStatementsOrNone) {
+    if (onServer()) GTEST_SKIP() << "no readers on the server";
+    db::setPartCount(3);
+    struct Reset {
+        ~Reset() { db::setPartCount(0); }
+    } reset;
+    visit("2026-10-02 08:00:00", "\xF0\x9D\x90\x80教练", 2);
+    visit("2026-12-02 08:00:00", "\xEF\xBC\xA1教练", 1);
+    insertRow(conn(), "会员登记", {{"会员卡号", "001"}, {"教练姓名", "孙教练"}, {"上课次数", QVariant()},
+                                 {"登记时间", "2026-11-02 08:00:00"}});
+    insertRow(conn(), "会员登记", {{"会员卡号", "001"}, {"教练姓名", QVariant()}, {"上课次数", QVariant()},
+                                 {"登记时间", "2027-01-31 12:00:00"}});
+    const DayRange r(QDate(2026, 10, 1), QDate(2027, 1, 31));
+    const PerformanceSql& q = performanceSql(PerformanceTab::CoachClasses);
+    auto cells = [](const db::Dataset& d) {
+        QStringList out;
+        for (int i = 0; i < d.recordCount(); ++i) {
+            const QVariant name = d.value(i, "教练姓名"), n = d.value(i, "次数合计");
+            out << (name.isNull() ? QStringLiteral("null") : name.toString()) + '=' + n.toString() + ':' +
+                       QString::fromLatin1(n.metaType().name());
+        }
+        return out;
+    };
+    auto statement = [&] {
+        db::Dataset d(conn(), q.ranking);
+        r.bind(d);
+        d.open();
+        return cells(d);
+    };
+    auto tallied = [&]() -> std::optional<QStringList> {
+        const std::vector<db::Part> parts = detailParts(PerformanceTab::CoachClasses, conn(), r);
+        const std::unique_ptr<RankingTally> tally = rankingTally(PerformanceTab::CoachClasses, parts.size());
+        QStringList fields;
+        db::RowStore rows;
+        EXPECT_TRUE(db::readParts(conn(), parts, fields, rows, {},
+                                  [&](int i, const QStringList& f, const db::RowStore& part) { tally->add(i, f, part); }));
+        db::RowStore ranking;
+        if (!tally->ranking(fields, ranking)) return std::nullopt;
+        db::Dataset d(conn(), q.ranking);
+        d.openWith(fields, std::move(ranking));
+        return cells(d);
+    };
+    ASSERT_EQ(statement(), QStringList({"null=0:qlonglong", "=1:qlonglong", "孙教练=0:qlonglong", "王教练=3:qlonglong",
+                                        "赵教练=4:qlonglong", "\xEF\xBC\xA1教练=1:qlonglong",
+                                        "\xF0\x9D\x90\x80教练=2:qlonglong"}));
+    EXPECT_EQ(tallied(), statement());
+    EXPECT_EQ(rankingTally(PerformanceTab::CoachingLessons, 3), nullptr);
+
+    for (const QVariant& odd : {QVariant(1.5), QVariant(QStringLiteral("两次"))}) {
+        SCOPED_TRACE(odd.toString().toStdString());
+        const qint64 id = insertRow(conn(), "会员登记", {{"会员卡号", "001"}, {"教练姓名", "王教练"}, {"上课次数", odd},
+                                                       {"登记时间", "2026-11-20 10:00:00"}});
+        EXPECT_EQ(tallied(), std::nullopt);
+        ThjgwyjForm form(*session);
+        form.prepare();
+        setPeriod(form, 3, r.first(), r.last());
+        form.query(3);
+        EXPECT_EQ(cells(form.ranking(3)), statement());
+        EXPECT_TRUE(statement().contains(QStringLiteral("王教练=") + (odd.typeId() == QMetaType::Double ? "4.5:double" : "3:double")));
+        db::Query::run(conn(), "delete from [会员登记] where [编号]=:id", {{"id", id}});
+    }
 }
 
 } // namespace

@@ -89,7 +89,7 @@ bool onReaders(Connection& file, int n, const std::function<void(Connection& rea
 }
 
 bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fields, RowStore& rows,
-               const std::function<void()>& afterLock) {
+               const std::function<void()>& afterLock, const EachPart& eachPart) {
     std::vector<RowStore> got(parts.size());
     std::vector<QStringList> columns(parts.size());
     const bool read = onReaders(
@@ -99,6 +99,7 @@ bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fi
             q.bindAll(parts[size_t(i)].params);
             readAll(q, got[size_t(i)], reader);
             columns[size_t(i)] = q.columns();
+            if (eachPart) eachPart(i, columns[size_t(i)], got[size_t(i)]);
         },
         afterLock);
     if (!read) return false;
@@ -107,13 +108,16 @@ bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fi
     return true;
 }
 
-void openInParts(Dataset& d, const std::vector<Part>& parts) {
+bool openInParts(Dataset& d, const std::vector<Part>& parts, const EachPart& eachPart) {
     Connection& c = d.connection();
-    if (c.isServer() || parts.size() < 2) return d.open();
     QStringList fields;
     RowStore rows;
-    if (!readParts(c, parts, fields, rows)) return d.open();
+    if (c.isServer() || parts.size() < 2 || !readParts(c, parts, fields, rows, {}, eachPart)) {
+        d.open();
+        return false;
+    }
     d.openWith(fields, std::move(rows));
+    return true;
 }
 
 namespace {

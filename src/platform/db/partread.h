@@ -25,6 +25,11 @@ struct Part {
 bool onReaders(Connection& file, int n, const std::function<void(Connection& reader, int part)>& work,
                const std::function<void()>& afterLock = {});
 
+// Called on part i's own thread once its rows are read, with its columns and
+// rows, before the rows are joined: work over every row of a list (a sum) done
+// in parts as the rows are read.
+using EachPart = std::function<void(int part, const QStringList& fields, const RowStore& rows)>;
+
 // Reads every part at once, part i on reader i of `file` (Connection::readers),
 // and appends the rows to `rows` in part order; `fields` gets the columns.
 // Every part sees the file as it was at one moment: each reader begins its read
@@ -35,12 +40,13 @@ bool onReaders(Connection& file, int n, const std::function<void(Connection& rea
 // (another program is writing to it). `afterLock` is a test seam, called once
 // every reader holds the file and before the parts are read.
 bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fields, RowStore& rows,
-               const std::function<void()>& afterLock = {});
+               const std::function<void()>& afterLock = {}, const EachPart& eachPart = {});
 
 // Opens `d` on its rows read in `parts` when it reads the embedded file and
 // there is more than one part; otherwise, or when the file is busy, on its own
-// statement and parameters as they are set.
-void openInParts(Dataset& d, const std::vector<Part>& parts);
+// statement and parameters as they are set. True when it was read in parts
+// (and `eachPart` saw every part).
+bool openInParts(Dataset& d, const std::vector<Part>& parts, const EachPart& eachPart = {});
 
 // How many parts a long list is read in on this machine (1: not in parts).
 int partCount();
