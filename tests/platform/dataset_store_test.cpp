@@ -107,6 +107,49 @@ TEST_F(DatasetStore, ManyRowsAcrossTextBlocksStayIntact) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// A long list read in parts is joined from one store per part: each part's
+// texts, blobs and boxed long values must still be found at their rows, with
+// empty parts among them and a join onto rows already there.
+TEST_F(DatasetStore, StoresJoinedInOrderReadBackAsTheEngineGaveThem) {
+    Query::run(*c,
+               "with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+               "insert into [值] ([内容],[说明]) select case when i%7=0 then null when i%5=0 then i*1000000007 "
+               "when i%11=0 then randomblob(i%40) when i%13=0 then 0.5*i when i%997=0 then "
+               "substr(hex(randomblob(12000)),1,20000) else substr('会员卡号abcdefghij' || hex(randomblob(2000)), 1, i) "
+               "end, 'r' || i from n");
+    const QString sql = "select * from [值] order by [编号]";
+    auto read = [&](int from, int to) {
+        RowStore s;
+        Query q(*c, "select * from [值] where [编号]>=:a and [编号]<:b order by [编号]");
+        q.bind("a", from).bind("b", to);
+        readAll(q, s, *c);
+        return s;
+    };
+    RowStore joined;
+    std::vector<RowStore> first;
+    first.push_back(read(1, 1));   // no rows
+    first.push_back(read(1, 700));
+    joined.appendRows(std::move(first));
+    std::vector<RowStore> rest;
+    rest.push_back(read(700, 1990));
+    rest.push_back(read(5000, 6000));   // no rows
+    rest.push_back(read(1990, 2001));
+    rest.push_back(read(2001, 3001));
+    joined.appendRows(std::move(rest));
+    Dataset ds(*c, sql);
+    ds.openWith({"编号", "内容", "说明"}, std::move(joined));
+    const auto want = direct(sql);
+    ASSERT_EQ(ds.recordCount(), 3000);
+    int mismatches = 0;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const QVariant got = ds.value(r, "内容");
+        if (got.typeId() != want[r].typeId() || got != want[r] || got.isValid() != want[r].isValid()) ++mismatches;
+        if (ds.text(r, "说明") != QStringLiteral("r%1").arg(r + 1)) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(ds.text(1993, "内容").size(), 20000);   // row 1994: boxed, in the third part
+}
+
 TEST_F(DatasetStore, ContainsFilterOverMixedColumnAndAfterReopen) {
     add(QStringLiteral("王五"), "text");
     add(QVariant(qlonglong(1234567)), "integer");

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <sqlcipher/sqlite3.h>
+#include <thread>
 
 namespace velmo::db {
 
@@ -138,43 +139,72 @@ void RowStore::recycle(int columns) {
     blockUsed_ = 0;
 }
 
-void RowStore::appendRows(RowStore&& other) {
-    if (other.rows_ == 0) return;
+void RowStore::appendRows(std::vector<RowStore>&& others) {
     if (rows_ == 0 && blocks_.empty() && boxed_.empty()) {
-        // Nothing here yet: the other store as it is (spare blocks of an earlier read go).
-        *this = std::move(other);
-        return;
+        // Nothing here yet: begin as the first store with rows (spare blocks of an earlier read go).
+        const auto first = std::find_if(others.begin(), others.end(), [](const RowStore& o) { return o.rows_ > 0; });
+        if (first == others.end()) return;
+        *this = std::move(*first);
+        *first = RowStore(columns_);
     }
-    if (other.columns_ != columns_) throw DbError(QStringLiteral("分段读取的列数不一致"));
-    const quint64 blockShift = blocks_.size();
-    const quint64 boxShift = boxed_.size();
-    for (size_t i = 0; i < other.cells_.size(); ++i) {
-        quint64 cell = other.cells_[i];
-        switch (other.types_[i]) {
-        case Type::Text:
-        case Type::Blob:
-            if (cellLength(cell)) cell += blockShift << 45;
-            break;
-        case Type::Boxed: cell += boxShift; break;
-        default: break;
+    // Where each store's cells go, and how its text blocks and boxed values are renumbered.
+    struct Move {
+        RowStore* from;
+        size_t at;
+        quint64 blockShift, boxShift;
+    };
+    std::vector<Move> moves;
+    size_t cells = cells_.size();
+    quint64 blocks = blocks_.size(), boxes = boxed_.size();
+    for (RowStore& o : others) {
+        if (o.rows_ == 0) continue;
+        if (o.columns_ != columns_) throw DbError(QStringLiteral("分段读取的列数不一致"));
+        moves.push_back({&o, cells, blocks, boxes});
+        cells += o.cells_.size();
+        blocks += o.blocks_.size();
+        boxes += o.boxed_.size();
+    }
+    if (moves.empty()) return;
+    cells_.resize(cells);
+    types_.resize(cells);
+    // A year's list holds millions of cells: each store's are copied on a thread of its own.
+    const auto copy = [this](const Move& m) {
+        const RowStore& o = *m.from;
+        for (size_t i = 0; i < o.cells_.size(); ++i) {
+            quint64 cell = o.cells_[i];
+            switch (o.types_[i]) {
+            case Type::Text:
+            case Type::Blob:
+                if (cellLength(cell)) cell += m.blockShift << 45;
+                break;
+            case Type::Boxed: cell += m.boxShift; break;
+            default: break;
+            }
+            cells_[m.at + i] = cell;
         }
-        cells_.push_back(cell);
-        types_.push_back(other.types_[i]);
+        std::copy(o.types_.begin(), o.types_.end(), types_.begin() + qsizetype(m.at));
+    };
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < moves.size(); ++k) threads.emplace_back(copy, std::cref(moves[k]));
+    copy(moves[0]);
+    for (std::thread& t : threads) t.join();
+    for (const Move& m : moves) {
+        RowStore& o = *m.from;
+        for (size_t b = 0; b < o.blocks_.size(); ++b) {
+            blocks_.push_back(std::move(o.blocks_[b]));
+            blockSizes_.push_back(o.blockSizes_[b]);
+        }
+        for (QVariant& v : o.boxed_) boxed_.push_back(std::move(v));
+        blockBytes_ += o.blockBytes_;
+        rows_ += o.rows_;
+        o = RowStore(o.columns_);
     }
-    for (size_t b = 0; b < other.blocks_.size(); ++b) {
-        blocks_.push_back(std::move(other.blocks_[b]));
-        blockSizes_.push_back(other.blockSizes_[b]);
-    }
-    for (QVariant& v : other.boxed_) boxed_.push_back(std::move(v));
-    blockBytes_ += other.blockBytes_;
-    rows_ += other.rows_;
     // The last block taken over may be another store's partly filled one:
     // new texts begin a block of their own.
     if (!blocks_.empty()) {
         blockSize_ = blockSizes_.back();
         blockUsed_ = blockSize_;
     }
-    other = RowStore(other.columns_);
 }
 
 void RowStore::settle() {

@@ -43,9 +43,10 @@ public:
     void appendReal(double v);
     void appendUtf8(const char* s, qsizetype bytes);
     void appendBlob(const void* data, qsizetype bytes);
-    // Appends every row of `other` (the same columns) after these, taking
-    // over its text blocks instead of copying the texts.
-    void appendRows(RowStore&& other);
+    // Appends every row of `others` (the same columns), one store after the
+    // other, taking over their text blocks instead of copying the texts; they
+    // are left empty.
+    void appendRows(std::vector<RowStore>&& others);
     // Replaces one value; the old text's space is not reused (edits are few).
     void set(int row, int column, const QVariant& v);
 
@@ -68,8 +69,28 @@ private:
 
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<Type> types_;
-    std::vector<quint64> cells_;
+    // Grown without first writing zeros: a list joined from parts fills its
+    // cells on several threads at once (appendRows).
+    template <typename T>
+    struct Unfilled : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = Unfilled<U>;
+        };
+        Unfilled() = default;
+        template <typename U>
+        Unfilled(const Unfilled<U>&) noexcept {}
+        template <typename U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... A>
+        void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+    std::vector<Type, Unfilled<Type>> types_;
+    std::vector<quint64, Unfilled<quint64>> cells_;
     // Byte blocks for texts (UTF-8) and blobs, each filled before the next (larger) one is begun.
     std::vector<std::unique_ptr<char[]>> blocks_;
     std::vector<quint32> blockSizes_;

@@ -104,7 +104,7 @@ bool readParts(Connection& file, const std::vector<Part>& parts, QStringList& fi
         afterLock);
     if (!read) return false;
     fields = columns.empty() ? QStringList() : columns.front();
-    for (RowStore& r : got) rows.appendRows(std::move(r));
+    rows.appendRows(std::move(got));
     return true;
 }
 
