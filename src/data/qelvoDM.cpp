@@ -167,6 +167,7 @@ std::unique_ptr<TqelvoDMForm> TqelvoDMForm::openServer(const db::ServerParams& p
         else {
             addMissingColumns(*conn);
             addMissingFunctions(*conn);
+            dropRetiredIndexes(*conn);
         }
         ensureLogHead(*conn);
         t.commit();

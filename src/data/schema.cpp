@@ -229,7 +229,7 @@ CREATE INDEX IF NOT EXISTS [ix会员登记_汇总] ON [会员登记]([会员卡�
 CREATE INDEX IF NOT EXISTS [ix会员登记_类型] ON [会员登记]([会员类型],[登记时间]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_卡号] ON [会员充值]([会员卡号],[充值日期]);
 CREATE INDEX IF NOT EXISTS [ix会员充值_日期] ON [会员充值]([充值日期]);
-CREATE INDEX IF NOT EXISTS [ix会员充值_统计] ON [会员充值]([充值日期],[充值说明],[实际存入金额],[优惠金额]);
+CREATE INDEX IF NOT EXISTS [ix会员充值_期间] ON [会员充值]([充值日期],[充值说明],[结帐方式],[实际存入金额],[优惠金额]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_卡号] ON [会员消费]([会员卡号],[消费日期]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_日期] ON [会员消费]([消费日期]);
 CREATE INDEX IF NOT EXISTS [ix会员消费_商品] ON [会员消费]([商品编号],[商品名称],[单位],[消费日期],[数量],[总金额]);
@@ -367,6 +367,7 @@ void addOperatorKey(db::Connection& c) {
 void upgradeOldFile(db::Connection& c) {
     db::Transaction t(c);
     addOperatorKey(c);
+    dropRetiredIndexes(c);
     addMissingColumns(c);
     addMissingFunctions(c);
     t.commit();
@@ -383,6 +384,13 @@ void addMissingColumns(db::Connection& c) {
                 c.execScript(QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2;\n")
                                  .arg(t.name, c.isServer() ? serverColumnDef(col) : columnDef(col)));
     }
+}
+
+// Indexes a wider one of the same table has replaced: the period figures of
+// top-ups also group by payment method (ix会员充值_期间).
+void dropRetiredIndexes(db::Connection& c) {
+    for (const char* name : {"ix会员充值_统计"})
+        c.execScript(QStringLiteral("DROP INDEX IF EXISTS [%1];\n").arg(QString::fromUtf8(name)));
 }
 
 void addMissingFunctions(db::Connection& c) {

@@ -60,6 +60,9 @@ void upgradeOldFile(db::Connection& c);
 // Both are cheap on a current file and join the caller's transaction.
 void addMissingColumns(db::Connection& c);
 void addMissingFunctions(db::Connection& c);
+// Indexes of earlier versions that a wider index of the schema replaced are
+// dropped, on either backend; cheap once gone.
+void dropRetiredIndexes(db::Connection& c);
 // Work tables are per-connection TEMP tables on both backends; run at every open.
 QString workTablesScript(db::Backend backend = db::Backend::Embedded);
 // The rows the program relies on in a new file.

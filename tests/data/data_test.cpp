@@ -171,8 +171,10 @@ TEST(OpenStore, FileOfAnEarlierVersionGetsTheTablesAndIndexesAddedSince) {
         auto dm = data::TqelvoDMForm::open(home.databaseFile(), kTestPassword);
         auto& c = dm->mainADOC();
         db::Query::run(c, "insert into [费用项目] ([类型名称]) values('水电')");
-        // As an older file: one index and one table not there yet.
-        c.execScript("DROP INDEX [ix商品进退单_商品]; DROP TABLE [职务];");
+        // As an older file: one index and one table not there yet, and the
+        // narrower index the top-ups' period figures had before.
+        c.execScript("DROP INDEX [ix商品进退单_商品]; DROP TABLE [职务]; DROP INDEX [ix会员充值_期间]; "
+                     "CREATE INDEX [ix会员充值_统计] ON [会员充值]([充值日期],[充值说明],[实际存入金额],[优惠金额]);");
         dm->closeConnection();
     }
     // The upgrade reports while it runs; a current file opens without a word.
@@ -181,6 +183,9 @@ TEST(OpenStore, FileOfAnEarlierVersionGetsTheTablesAndIndexesAddedSince) {
     EXPECT_GT(reports, 0);
     auto& c = dm->mainADOC();
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from sqlite_master where name='ix商品进退单_商品'").toInt(), 1);
+    EXPECT_EQ(db::Query::scalar(c, "select group_concat([name]) from sqlite_master where "
+                                   "[name] in ('ix会员充值_统计','ix会员充值_期间')").toString(),
+              QStringLiteral("ix会员充值_期间"));
     EXPECT_EQ(columnsOf(c, "职务").size(), 2);
     // Rows already there are kept.
     EXPECT_EQ(db::Query::scalar(c, "select count(*) from [费用项目] where [类型名称]='水电'").toInt(), 1);

@@ -3,6 +3,8 @@
 #include "reports/yybb.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
+#include "support/server.h"
+#include "platform/db/query.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -83,6 +85,29 @@ TEST_F(BusinessTest, FiguresOfADayOfEveryKindOfPaymentMatchTheHandComputation) {
     EXPECT_EQ(none.coachingGiven, 0);
     const BusinessFigures reversed = businessFigures(conn(), DayRange(QDate(2027, 1, 21), QDate(2027, 1, 19)));
     EXPECT_EQ(reversed.bonus.cents(), 0);
+}
+
+// A year's figures read hundreds of thousands of rows: every statement is
+// answered from an index that holds all it reads, never row by row from the
+// table (the top-ups' grouping by 结帐方式 once read every row of the year).
+TEST_F(BusinessTest, EveryStatementOfTheFiguresReadsOneIndexAlone) {
+    if (onServer()) GTEST_SKIP() << "the embedded engine's plans";
+    QStringList statements;
+    conn().setFaultHook([&](const QString& sql) { statements << sql; });
+    const DayRange day = DayRange::day(QDate(2027, 1, 20));
+    businessFigures(conn(), day);
+    conn().setFaultHook({});
+    ASSERT_EQ(statements.size(), 4);
+    for (const QString& sql : statements) {
+        QStringList plan;
+        db::Query q(conn(), "explain query plan " + sql);
+        day.bind(q);
+        while (q.next()) plan << q.text("detail");
+        const QString text = plan.join(" / ");
+        EXPECT_TRUE(text.contains(QStringLiteral("USING COVERING INDEX"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("USING INDEX|SCAN [^ ]+$|SCAN [^ ]+ /"))))
+            << text.toStdString();
+    }
 }
 
 TEST_F(BusinessTest, WindowShowsTheFiguresOfTheChoiceAndPrintsThePeriodItCounted) {
