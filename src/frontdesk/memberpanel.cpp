@@ -389,12 +389,10 @@ void MemberPanel::bindGrid(QTableView* g, db::Dataset& ds) {
     ui::setupGrid(g, ui::GridVariant::Standard, true);
     g->setModel(&ds);
     // A reset (reopen, filter) rebuilds the header: lay the columns out again.
+    connect(&ds, &QAbstractItemModel::modelReset, g, [this, g] { layoutGrid(g); });
     // The row the tab's buttons act on is the one shown as current: the first
     // (newest) row until another is chosen.
-    connect(&ds, &QAbstractItemModel::modelReset, g, [this, g, &ds] {
-        layoutGrid(g);
-        if (!g->currentIndex().isValid() && ds.found()) g->selectRow(0);
-    });
+    ui::keepARowCurrent(g, ds);
     layoutGrid(g);
 }
 

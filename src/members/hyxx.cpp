@@ -138,9 +138,7 @@ ThyxxForm::ThyxxForm(access::Session& session, ThyxxlrForm* enrol, QWidget* pare
     // The member the buttons act on is always the row on show as current: after
     // an opening or a new filter the first row, as the list's cursor is there
     // (删除会员 asks without naming the member).
-    connect(&ADODS_hyxx, &QAbstractItemModel::modelReset, this, [this] {
-        if (!DBGrid1->currentIndex().isValid() && ADODS_hyxx.found()) DBGrid1->selectRow(0);
-    });
+    ui::keepARowCurrent(DBGrid1, ADODS_hyxx);
     // Every row is in: a member not found by now is not in the list.
     connect(&ADODS_hyxx, &db::Dataset::fetched, this, [this] { disconnect(selectOnArrival_); });
     connect(&session, &access::Session::operatorChanged, this, [this](const QString& n) { tzdqrq_->setOperator(n); });
