@@ -22,6 +22,7 @@
 #include "platform/ui/toolstrip.h"
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
@@ -293,9 +294,9 @@ void ThyxxForm::SpeedButton1Click() {
     QString added;
     const auto take = connect(enrol_, &ThyxxlrForm::saved, this,
                               [&added](const QString& card, ThyxxlrForm::Caller) { added = card; });
-    const bool saved = enrol_->addMember(ThyxxlrForm::Caller::Register);
-    disconnect(take);
-    if (!saved) return;
+    // However the dialog ends (a failed read throws), `added` is not written after this.
+    const auto untake = qScopeGuard([take] { disconnect(take); });
+    if (!enrol_->addMember(ThyxxlrForm::Caller::Register)) return;
     // The new member is listed and current: a card search or a card type chosen
     // before no longer hides it (the list shows the active members again).
     Edit1->clear();
