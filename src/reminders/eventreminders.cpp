@@ -110,6 +110,9 @@ Outcome<qint64, EventField> saveEvent(db::Connection& c, const EventInput& typed
                        in.adding ? QStringLiteral("增加事件提醒") : QStringLiteral("修改事件提醒"), before,
                        data::rowSnapshot(c, table, key, id));
     if (rebuildMemberList) rebuildMemberReminders(c, in.card, today);
+    // The member panel's 会员提醒记录 of the old and the new member is read again at the commit.
+    for (const QString& card : {before.value("会员卡号").toString(), in.card})
+        if (!card.isEmpty()) data::noteMemberChanged(c, card);
     t.commit();
     return O::ok(id);
 }
@@ -122,6 +125,8 @@ int deleteEvent(db::Connection& c, qint64 id) {
         data::logOperation(c, data::logcat::kDelete, row.value("会员卡号").toString(),
                            QStringLiteral("删除事件提醒（编号 %1）：%2 %3").arg(id)
                                .arg(row.value("提醒时间").toString(), row.value("提醒内容").toString()));
+    if (n > 0 && !row.value("会员卡号").toString().isEmpty())
+        data::noteMemberChanged(c, row.value("会员卡号").toString());
     t.commit();
     return n;
 }

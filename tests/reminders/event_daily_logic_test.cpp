@@ -200,8 +200,12 @@ TEST_F(Reminders, SavingChecksAndStoresEachTypesTimeForm) {
 
 TEST_F(Reminders, EditingChangesTypeAndRebuildsTheMemberList) {
     addMember(conn(), "001");
+    // Each write tells the member panel, at its commit, that the member's reminders changed.
+    QStringList heard;
+    QObject::connect(dm.get(), &data::TqelvoDMForm::memberChanged, [&](const QString& card) { heard << card; });
     auto id = saveEvent(conn(), input(Monthly, "  月度回访 "), false, kToday);
     ASSERT_TRUE(id);
+    EXPECT_EQ(heard, QStringList{"001"});
     EventInput in = input(Daily, "每日回访");
     in.adding = false;
     in.id = *id;
@@ -210,8 +214,12 @@ TEST_F(Reminders, EditingChangesTypeAndRebuildsTheMemberList) {
     EXPECT_EQ(scalar("select [提醒时间] from [事件提醒]").toString(), "09:30:00");
     EXPECT_EQ(scalar("select [提醒内容] from [会员提醒]").toString(), "每日回访");
 
+    heard.clear();
     deleteEvent(conn(), *id);
+    EXPECT_EQ(heard, QStringList{"001"});
+    heard.clear();
     EXPECT_EQ(saveEvent(conn(), in, true, kToday).refusal.text, evt::kEventGone);
+    EXPECT_TRUE(heard.isEmpty());
 }
 
 TEST_F(Reminders, DeletingFromTheMemberTab) {
