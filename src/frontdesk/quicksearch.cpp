@@ -118,8 +118,8 @@ void QuickSearchPanel::open() {
     list.close();
     list.clearFilter();  // on the closed list: no pass over old rows
     list.open();
-    // The grid is bound only while the panel is in use, so a hidden grid does
-    // not follow every filter the member picker sets on the same list.
+    // The grid is bound only while the panel is in use: a hidden panel reads
+    // nothing again after a change and ignores typing.
     DBGrid9->setModel(&list);
     layoutMemberColumns(DBGrid9);
     {
