@@ -206,6 +206,8 @@ void ThyxxForm::openList() {
     fillTree();
     CheckBox1->setChecked(false);
     Edit1->clear();
+    // Opens in the card box: a card typed or swiped at once is the search.
+    Edit1->setFocus(Qt::OtherFocusReason);
     ADODS_hyxx.close();
     // Set while the list is closed, the filter applies to the rows as they are
     // read instead of in another pass over every member.

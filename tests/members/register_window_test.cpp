@@ -131,6 +131,20 @@ TEST_F(RegisterWindow, AMemberGoneMeanwhileLeavesTheListWhenADialogFindsIt) {
     });
 }
 
+// The register opens, each time, in its card box: a card typed or swiped at
+// once (digits, then Enter) is the search, not keys lost in the card-type tree.
+TEST_F(RegisterWindow, OpensInTheCardBoxSoATypedCardSearches) {
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        openRegister([&](members::ThyxxForm& f) {
+            ASSERT_EQ(f.focusWidget(), f.Edit1);
+            QTest::keyClicks(f.focusWidget(), "B");
+            QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(shown(), QStringList({"B%"}));
+        });
+    }
+}
+
 TEST_F(RegisterWindow, ExportLeavesOutTheCardPassword) {
     QTemporaryDir dir;
     openRegister([&](members::ThyxxForm& f) {
