@@ -18,6 +18,8 @@ MemberClassesTab::MemberClassesTab(data::TqelvoDMForm& dm, QWidget* parent)
     : QWidget(parent), ADOQ_tkyy(dm.mainADOC(), memberBookingsSql(), this), dm_(dm) {
     setObjectName("TabSheet12");
     DBGrid9 = ui::makeGrid("DBGrid9", &ADOQ_tkyy, this);
+    // 取消预约 takes the booking shown as current: the nearest one until another is chosen.
+    ui::keepARowCurrent(DBGrid9, ADOQ_tkyy);
     BitBtn20 = ui::dialogButton("BitBtn20", QStringLiteral("预约团课"), this);
     BitBtn21 = ui::dialogButton("BitBtn21", QStringLiteral("取消预约"), this);
     auto* buttons = new QVBoxLayout();

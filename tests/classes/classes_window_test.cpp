@@ -258,6 +258,31 @@ TEST_F(ClassWindows, TheMemberPanelBooksAClassThroughThePickerAndCancelsIt) {
     EXPECT_EQ(placesTaken(conn(), s), 0);
 }
 
+// 取消预约 takes the booking shown as current: the first (nearest) one as the
+// tab opens, the one reached with the arrow keys after that.
+TEST_F(ClassWindows, TheBookingsTabCancelsTheBookingShownAsCurrent) {
+    const qint64 first = plan(QDate(2026, 12, 21), "19:00");
+    const qint64 second = plan(QDate(2026, 12, 22), "19:00");
+    for (qint64 s : {first, second}) ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    showMember("A1");
+    auto* tabs = panelControl<QTabWidget>(*m().memberPanel, "PageControl2");
+    tabs->setCurrentIndex(tabs->count() - 1);
+    auto* grid = panelControl<QTableView>(*m().memberPanel, "DBGrid9");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {})) << "no booking shows as current";
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_TRUE(grid->selectionModel()->isRowSelected(1, {}));
+    p->msgs.answer(ui::Answer::Ok);
+    QTest::mouseClick(panelControl<QPushButton>(*m().memberPanel, "BitBtn21"), Qt::LeftButton);
+    EXPECT_EQ(p->msgs.lastText(), "预约已取消！");
+    EXPECT_EQ(placesTaken(conn(), first), 1);
+    EXPECT_EQ(placesTaken(conn(), second), 0);
+    // The list read again after the cancellation shows its first row as current.
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
+}
+
 // Eleven columns are wider than the panel: a booking checked in to shows its
 // state and times whole, and the scroll bar brings the last column into view.
 TEST_F(ClassWindows, TheBookingsTabShowsItsCellsWholeAndReachesItsLastColumnSideways) {

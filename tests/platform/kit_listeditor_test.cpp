@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velmo;
@@ -137,6 +138,27 @@ TEST_F(ListEditorTest, FilteredListShowsACurrentRowAndEmptyListDoesNothing) {
     EXPECT_TRUE(msgs.empty());
     EXPECT_TRUE(modal.opened().empty());
     EXPECT_EQ(helper->currentKey(), -1);
+}
+
+// A list that keeps a row current, its key column 编号 hidden and first: the
+// arrow keys move from the row kept current, whether the columns are laid out
+// before that row is chosen (on the reset) or after the read.
+TEST_F(ListEditorTest, ARowKeptCurrentMovesWithTheArrowKeysPastAHiddenKeyColumn) {
+    for (const bool layoutFirst : {true, false}) {
+        db::Dataset rows(*c, "select * from [费用项目] order by [编号]");
+        QTableView view;
+        view.setModel(&rows);
+        setupGrid(&view);
+        const auto layout = [&] { layoutColumns(&view, {{"项目名称", 120}}, {"编号"}); };
+        if (layoutFirst) QObject::connect(&rows, &QAbstractItemModel::modelReset, &view, layout);
+        keepARowCurrent(&view, rows);
+        rows.open();
+        if (!layoutFirst) layout();
+        ASSERT_TRUE(view.selectionModel()->isRowSelected(0, {})) << layoutFirst;
+        QTest::keyClick(&view, Qt::Key_Down);
+        EXPECT_TRUE(view.selectionModel()->isRowSelected(1, {})) << layoutFirst;
+        EXPECT_EQ(currentRecord(&view, rows), 1) << layoutFirst;
+    }
 }
 
 } // namespace

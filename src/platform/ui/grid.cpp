@@ -100,6 +100,20 @@ void setupGrid(QTableView* view, GridVariant variant, bool rowSelect) {
     view->horizontalHeader()->setHighlightSections(false);
 }
 
+namespace {
+// A current cell in a hidden column (a key column such as 编号) leaves the
+// arrow keys nowhere to move: the cursor goes to the row's first shown column.
+void keepCursorInShownColumn(QTableView* view) {
+    const QModelIndex cur = view->currentIndex();
+    if (!cur.isValid() || !view->isColumnHidden(cur.column())) return;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (!view->isColumnHidden(c)) {
+            view->selectionModel()->setCurrentIndex(cur.sibling(cur.row(), c), QItemSelectionModel::NoUpdate);
+            return;
+        }
+}
+} // namespace
+
 void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringList& hidden) {
     auto* ds = qobject_cast<db::Dataset*>(view->model());
     if (!ds) return;
@@ -113,11 +127,14 @@ void layoutColumns(QTableView* view, const ColumnWidths& widths, const QStringLi
         const int c = ds->fieldIndex(name);
         if (c >= 0) view->setColumnHidden(c, true);
     }
+    keepCursorInShownColumn(view);
 }
 
 void keepARowCurrent(QTableView* view, db::Dataset& list) {
     const auto showFirst = [view, &list] {
-        if (view->model() == &list && !view->currentIndex().isValid() && list.found()) view->selectRow(0);
+        if (view->model() != &list || view->currentIndex().isValid() || !list.found()) return;
+        view->selectRow(0);
+        keepCursorInShownColumn(view);
     };
     QObject::connect(&list, &QAbstractItemModel::modelReset, view, showFirst);
     QObject::connect(&list, &QAbstractItemModel::rowsInserted, view, showFirst);
