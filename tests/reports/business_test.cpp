@@ -87,6 +87,35 @@ TEST_F(BusinessTest, FiguresOfADayOfEveryKindOfPaymentMatchTheHandComputation) {
     EXPECT_EQ(reversed.bonus.cents(), 0);
 }
 
+// Card money is told by what the payment method names once trimmed, as on
+// the shift statement; "信用卡交费：" takes only packages named exactly 银行卡.
+// Methods written oddly (spaces around, none, one no list offers) count as
+// the usual ones do, top-ups of no kind not at all.
+TEST_F(BusinessTest, OddlyWrittenPaymentMethodsCountAsTheirTrimmedNames) {
+    struct TopUp { const char* what; qint64 paid; QVariant method; } topUps[] = {
+        {"会员交费", 1000, "银行卡 "}, {"交费等级：月卡", 2000, QVariant()}, {"续费等级：年卡", 3000, "支票"},
+        {"其它", 400, "信用卡"}, {"自定义续费", 500, "信用卡"}, {"会员交费", 600, "\t信用卡"},
+    };
+    for (const TopUp& t : topUps)
+        insertRow(conn(), "会员充值", {{"充值日期", "2027-01-25 10:00:00"}, {"会员卡号", "001"}, {"充值金额", t.paid},
+                                     {"实际存入金额", t.paid}, {"充值说明", t.what}, {"结帐方式", t.method}});
+    struct Package { const char* state; qint64 paid; QVariant method; } packages[] = {
+        {"购买", 7000, " 银行卡"}, {"购买", 800, "银行卡"}, {"购买", 600, QVariant()}, {"赠送", 0, "信用卡"},
+    };
+    for (const Package& p : packages)
+        insertRow(conn(), "购买私教", {{"购买日期", "2027-01-25"}, {"会员卡号", "001"}, {"状态", p.state}, {"数量", 1},
+                                     {"实收金额", p.paid}, {"总金额", p.paid}, {"付款方式", p.method}});
+    const BusinessFigures f = businessFigures(conn(), DayRange::day(QDate(2027, 1, 25)));
+    EXPECT_EQ(f.opening.cents(), 3000);
+    EXPECT_EQ(f.renewal.cents(), 2000 + 500);
+    EXPECT_EQ(f.storedTopUp.cents(), 1000 + 600);
+    EXPECT_EQ(f.coachingTotal.cents(), 7000 + 800 + 600);
+    EXPECT_EQ(f.coachingBought, 3);
+    EXPECT_EQ(f.coachingGiven, 1);
+    EXPECT_EQ(f.coachingCredit.cents(), 800);
+    EXPECT_EQ(f.creditTotal().cents(), 1000 + 500 + 600 + 7000 + 800);
+}
+
 // A year's figures read hundreds of thousands of rows: every statement is
 // answered from an index that holds all it reads, never row by row from the
 // table (the top-ups' grouping by 结帐方式 once read every row of the year).
@@ -101,6 +130,8 @@ TEST_F(BusinessTest, EveryStatementOfTheFiguresReadsOneIndexAlone) {
     for (const QString& sql : statements) {
         QStringList plan;
         db::Query q(conn(), "explain query plan " + sql);
+        for (auto m = QRegularExpression(QStringLiteral(":([mc]\\d+)")).globalMatch(sql); m.hasNext();)
+            q.bind(m.next().captured(1), QString());
         day.bind(q);
         while (q.next()) plan << q.text("detail");
         const QString text = plan.join(" / ");
