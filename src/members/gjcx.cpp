@@ -96,9 +96,11 @@ TgjcxForm::TgjcxForm(db::Connection& c, QWidget* parent) : QDialog(parent), c_(c
         auto* w = new QWidget(this);
         auto* h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a);
+        // The pair reads as one range: "至" between two dates of one width,
+        // not the second date at the far edge.
+        h->addWidget(a, 1);
         h->addWidget(new QLabel(QStringLiteral("至"), w));
-        h->addWidget(b);
+        h->addWidget(b, 1);
         return w;
     };
     grid->addWidget(Edit1, 0, 1); grid->addWidget(Edit2, 1, 1);
