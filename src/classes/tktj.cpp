@@ -1,5 +1,6 @@
 #include "classes/tktj.h"
 
+#include "classes/booking.h"
 #include "classes/classreports.h"
 #include "platform/clock.h"
 #include "platform/report/chart.h"
@@ -55,6 +56,8 @@ TtktjForm::TtktjForm(access::Session& session, QWidget* parent)
 QString TtktjForm::byCaption() const { return statsKeyColumn(by_); }
 
 void TtktjForm::fetch(StatsBy by, const DayRange& range) {
+    // Classes that ended since the login count their members who did not come.
+    settleEnded(session_.dm().mainADOC(), Clock::now());
     ADOQ_tktj.close();
     ADOQ_tktj.setSql(statsSql(by));
     range.bind(ADOQ_tktj);

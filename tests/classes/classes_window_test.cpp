@@ -414,6 +414,23 @@ TEST_F(ClassWindows, TheStatisticsExportNamesItsPeriodAndWhatItCounts) {
     EXPECT_TRUE(text.contains("王教练,1,1,1,0,0")) << text.toStdString();
 }
 
+// A class that ended since the login (the desk ran all day, 团课管理 never
+// opened) counts its member who did not come as a no-show.
+TEST_F(ClassWindows, TheStatisticsCountANoShowOfAClassEndedSinceTheLogin) {
+    const qint64 s = plan(QDate(2026, 12, 20), "10:15");
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    Clock::fix(QDateTime(QDate(2026, 12, 20), QTime(12, 0)));
+    QString row;
+    p->modal.on("tktjForm", [&](QDialog& d) {
+        auto& w = static_cast<TtktjForm&>(d);
+        for (int c = 0; c < w.ADOQ_tktj.columnCount(); ++c) row += w.ADOQ_tktj.index(0, c).data().toString() + ',';
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N49"));
+    EXPECT_EQ(row.toStdString(), "动感单车,1,1,1,0,1,100,");
+    EXPECT_EQ(scalar("select [状态] from [团课预约]").toString(), words::kNoShow);
+}
+
 TEST_F(ClassWindows, MenusAndLaunchersOpenTheWindowsAndTheRightsGuardThem) {
     const std::vector<GuardedEntry> entries = {
         {"N48", "SpeedButton17", "tkglForm", "对不起，您无权进行团课管理操作！"},
