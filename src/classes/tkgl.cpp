@@ -78,7 +78,15 @@ TtkglForm::TtkglForm(access::Session& session, reminders::SmsService& sms, Class
     tkmdForm = new TtkmdForm(session, sms, std::move(checkIn), this);
     tkpqForm->onSaved = [this](int planned, const std::vector<Promoted>& promoted) {
         if (planned == 0) {
-            reload();
+            // A class moved to another week by 修改 is shown there, still chosen.
+            const QDate day = tkpqForm->DateEdit1->date();
+            const qint64 kept = WeekGrid1->selectedId();
+            if (mondayOf(day) == WeekGrid1->monday()) {
+                reload();
+            } else {
+                showWeek(day);
+                WeekGrid1->select(kept);
+            }
         } else {
             // The week of the new class comes into view, a single new class chosen in it.
             const QDate day = tkpqForm->DateEdit1->date();

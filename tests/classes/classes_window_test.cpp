@@ -159,6 +159,31 @@ TEST_F(ClassWindows, AClassPlannedForAnotherWeekIsShownThereAndASeriesSaysHowMan
     ASSERT_TRUE(m().runEntry("N48"));
 }
 
+// A class moved to another week by 修改 is shown there, still chosen, as a
+// newly planned one is.
+TEST_F(ClassWindows, AClassMovedToAnotherWeekIsShownThereStillChosen) {
+    const qint64 s = plan(QDate(2026, 12, 22), "19:00");
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        w.BitBtn3->click();   // 下一周
+        QTest::mouseClick(w.WeekGrid1, Qt::LeftButton, {}, w.WeekGrid1->rectOf(s).center());
+        p->modal.on("tkpqForm", [&](QDialog& f) {
+            auto* date = f.findChild<QDateEdit*>("DateEdit1");
+            date->setFocus();
+            QTest::keyClicks(date, "2026-12-29");
+            QTest::mouseClick(f.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+            return f.result();
+        });
+        w.SpeedButton2->click();   // 修改
+        EXPECT_EQ(w.WeekGrid1->monday(), QDate(2026, 12, 28)) << p->msgs.texts().join('|').toStdString();
+        EXPECT_EQ(w.WeekGrid1->selectedId(), s);
+        EXPECT_TRUE(w.SpeedButton6->isEnabled());   // 名单 acts on it
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    EXPECT_EQ(scalar("select [上课日期] from [团课排期]").toString(), "2026-12-29");
+}
+
 TEST_F(ClassWindows, AShortClassShowsItsCoachRoomAndPlacesWithinItsBlock) {
     useProgramFont();
     ClassItem shortOne;
