@@ -131,8 +131,17 @@ void TdyjszForm::testPage(bool slip, const QComboBox* box) {
     ui::Msg::exclamation(QStringLiteral("测试页已送到打印机“%1”。").arg(name));
 }
 
-void TdyjszForm::BitBtn3Click() { testPage(true, ComboBox1); }
-void TdyjszForm::BitBtn4Click() { testPage(false, ComboBox2); }
+// After its test page the focus goes on to the next box: left on the button,
+// the next Enter would print the page again instead of moving on.
+void TdyjszForm::BitBtn3Click() {
+    testPage(true, ComboBox1);
+    ComboBox2->setFocus(Qt::TabFocusReason);
+}
+
+void TdyjszForm::BitBtn4Click() {
+    testPage(false, ComboBox2);
+    CheckBox1->setFocus(Qt::TabFocusReason);
+}
 
 void TdyjszForm::BitBtn1Click() {
     for (const QString& err : {data::AppSettings::setSlipPrinter(chosen(ComboBox1)),

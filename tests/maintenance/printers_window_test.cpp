@@ -77,6 +77,40 @@ TEST(PrintersWindowTest, ChoosesThePrintersPrintsTestPagesAndKeepsTheChoices) {
     EXPECT_EQ(data::AppSettings::reportPrinter(), QStringLiteral("旧打印机"));
 }
 
+// Walked with Enter as a receptionist goes through a dialog: Enter on a test
+// page button prints one page and goes on to the next box, so the next Enter
+// does not print the page again.
+TEST(PrintersWindowTest, EnterWalksThroughTheWindowPrintingEachTestPageOnce) {
+    if (PrintServer::jobsDir().isEmpty())
+        GTEST_SKIP() << "no print server here: this test runs through scripts/cupstest (CTest print:maintenance)";
+    TempHome home;
+    ui::MsgRecorder msgs;
+    ui::ModalDriver modal;
+    const QString slip = PrintServer::slipQueue(), a4 = PrintServer::a4Queue();
+    TdyjszForm w;
+    const QStringList slipBefore = PrintServer::jobs(slip), a4Before = PrintServer::jobs(a4);
+    QStringList walked;
+    modal.on("dyjszForm", [&](QDialog&) {
+        w.ComboBox1->setCurrentIndex(w.ComboBox1->findData(slip));
+        w.ComboBox2->setCurrentIndex(w.ComboBox2->findData(a4));
+        for (int i = 0; i < 7 && w.isVisible(); ++i) {
+            QWidget* at = w.focusWidget();
+            if (!at) break;
+            walked << at->objectName();
+            QTest::keyClick(at, Qt::Key_Return);
+        }
+        return w.result();
+    });
+    w.run();
+    EXPECT_EQ(walked.join(' ').toStdString(), "ComboBox1 BitBtn3 ComboBox2 BitBtn4 CheckBox1 BitBtn1");
+    // One page each (the server may still be writing the last one).
+    EXPECT_TRUE(PrintServer::nextJob(slip, slipBefore));
+    EXPECT_TRUE(PrintServer::nextJob(a4, a4Before));
+    EXPECT_EQ(PrintServer::jobs(slip).size(), slipBefore.size() + 1);
+    EXPECT_EQ(PrintServer::jobs(a4).size(), a4Before.size() + 1);
+    EXPECT_EQ(data::AppSettings::slipPrinter(), slip);
+}
+
 // No printer installed: the window says so, offers only the default and no
 // test page, and keeps a stored choice rather than dropping it.
 TEST(PrintersWindow, WithoutPrintersSaysSoAndKeepsTheStoredChoice) {
