@@ -173,7 +173,7 @@ bool CheckInDesk::unattendedCheckIn(const QString& card) {
         showRefusal(visit.refusal);
         return false;
     }
-    showVisit(*visit);
+    showVisit(*visit, report::SlipDesk::Unattended);
     const auto sent = sms_.notify(reminders::SmsEvent::CheckIn, visit->name, visit->card, visit->mobile,
                                   Money(), reminders::SmsFeedback::Silent);
     askedForSmsLogin_ = sent.kind == reminders::SmsOutcome::Kind::NotLoggedIn;
@@ -225,13 +225,13 @@ bool CheckInDesk::N42Click() {
     return true;
 }
 
-void CheckInDesk::showVisit(const RecordedVisit& v) {
+void CheckInDesk::showVisit(const RecordedVisit& v, report::SlipDesk desk) {
     // The panel has re-read the member at the commit; the ticket follows.
     session_.dm().ADODS_tmphydj.reopen();
     if (panel_.printTicket()) {
         TskdjreportForm ticket(session_.dm());
         ticket.fill(v);
-        ticket.QuickRep1Preview();
+        ticket.QuickRep1Preview(desk);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "access/session.h"
 #include "classes/booking.h"
 #include "frontdesk/checkin.h"
+#include "platform/report/slip.h"
 
 #include <QCheckBox>
 
@@ -79,7 +80,7 @@ private:
     // A booked class of the member starting within the settings' lead, or running.
     std::optional<classes::ClassOffer> classOffer(const QString& card);
     // After a commit: the panel's counters and dates, the visit list, the change signal.
-    void showVisit(const RecordedVisit& v);
+    void showVisit(const RecordedVisit& v, report::SlipDesk desk = report::SlipDesk::Attended);
     void showRefusal(const Refusal& r);
 
     access::Session& session_;

@@ -7,11 +7,13 @@
 #include "platform/db/error.h"
 #include "platform/net/gbk.h"
 #include "platform/report/mypreview.h"
+#include "platform/report/printing.h"
 #include "platform/report/render.h"
 #include "reminders/smsservice.h"
 #include "support/frontdesk.h"
 #include "support/fixtures.h"
 #include "support/previews.h"
+#include "support/printserver.h"
 
 #include <QApplication>
 #include <QImage>
@@ -333,6 +335,26 @@ TEST_F(CheckInWindowTest, SwipeOnAnUnattendedDeskChecksIn) {
     swipe("001");
     EXPECT_TRUE(msgs->empty());
     EXPECT_EQ(visits(), 1);
+}
+
+TEST_F(CheckInWindowTest, AnUnattendedDeskNeverOpensTheTicketsPreview) {
+    // The preview would take the next swipe: without a printer the ticket is
+    // dropped with a notice, and the next swipe still checks in.
+    NoPrintServer noPrinters;
+    presenter->setUnattendedCheckIn([this](const QString& card) { return desk->unattendedCheckIn(card); });
+    db::Query::run(conn(), "update [其它设置] set [无人值守]=1");
+    panel->setPrintTicket(true);
+    auto swipe = [this](const QString& card) {
+        cardBox(*panel)->setText(card);
+        QTest::keyClick(cardBox(*panel), Qt::Key_Return);
+    };
+    swipe("001");
+    EXPECT_EQ(visits(), 1);
+    EXPECT_TRUE(test::openPreviews().empty());
+    EXPECT_EQ(msgs->texts(), QStringList{report::kNoPrinterText});
+    swipe("001");
+    EXPECT_EQ(visits(), 2);
+    EXPECT_TRUE(test::openPreviews().empty());
 }
 
 TEST_F(CheckInWindowTest, DeleteVisitFromTheList) {

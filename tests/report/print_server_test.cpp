@@ -203,6 +203,14 @@ TEST_F(PrintServerTest, DirectPrintSendsATickedSlipStraightToTheSlipPrinter) {
     ticket().QuickRep1Preview();
     EXPECT_EQ(test::openPreviews().size(), 1u);
     EXPECT_EQ(PrintServer::jobs(slip), before);
+    test::closePreviews();
+
+    // An unattended desk prints it, whatever the desk's own choice.
+    ticket().QuickRep1Preview(SlipDesk::Unattended);
+    EXPECT_TRUE(test::openPreviews().empty());
+    job = PrintServer::nextJob(slip, before);
+    ASSERT_TRUE(job);
+    expectSize(*job, 58, 80);
 }
 
 TEST_F(PrintServerTest, ARefusedJobIsReportedAndADirectSlipStaysOnScreen) {

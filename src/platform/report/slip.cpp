@@ -31,9 +31,10 @@ ReportDocument slipDocument(const QString& name, const QStringList& lines, const
     return doc;
 }
 
-void printSlip(ReportDocument document) {
+void printSlip(ReportDocument document, SlipDesk desk) {
     const PrintSettings settings = printSettings();
-    if (!settings.directPrint) {
+    const bool unattended = desk == SlipDesk::Unattended;
+    if (!settings.directPrint && !unattended) {
         TMorvPreview::preview(std::move(document));
         return;
     }
@@ -50,7 +51,10 @@ void printSlip(ReportDocument document) {
             if (error.isEmpty()) return;
         }
         ui::Msg::error(error);
+    } else if (unattended) {
+        ui::Msg::warning(name.isEmpty() ? kNoPrinterText : kPrintFailedText);
     }
+    if (unattended) return;
     // Not printed: the slip stays on screen to print or save from there.
     TMorvPreview::preview(pages, document.name());
 }
@@ -59,6 +63,6 @@ ReportDocument MemberSlip::document() const {
     return slipDocument(name_, QStringList(labels_.begin(), labels_.end()), style_);
 }
 
-void MemberSlip::QuickRep1Preview() const { printSlip(document()); }
+void MemberSlip::QuickRep1Preview(SlipDesk desk) const { printSlip(document(), desk); }
 
 } // namespace velmo::report

@@ -19,11 +19,19 @@ struct SlipStyle {
 inline constexpr double kSlipWidthMm = 58;
 inline constexpr double kSlipMinHeightMm = 80;
 
+// Who is at the desk a slip comes out of.
+enum class SlipDesk {
+    Attended,     // the preview, or the slip printer when the desk prints slips directly
+    Unattended,   // nobody to take a preview: the slip printer always, else a notice
+};
+
 // A slip printed after the desk's work (a ticket, a payment slip, a bill):
 // with the desk's direct printing on, straight to the slip printer without
 // the preview; otherwise, or when that printer cannot take it, in the
-// preview.
-void printSlip(ReportDocument document);
+// preview. At an unattended desk the preview never opens (it would take the
+// next swipe): the slip goes to the slip printer, and a slip that cannot be
+// printed is said in a message and dropped.
+void printSlip(ReportDocument document, SlipDesk desk = SlipDesk::Attended);
 
 // `lines[0]` is the title. Margins: left 5, top 5, right 8, bottom 5 mm.
 ReportDocument slipDocument(const QString& name, const QStringList& lines, const SlipStyle& style);
@@ -40,7 +48,7 @@ public:
     // than cut off); margins 5 mm, 8 mm at the right.
     ReportDocument document() const;
     // Prints the filled slip as the desk prints slips (printSlip).
-    void QuickRep1Preview() const;
+    void QuickRep1Preview(SlipDesk desk = SlipDesk::Attended) const;
 
     static constexpr double kWidthMm = kSlipWidthMm, kHeightMm = kSlipMinHeightMm;
 
