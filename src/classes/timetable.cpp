@@ -342,6 +342,12 @@ SessionOutcome<std::vector<Promoted>> editSession(db::Connection& c, qint64 id, 
                    {{"rq", Clock::dateText(in.date)}, {"ks", p->start}, {"js", p->end}, {"js2", p->room},
                     {"jl", p->coach}, {"rs", p->capacity}, {"bz", in.note.trimmed()}, {"bh", id}});
     auto promoted = fillFromWaitingList(c, id, p->capacity);
+    // The members booked or waiting see the class as it is now.
+    {
+        db::Query q(c, "select distinct [会员卡号] from [团课预约] where [排期编号]=:bh and [状态] in ('已预约','候补')");
+        q.bind("bh", id);
+        while (q.next()) data::noteMemberChanged(c, q.text("会员卡号"));
+    }
     data::logOperation(c, data::logcat::kClass, s->itemName,
                        QStringLiteral("修改团课排期（编号 %1）；").arg(id) +
                            data::changesText({{QStringLiteral("上课日期"), s->date, in.date},

@@ -308,6 +308,42 @@ TEST_F(ClassWindows, TheBookingsTabCancelsTheBookingShownAsCurrent) {
     EXPECT_TRUE(grid->selectionModel()->isRowSelected(0, {}));
 }
 
+// 修改 of a class moves it in the bookings tab of the member on display at
+// once, as 取消课程 does.
+TEST_F(ClassWindows, TheBookingsTabFollowsAClassMovedByTheTimetable) {
+    const qint64 s = plan(QDate(2026, 12, 21), "19:00");
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    showMember("A1");
+    auto* tabs = panelControl<QTabWidget>(*m().memberPanel, "PageControl2");
+    tabs->setCurrentIndex(tabs->count() - 1);
+    auto* grid = panelControl<QTableView>(*m().memberPanel, "DBGrid9");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const auto shown = [grid](const char* field) {
+        auto* ds = static_cast<db::Dataset*>(grid->model());
+        return ds->text(0, QString::fromUtf8(field)).toStdString();
+    };
+    EXPECT_EQ(shown("开始时间"), "19:00");
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        w.BitBtn3->click();   // 下一周
+        w.WeekGrid1->select(s);
+        p->modal.on("tkpqForm", [&](QDialog& f) {
+            auto* start = f.findChild<QLineEdit*>("Edit1");
+            start->selectAll();
+            QTest::keyClicks(start, "18:00");
+            f.findChild<QLineEdit*>("Edit2")->clear();
+            QTest::mouseClick(f.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+            return f.result();
+        });
+        w.SpeedButton2->click();   // 修改
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    ASSERT_EQ(scalar("select [开始时间] from [团课排期]").toString(), "18:00") << p->msgs.texts().join('|').toStdString();
+    EXPECT_EQ(shown("开始时间"), "18:00");
+    EXPECT_EQ(shown("结束时间"), "19:00");
+}
+
 // Eleven columns are wider than the panel: a booking checked in to shows its
 // state and times whole, and the scroll bar brings the last column into view.
 TEST_F(ClassWindows, TheBookingsTabShowsItsCellsWholeAndReachesItsLastColumnSideways) {
