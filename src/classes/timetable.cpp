@@ -390,9 +390,11 @@ velmo::Outcome<std::vector<Released>> cancelSession(db::Connection& c, qint64 id
 velmo::Outcome<Done> deleteSession(db::Connection& c, qint64 id) {
     using O = velmo::Outcome<Done>;
     db::Transaction t(c);
+    // The class row first, as a booking locks it: a booking another desk is
+    // making now is counted once it is in, and the class then stays.
+    const auto s = sessionById(c, id);
     if (db::Query::scalar(c, "select count(*) from [团课预约] where [排期编号]=:bh", {{"bh", id}}).toInt() > 0)
         return O::refused(kHasBookings);
-    const auto s = sessionById(c, id);
     if (db::Query::run(c, "delete from [团课排期] where [编号]=:bh", {{"bh", id}}) == 0) return O::refused(kSessionGone);
     data::logOperation(c, data::logcat::kClass, s ? s->itemName : QString::number(id),
                        QStringLiteral("删除团课排期（编号 %1%2）").arg(id)

@@ -142,6 +142,34 @@ TEST_F(TwoDesks, TheLastPlaceOfAClassGoesToOneDeskTheOtherWaits) {
     EXPECT_EQ(classes::placesTaken(conn(), session), 1);
 }
 
+// A class deleted at one desk while another books it: the booking is kept
+// with its class (the deletion is refused), never left pointing at nothing.
+TEST_F(TwoDesks, AClassBookedAtOneDeskIsNotDeletedAtTheOther) {
+    addMember(conn(), "001");
+    classes::ClassItem item;
+    item.name = QStringLiteral("动感单车");
+    const qint64 itemId = *classes::saveItem(conn(), item);
+    classes::SessionInput in;
+    in.itemId = itemId;
+    in.date = QDate(2026, 12, 21);
+    in.start = QStringLiteral("19:00");
+    in.coach = QStringLiteral("王教练");
+    ASSERT_TRUE(classes::planSessions(conn(), in, Clock::now()));
+    const qint64 session = scalar("select max([编号]) from [团课排期]").toLongLong();
+    Outcome<classes::Booking> booked;
+    Outcome<Done> deleted;
+    together("insert into [团课预约]",
+             [&] { booked = classes::book(conn(), session, "001", "前台甲", Clock::now(), false); },
+             [&] { deleted = classes::deleteSession(deskB->mainADOC(), session); });
+
+    EXPECT_TRUE(blockedSeen) << "desk B was not held by desk A's booking";
+    ASSERT_TRUE(booked);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(deleted.refusal.text, classes::timetable_text::kHasBookings);
+    EXPECT_EQ(scalar("select count(*) from [团课排期]").toInt(), 1);
+    EXPECT_EQ(scalar("select count(*) from [团课预约] y join [团课排期] p on p.[编号]=y.[排期编号]").toInt(), 1);
+}
+
 TEST_F(TwoDesks, TwoTopUpsOfOneCardAreBothCounted) {
     addMember(conn(), "001", {{"卡内余额", QVariant::fromValue(Money::fromCents(1001))}});
     billing::Payments a(*dm, "前台甲"), b(*deskB, "前台乙");
