@@ -362,6 +362,8 @@ void ThyjfForm::prepareEmpty(PaymentCaller caller) {
         Edit5->setText(QStringLiteral("0"));
     }
     for (QComboBox* c : {ComboBox2, ComboBox3, ComboBox4}) c->setCurrentIndex(0);
+    // A change of type paid by the difference was the last member's choice, not the next one's.
+    CheckBox1->setChecked(false);
     PageControl1->setCurrentIndex(0);
     Panel1->hide();
     SpeedButton2->setVisible(caller == PaymentCaller::Statistics);

@@ -204,7 +204,12 @@ TEST_F(PaymentWindowTest, RenewalDisplaysFollowTypeAndTick) {
     EXPECT_EQ(w.CurrencyEdit1->text(), "300.60");
     w.CheckBox1->click();
     EXPECT_EQ(w.CurrencyEdit1->text(), "50.60");       // 300.60 - 250
-    w.CheckBox1->click();
+
+    // The next opening is not the last member's change of type: the tick is off again.
+    ASSERT_TRUE(w.prepare("001", PaymentCaller::Register));
+    EXPECT_FALSE(w.CheckBox1->isChecked());
+    EXPECT_EQ(w.CurrencyEdit1->text(), "300.60");
+    EXPECT_EQ(w.Label22->text(), "2027-01-30");
 
     // The custom tab: emptied boxes read 0 at once; the displays add up.
     EXPECT_EQ(w.Label36->text(), "2026-12-31");
