@@ -245,6 +245,10 @@ std::optional<ClassOffer> offerOf(db::Connection& c, qint64 bookingId, const QDa
     return readOffer(c, q);
 }
 
+QString bookingState(db::Connection& c, qint64 bookingId) {
+    return db::Query::scalar(c, "select [状态] from [团课预约] where [编号]=:bh", {{"bh", bookingId}}).toString();
+}
+
 bool markAttended(db::Connection& c, qint64 bookingId, const QDateTime& now) {
     return db::Query::run(c, "update [团课预约] set [状态]=:zt,[签到时间]=:sj where [编号]=:bh and [状态]=:was",
                           {{"zt", words::kAttended}, {"sj", Clock::dateTimeText(now)}, {"bh", bookingId},

@@ -54,6 +54,8 @@ std::optional<ClassOffer> offerAt(db::Connection& c, const QString& card, const 
 // The same for one booking (the roster's 签到): nullopt unless it is a place
 // of a class running today or starting within `leadMinutes`.
 std::optional<ClassOffer> offerOf(db::Connection& c, qint64 bookingId, const QDateTime& now, int leadMinutes);
+// The booking's state as stored now ("" when it is gone).
+QString bookingState(db::Connection& c, qint64 bookingId);
 // Marks the booking attended at `now`, in the caller's transaction; false when
 // it is no longer a booked place.
 bool markAttended(db::Connection& c, qint64 bookingId, const QDateTime& now);

@@ -93,9 +93,15 @@ void TtkmdForm::SpeedButton1Click() {
     QString card, state;
     const qint64 id = currentBooking(&card, &state);
     if (id == 0) return ui::Msg::warning(QStringLiteral("请首先选择会员！"));
+    db::Connection& c = session_.dm().mainADOC();
+    // Another desk may have cancelled or checked the booking in since the list was read.
+    if (const QString stored = bookingState(c, id); stored != state) {
+        reload();
+        if (stored.isEmpty()) return ui::Msg::warning(booking_text::kBookingGone);
+        state = stored;
+    }
     if (state != words::kBooked)
         return ui::Msg::warning(QStringLiteral("只有“已预约”的会员可以签到（该会员为“%1”）！").arg(state));
-    db::Connection& c = session_.dm().mainADOC();
     const int lead = data::readOtherSettings(c).classCheckInLead;
     if (!offerOf(c, id, Clock::now(), lead)) return ui::Msg::warning(booking_text::kNotAttendable.arg(lead));
     if (checkIn_ && checkIn_(card, id)) {

@@ -451,6 +451,31 @@ TEST_F(ClassWindows, TheRosterExportsItsMembersToAFileThatNamesTheClass) {
     EXPECT_TRUE(text.contains("A1,张三")) << text.toStdString();
 }
 
+// A booking cancelled at another desk since the roster was read: 签到 says so
+// and the roster shows the bookings as they are now.
+TEST_F(ClassWindows, TheRosterSaysABookingWasCancelledMeanwhileAndReadsItselfAgain) {
+    const qint64 s = plan(QDate(2026, 12, 20), "10:15");   // today, in a quarter of an hour
+    ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
+    int rowsAfter = -1;
+    p->modal.on("tkglForm", [&](QDialog& d) {
+        auto& w = static_cast<TtkglForm&>(d);
+        w.WeekGrid1->select(s);
+        p->modal.on("tkmdForm", [&](QDialog& r) {
+            auto& roster = static_cast<TtkmdForm&>(r);
+            db::Query::run(conn(), "update [团课预约] set [状态]='已取消'");   // at the other desk
+            QTest::mouseClick(roster.SpeedButton1, Qt::LeftButton);         // 签到
+            rowsAfter = roster.ADOQ_tkmd.recordCount();
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(w.WeekGrid1, Qt::Key_Return);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(m().runEntry("N48"));
+    EXPECT_EQ(p->msgs.lastText(), "只有“已预约”的会员可以签到（该会员为“已取消”）！");
+    EXPECT_EQ(rowsAfter, 0);
+    EXPECT_EQ(scalar("select count(*) from [会员登记]").toInt(), 0);
+}
+
 TEST_F(ClassWindows, TheStatisticsExportNamesItsPeriodAndWhatItCounts) {
     const qint64 s = plan(QDate(2026, 12, 22), "19:00");
     ASSERT_TRUE(book(conn(), s, "A1", "前台", Clock::now(), false));
