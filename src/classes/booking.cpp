@@ -231,6 +231,22 @@ velmo::Outcome<std::vector<Promoted>> cancelBooking(db::Connection& c, qint64 bo
     return O::ok(std::move(promoted));
 }
 
+std::vector<Promoted> releaseMemberPlaces(db::Connection& c, const QString& card, const QDateTime& now) {
+    std::vector<qint64> live;
+    {
+        db::Query q(c, "select [编号] from [团课预约] where [会员卡号]=:hykh and [状态] in (:yy,:hb) order by [编号]");
+        q.bind("hykh", card).bind("yy", words::kBooked).bind("hb", words::kWaiting);
+        while (q.next()) live.push_back(q.integer("编号"));
+    }
+    std::vector<Promoted> promoted;
+    for (const qint64 id : live) {
+        // A class already begun keeps its list as it was (refused: nothing to free).
+        const auto o = cancelBooking(c, id, now, true);
+        if (o) promoted.insert(promoted.end(), o->begin(), o->end());
+    }
+    return promoted;
+}
+
 std::optional<ClassOffer> offerAt(db::Connection& c, const QString& card, const QDateTime& now, int leadMinutes) {
     db::Query q(c, kOfferSql.arg(QStringLiteral("y.[会员卡号]=:hykh")));
     q.bind("hykh", card);

@@ -30,6 +30,11 @@ struct Booking {
 velmo::Outcome<Booking> book(db::Connection& c, qint64 sessionId, const QString& card, const QString& operatorName,
                              const QDateTime& now, bool waitIfFull);
 
+// Frees the places of a member about to be deleted: every booking or waiting
+// place of a class not yet begun is cancelled (no deadline applies) and the
+// first waiting members move in, in the caller's transaction. Returns them for the SMS.
+std::vector<Promoted> releaseMemberPlaces(db::Connection& c, const QString& card, const QDateTime& now);
+
 // Cancels a booking or a waiting place. After the deadline (其它设置.取消截止
 // hours before the start) a booked place is cancelled only when `mayOverride`
 // (the 团课管理 right). A freed place goes to the first waiting member, who is

@@ -1,5 +1,6 @@
 #include "members/hyxx.h"
 
+#include "classes/classnotify.h"
 #include "data/cardtype.h"
 #include "data/member.h"
 #include "data/words.h"
@@ -326,6 +327,7 @@ void ThyxxForm::SpeedButton3Click() {
         return;
     const auto r = deleteMemberWithRecords(session_.dm().mainADOC(), session_.operatorName(), card);
     if (!r) ui::showRefusal(r.refusal);
+    else if (enrol_) classes::tellPromoted(enrol_->sms(), session_.dm().mainADOC(), *r);
     reopenList();
     if (!r) session_.dm().notifyMemberChanged(card);
 }

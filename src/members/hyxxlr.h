@@ -42,6 +42,8 @@ public:
     ThyxxlrForm(access::Session& session, reminders::SmsService& sms, frontdesk::MemberPanel* panel,
                 QWidget* parent = nullptr);
     ~ThyxxlrForm() override;
+    // The desk's SMS service, for the register's other writes that tell members.
+    reminders::SmsService& sms() const { return sms_; }
 
     // --- entries ---
     // "添加会员": prepared for adding and shown modally; true when a member was enrolled.

@@ -1,5 +1,6 @@
 #include "members/register.h"
 
+#include "classes/booking.h"
 #include "data/auditlog.h"
 
 #include "data/history.h"
@@ -69,8 +70,9 @@ Outcome<Done, CardField> changeCard(db::Connection& c, const QString& oldCard, c
     return O::ok({});
 }
 
-Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operatorName, const QString& card) {
-    using O = Outcome<Done>;
+Outcome<std::vector<classes::Promoted>> deleteMemberWithRecords(db::Connection& c, const QString& operatorName,
+                                                                const QString& card) {
+    using O = Outcome<std::vector<classes::Promoted>>;
     if (operatorName != data::kSuperUser)
         return O::refused(QStringLiteral("对不起，只有超级用户可以进行删除会员操作！"), Icon::Error);
     db::Transaction tx(c);
@@ -78,6 +80,8 @@ Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operator
     const QVariantMap p{{"hykh", card}};
     // What goes with the member, said in the log before it is gone.
     const QVariantMap member = data::memberSnapshot(c, card);
+    // Places in classes to come go to the waiting members before the bookings go.
+    std::vector<classes::Promoted> promoted = classes::releaseMemberPlaces(c, card, Clock::now());
     QStringList removed;
     for (const QString& table : cardHistoryTables()) {
         const qint64 n = db::Query::scalar(c, "select count(*) from [" + table + "] where [会员卡号]=:hykh", p).toLongLong();
@@ -94,7 +98,7 @@ Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operator
                                 removed.isEmpty() ? QStringLiteral("无") : removed.join(QStringLiteral("，"))),
                        operatorName);
     tx.commit();
-    return O::ok({});
+    return O::ok(std::move(promoted));
 }
 
 Outcome<Done> mayCorrect(db::Connection& c, const QString& operatorName, const QString& card) {

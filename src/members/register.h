@@ -3,6 +3,7 @@
 // restoring, moving a member to a new card number, correcting expiry, points
 // and visits with an audit row, and deleting a member with every record.
 // Each write re-reads the member inside its own transaction.
+#include "classes/timetable.h"
 #include "platform/clock.h"
 #include "platform/db/connection.h"
 #include "platform/outcome.h"
@@ -29,7 +30,9 @@ Outcome<Done, CardField> changeCard(db::Connection& c, const QString& oldCard, c
 
 // "删除会员": every history row goes, the member's lockers are freed, the
 // member row is deleted, in one transaction. Super user only.
-Outcome<Done> deleteMemberWithRecords(db::Connection& c, const QString& operatorName, const QString& card);
+// Returns the waiting members who got the deleted member's class places.
+Outcome<std::vector<classes::Promoted>> deleteMemberWithRecords(db::Connection& c, const QString& operatorName,
+                                                                const QString& card);
 
 // What the correction dialog showed when it opened.
 struct CorrectionShown {

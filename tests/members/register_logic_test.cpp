@@ -1,3 +1,5 @@
+#include "classes/booking.h"
+#include "classes/timetable.h"
 #include "data/schema.h"
 #include "members/advquery.h"
 #include "members/register.h"
@@ -121,6 +123,39 @@ TEST_F(RegisterLogic, DeletionRemovesEveryRecordAndFreesTheLocker) {
     EXPECT_EQ(scalar("select [状态] from [衣柜设置] where [衣柜编号]='G2'").toString(), "已租");
     EXPECT_EQ(rowsOf("会员信息", "A1"), 0);
     EXPECT_EQ(rowsOf("会员信息", "B2"), 1);
+}
+
+TEST_F(RegisterLogic, DeletionGivesTheMembersClassPlacesToTheWaitingList) {
+    addCardType(conn(), "月卡", {{"有效次数", 0}, {"有效天数", 30}});
+    addStaff(conn(), "王教练", "教练");
+    addMember(conn(), "C3", {{"会员类型", "月卡"}, {"移动电话", "13900000003"}});
+    classes::ClassItem item;
+    item.name = "动感单车";
+    item.minutes = 60;
+    item.places = 1;
+    const qint64 itemId = *classes::saveItem(conn(), item);
+    classes::SessionInput in;
+    in.itemId = itemId;
+    in.date = QDate(2026, 12, 21);
+    in.start = "19:00";
+    in.coach = "王教练";
+    in.room = "A厅";
+    ASSERT_TRUE(classes::planSessions(conn(), in, Clock::now()));
+    const qint64 s = scalar("select max([编号]) from [团课排期]").toLongLong();
+    db::Query::run(conn(), "update [会员信息] set [会员类型]='月卡',[到期日期]='2027-06-30' where [会员卡号] in ('A1','C3')");
+    ASSERT_TRUE(classes::book(conn(), s, "A1", "前台", Clock::now(), false));
+    const auto waiting = classes::book(conn(), s, "C3", "前台", Clock::now(), true);
+    ASSERT_TRUE(waiting);
+    ASSERT_EQ(waiting->state, "候补");
+
+    const auto r = members::deleteMemberWithRecords(conn(), data::kSuperUser, "A1");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_EQ(r->front().card, "C3");
+    EXPECT_EQ(r->front().mobile, "13900000003");
+    EXPECT_EQ(scalar("select [状态] from [团课预约] where [会员卡号]='C3'").toString(), "已预约");
+    EXPECT_EQ(classes::placesTaken(conn(), s), 1);
+    EXPECT_EQ(rowsOf("团课预约", "A1"), 0);
 }
 
 TEST_F(RegisterLogic, DeletionIsForTheSuperUserAndFailsWhole) {
