@@ -233,7 +233,13 @@ QString rekeyCopy(const QString& path, const QString& from, const QString& to, c
             return cause::explain(e);
         }
         try {
+            // The log was sealed with the earlier password's key: it is sealed
+            // again with the current one in the re-key's transaction, or every
+            // check after the restore would call the whole chain changed.
+            db::Transaction t(*c);
+            if (c->hasTable(QStringLiteral("操作日志"))) data::resealLog(*c, seal::deriveKey(to.toUtf8()));
             db::rekey(*c, to);
+            t.commit();
         } catch (const db::DbError& e) {
             return QStringLiteral("无法把恢复文件改用当前的数据库密码：%1").arg(cause::explain(e));
         }

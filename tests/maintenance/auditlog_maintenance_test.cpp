@@ -1,5 +1,6 @@
 #include "data/auditlog.h"
 #include "maintenance/dbmaintenance.h"
+#include "files.h"
 #include "platform/db/query.h"
 #include "support/fixtures.h"
 
@@ -105,6 +106,22 @@ TEST_F(LogUpkeep, OldRowsGoOnlyForTheSuperUserAndOnlyFromAWholeChain) {
     ASSERT_TRUE(r) << r.refusal.text.toStdString();
     EXPECT_EQ(*r.value, 2);
     EXPECT_EQ(data::verifyLog(conn()).message(), "操作日志完整，共2条记录。");
+}
+
+TEST_F(LogUpkeep, ABackupMadeWithAnEarlierPasswordIsRestoredWithAWholeChain) {
+    if (conn().isServer()) GTEST_SKIP() << "a server desk does not restore files";
+    const QString candidate = home->file("old.xqb"), earlier = QStringLiteral("旧'密码");
+    makeClubFile(candidate, "restored", earlier);
+    {
+        auto old = db::Connection::open(candidate, earlier);
+        data::ensureLogHead(*old);
+        data::logOperation(*old, data::logcat::kFee, "M1", "续费");
+    }
+    const auto r = maintenance::restoreDatabase(*dm, candidate, kTestPassword, Clock::now(), {}, earlier);
+    ASSERT_TRUE(r) << r.refusal.text.toStdString();
+    // Sealed again under the current password: the restore adds its own row to a chain that checks.
+    EXPECT_EQ(data::verifyLog(conn()).message().toStdString(), "操作日志完整，共2条记录。");
+    EXPECT_TRUE(lastText().contains("数据恢复")) << lastText().toStdString();
 }
 
 } // namespace
