@@ -267,8 +267,12 @@ LogCheck verifyLog(db::Connection& c) {
         ++out.rows;
     }
     if (!h.present) return out;   // nothing logged on a file whose head went with its rows
-    if (h.last > previousId)
-        return broken(previousId + 1, QStringLiteral("日志末尾的%1被删除了。").arg(range(previousId + 1, h.last)));
+    if (h.last > previousId) {
+        // No row left at all: the missing ones start where the chain does (rows
+        // before it went by the logged removal of old rows).
+        const qint64 from = previousId == 0 ? std::max<qint64>(h.start, 1) : previousId + 1;
+        return broken(from, QStringLiteral("日志末尾的%1被删除了。").arg(range(from, h.last)));
+    }
     if (h.last < previousId || h.lastSeal != previous)
         return broken(previousId, QStringLiteral("日志的最后一行与链头记下的不符。"));
     return out;

@@ -145,6 +145,11 @@ TEST_F(AuditLog, RemovingOldRowsStartsTheChainAtTheFirstKeptRow) {
     EXPECT_EQ(check().brokenId, 4);
     // Nothing that old left: nothing removed, nothing logged.
     EXPECT_EQ(data::removeLogRowsBefore(conn(), QDateTime(QDate(2024, 1, 1), QTime(0, 0))), 0);
+    // Every kept row deleted: the break is at the chain's start, not at the rows removed as logged.
+    raw("delete from [操作日志]");
+    const auto r = check();
+    EXPECT_EQ(r.brokenId, 3) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains("编号 3 至 4 的记录被删除")) << r.message().toStdString();
 }
 
 TEST_F(AuditLog, RemovingEveryRowLeavesAChainThatChecks) {
