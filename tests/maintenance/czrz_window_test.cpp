@@ -10,6 +10,11 @@
 #include "support/program.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QTest>
 
 using namespace velmo;
@@ -56,6 +61,61 @@ TEST(OperationLogWindow, TheSuperUserFiltersTheLogAndChecksItsChain) {
     item->trigger();
     EXPECT_EQ(p.msgs.last().icon, Icon::Error);
     EXPECT_EQ(p.msgs.lastText(), access::refusalText("操作日志"));
+}
+
+// A manager narrowing the log: the period's last day counts to its last
+// second, the operator, category and text filters hold together, and the CSV
+// written is the list on screen.
+TEST(OperationLogWindow, FiltersHoldTogetherOverThePeriodAndTheCsvIsTheList) {
+    LoggedInProgram p;
+    db::Connection& c = p.program().dm()->mainADOC();
+    auto at = [&](const char* when, const QString& op, const QString& cat, const QString& text) {
+        Clock::fix(QDateTime::fromString(QString::fromUtf8(when), "yyyy-MM-dd hh:mm:ss"));
+        data::logOperation(c, cat, "M1", text, op);
+    };
+    at("2026-12-10 23:59:59", "甲", data::logcat::kEdit, "卡内余额：10.00 → 5.00");   // before the period
+    at("2026-12-11 00:00:00", "甲", data::logcat::kEdit, "卡内余额：9.00 → 1.00");
+    at("2026-12-12 08:00:00", "乙", data::logcat::kEdit, "卡内余额：8.00 → 2.00");    // other operator
+    at("2026-12-12 09:00:00", "甲", data::logcat::kDelete, "卡内余额：7.00 → 0.00");  // other category
+    at("2026-12-12 10:00:00", "甲", data::logcat::kEdit, "有效期：2027-01-01 → 2028-01-01");   // other text
+    at("2026-12-12 23:59:59", "甲", data::logcat::kEdit, "卡内余额：6.00 → 3.00");   // the last day's last second
+    at("2026-12-13 00:00:00", "甲", data::logcat::kEdit, "卡内余额：5.00 → 4.00");   // after the period
+    ASSERT_EQ(access::addOperator(c, "甲", "1", "1"), access::AddOperator::Added);
+    ASSERT_EQ(access::addOperator(c, "乙", "1", "1"), access::AddOperator::Added);
+    Clock::fix(QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0)));
+    const QString csv = p.home.file("log.csv");
+
+    p.modal.on("czrzForm", [&](QDialog& d) {
+        auto& w = static_cast<maintenance::TczrzForm&>(d);
+        w.DateEdit1->setDate(QDate(2026, 12, 11));
+        w.DateEdit2->setDate(QDate(2026, 12, 12));
+        w.ComboBox1->setCurrentText("甲");
+        w.ComboBox2->setCurrentText("修改");
+        w.Edit1->setFocus();
+        // Typed as an input method hands it over.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("卡内余额"));
+        QApplication::sendEvent(w.Edit1, &typed);
+        w.BitBtn1->click();
+        QStringList shown;
+        for (int r = 0; r < w.rows().recordCount(); ++r) shown << w.rows().text(r, "内容");
+        EXPECT_EQ(shown, QStringList({"卡内余额：9.00 → 1.00", "卡内余额：6.00 → 3.00"}));
+
+        p.modal.on("CsvFileDialog", [&](QDialog& f) {
+            static_cast<QFileDialog&>(f).selectFile(csv);
+            return int(QDialog::Accepted);
+        });
+        w.SpeedButton2->click();
+        return int(QDialog::Rejected);
+    });
+    p.main().findChild<QAction*>("N18")->trigger();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.msgs.lastText().toStdString();
+    const QString written = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(written.contains("卡内余额：9.00 → 1.00")) << written.toStdString();
+    EXPECT_TRUE(written.contains("卡内余额：6.00 → 3.00"));
+    for (const char* left : {"10.00 → 5.00", "8.00 → 2.00", "7.00 → 0.00", "有效期", "5.00 → 4.00"})
+        EXPECT_FALSE(written.contains(QString::fromUtf8(left))) << left;
 }
 
 } // namespace
