@@ -1,6 +1,8 @@
 #include "data/auditlog.h"
 #include "maintenance/dbmaintenance.h"
 #include "files.h"
+
+#include <QDir>
 #include "platform/db/query.h"
 #include "support/fixtures.h"
 
@@ -122,6 +124,22 @@ TEST_F(LogUpkeep, ABackupMadeWithAnEarlierPasswordIsRestoredWithAWholeChain) {
     // Sealed again under the current password: the restore adds its own row to a chain that checks.
     EXPECT_EQ(data::verifyLog(conn()).message().toStdString(), "操作日志完整，共2条记录。");
     EXPECT_TRUE(lastText().contains("数据恢复")) << lastText().toStdString();
+}
+
+TEST_F(LogUpkeep, BackupCompactionAndRestoreLeaveAWholeChainWithTheirRows) {
+    if (conn().isServer()) GTEST_SKIP() << "a server desk has no file to compact or restore";
+    logSome();
+    const QString folder = home->file("bak");
+    QDir().mkpath(folder);
+    const auto backup = maintenance::backupClubDatabase(*dm, folder, kTestPassword);
+    ASSERT_TRUE(backup) << backup.refusal.text.toStdString();
+    ASSERT_TRUE(maintenance::compactDatabase(*dm, kTestPassword));
+    EXPECT_TRUE(lastText().contains("数据压缩")) << lastText().toStdString();
+    EXPECT_EQ(data::verifyLog(conn()).message().toStdString(), "操作日志完整，共4条记录。");
+    // The backup holds the two rows before it; its restore adds one.
+    const auto restored = maintenance::restoreDatabase(*dm, *backup.value, kTestPassword, Clock::now());
+    ASSERT_TRUE(restored) << restored.refusal.text.toStdString();
+    EXPECT_EQ(data::verifyLog(conn()).message().toStdString(), "操作日志完整，共3条记录。");
 }
 
 } // namespace
