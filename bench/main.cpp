@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sqlcipher/sqlite3.h>
 #include <vector>
 
@@ -52,12 +53,17 @@ private:
 // column's value fetched: what the engine itself costs for a read.
 class Bare {
 public:
-    explicit Bare(sqlite3* db) : db_(db) {}
+    // With `keep`, each text is prepared once and reset between runs, as the
+    // program's own statements are: for the record only, not a floor.
+    explicit Bare(sqlite3* db, bool keep = false) : db_(db), keep_(keep) {}
+    ~Bare() {
+        for (auto& [sql, st] : kept_) sqlite3_finalize(st);
+    }
     // Runs `sql`; binds `value` to :name when given. Calls `row` on each row.
     template <typename RowFn>
     int read(const QByteArray& sql, const char* name, const QByteArray& value, RowFn row) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK)
+        sqlite3_stmt* st = keep_ ? kept_[sql] : nullptr;
+        if (!st && sqlite3_prepare_v2(db_, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK)
             throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db_)));
         if (name) sqlite3_bind_text(st, sqlite3_bind_parameter_index(st, name), value.constData(), value.size(),
                                     SQLITE_TRANSIENT);
@@ -68,7 +74,12 @@ public:
             row(st);
             ++n;
         }
-        sqlite3_finalize(st);
+        if (keep_) {
+            sqlite3_reset(st);
+            kept_[sql] = st;
+        } else {
+            sqlite3_finalize(st);
+        }
         return n;
     }
     int read(const QByteArray& sql, const char* name = nullptr, const QByteArray& value = {}) {
@@ -78,6 +89,8 @@ public:
 
 private:
     sqlite3* db_;
+    bool keep_;
+    std::map<QByteArray, sqlite3_stmt*> kept_;
     int64_t sink_ = 0;
 };
 
@@ -88,15 +101,14 @@ QByteArray columnText(sqlite3_stmt* st, const char* column) {
     return {};
 }
 
-// The reads of one member lookup, statement for statement.
+// The reads of one member lookup, statement for statement. (Today's leave
+// is found in the leave list, so it is no read of its own.)
 void floorLookup(Bare& b, data::TqelvoDMForm& dm, const QByteArray& card) {
     static const QByteArray member = "select * from [会员信息] where [会员卡号]=:hykh";
-    static const QByteArray leads = "select [会员提醒],[衣柜提醒],[生日提醒] from [其它设置]";
-    static const QByteArray type = "select * from [会员卡类型] where [类型名称]=:lxmc";
+    static const QByteArray settings = "select * from [其它设置]";
+    static const QByteArray type = "select * from [会员卡类型] where [类型名称]=:lxmc order by [编号]";
     static const QByteArray visits = "select * from [会员登记] where [会员卡号]=:hykh order by [登记时间],[编号]";
     static const QByteArray locker = "select * from [衣柜设置] where [衣柜编号]=:ygbh";
-    static const QByteArray leave =
-        "select [开始日期],[结束日期] from [会员请假] where [会员卡号]=:hykh order by [编号]";
     static const QByteArray lockerReminder =
         "select [到期日期] from [衣柜设置] where [会员卡号]=:hykh and [状态]='已租' and [临时出租]=0 order by [编号]";
     static const QByteArray events =
@@ -110,11 +122,10 @@ void floorLookup(Bare& b, data::TqelvoDMForm& dm, const QByteArray& card) {
         typeName = columnText(st, "会员类型");
         lockerNo = columnText(st, "衣柜编号");
     });
-    b.read(leads);
+    b.read(settings);
     b.read(type, ":lxmc", typeName);
     b.read(visits, ":hykh", card);
     if (!lockerNo.isEmpty()) b.read(locker, ":ygbh", lockerNo);
-    b.read(leave, ":hykh", card);
     for (const QByteArray* s : {&hyczjl, &sjhzjl, &xfsjjl, &hyqjhykh}) b.read(*s, ":hykh", card);
     b.read(lockerReminder, ":hykh", card);
     b.read(events, ":hykh", card);
@@ -161,19 +172,24 @@ void benchLookup(data::TqelvoDMForm& dm, int members) {
     }
     std::fprintf(stderr, "lookup: %d members, %.1f visits listed on average (sink %lld)\n", n,
                  double(visitRows) / n, static_cast<long long>(bare.sink() % 10));
-    // For the record: the same bare reads sharing one read lock, as the lookup's statements do.
-    std::vector<double> locked;
-    for (int i = 0; i < n; ++i) {
-        const QByteArray b = card().toLatin1();
-        QElapsedTimer t;
-        t.start();
-        sqlite3_exec(dm.mainADOC().handle(), "BEGIN", nullptr, nullptr, nullptr);
-        floorLookup(bare, dm, b);
-        sqlite3_exec(dm.mainADOC().handle(), "COMMIT", nullptr, nullptr, nullptr);
-        locked.push_back(msSince(t));
+    // For the record: the same bare reads sharing one read lock, as the
+    // lookup's statements do, prepared afresh and kept prepared.
+    for (const bool keep : {false, true}) {
+        Bare reads(dm.mainADOC().handle(), keep);
+        std::vector<double> locked;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray b = card().toLatin1();
+            QElapsedTimer t;
+            t.start();
+            sqlite3_exec(dm.mainADOC().handle(), "BEGIN", nullptr, nullptr, nullptr);
+            floorLookup(reads, dm, b);
+            sqlite3_exec(dm.mainADOC().handle(), "COMMIT", nullptr, nullptr, nullptr);
+            locked.push_back(msSince(t));
+        }
+        std::sort(locked.begin(), locked.end());
+        std::fprintf(stderr, "lookup: the bare reads inside one read transaction%s: median %.3f ms\n",
+                     keep ? ", kept prepared" : "", locked[locked.size() / 2]);
     }
-    std::sort(locked.begin(), locked.end());
-    std::fprintf(stderr, "lookup: the bare reads inside one read transaction: median %.3f ms\n", locked[locked.size() / 2]);
     report("lookup", ours, floor);
 }
 

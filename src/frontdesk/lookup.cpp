@@ -98,7 +98,6 @@ void copyVisitList(db::Connection& c, const QString& card, const std::vector<db:
 } // namespace
 
 void MemberLookup::reopen(db::Dataset& ds, const char* name, const QString& card, LookupResult& r) {
-    ds.close();
     ds.setParam("hykh", card);
     ds.open();
     r.reopened << QString::fromLatin1(name);
@@ -170,7 +169,6 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
     // Ascending by time: the newest visit is the last row, and the visit list
     // below is numbered from the same rows.
     db::Dataset& visits = dm_.ADOQ_hydjxx;
-    visits.close();
     visits.setParam("hykh", v.Label25);
     visits.open();
     const int nVisits = visits.recordCount();
@@ -179,7 +177,6 @@ LookupResult MemberLookup::lookup(const QString& typedCard) {
     QDate lockerEnd;
     if (!v.Label39.isEmpty()) {
         db::Dataset& locker = dm_.ADOQ_ygbhxx;
-        locker.close();
         locker.setParam("ygbh", v.Label39);
         locker.open();
         if (locker.found()) {

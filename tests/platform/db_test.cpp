@@ -49,6 +49,73 @@ TEST_F(DbLayer, UnboundParameterIsAnErrorNotNull) {
     EXPECT_THROW(q.bind("zzz", 1), DbError);
 }
 
+// Statements are kept prepared between Queries of the same text.
+TEST_F(DbLayer, AKeptStatementIsNeverSharedNorHeldAndFollowsTheSchema) {
+    const QString byCard = "select [会员姓名] from [会员信息] where [会员卡号]=:hykh";
+    {
+        Query first(*c, byCard);
+        first.bind("hykh", "001");
+        ASSERT_TRUE(first.next());
+        {
+            // A second Query of the same text while the first is mid-walk.
+            Query second(*c, byCard);
+            second.bind("hykh", "002");
+            ASSERT_TRUE(second.next());
+            EXPECT_EQ(second.text("会员姓名"), "O'Neil");
+        }
+        EXPECT_EQ(first.text("会员姓名"), "张三");
+        EXPECT_FALSE(first.next());
+    }
+    // The last Query's value is no binding of the next one.
+    {
+        Query unbound(*c, byCard);
+        EXPECT_THROW(unbound.next(), DbError);
+    }
+    // A Query left mid-walk holds no lock once it ends: the table can go.
+    {
+        Query all(*c, "select * from [会员信息]");
+        ASSERT_TRUE(all.next());
+    }
+    Query::run(*c, "create table [备份] as select * from [会员信息]");
+    EXPECT_NO_THROW(c->execScript("drop table [会员信息];"));
+    EXPECT_THROW(Query::scalar(*c, byCard, {{"hykh", "001"}}), DbError);
+    // Made again with another column: the kept "select *" reads it.
+    c->execScript("create table [会员信息] as select *, '备注' as [备注] from [备份];");
+    Query all(*c, "select * from [会员信息]");
+    ASSERT_TRUE(all.next());
+    EXPECT_EQ(all.columns().size(), 4);
+    EXPECT_EQ(all.text("备注"), "备注");
+}
+
+TEST_F(DbLayer, AQueryOutlivingItsHandleLeavesNothingKeptOfIt) {
+    // Another file where the same card has another name.
+    const QString other = dir.filePath("other.db");
+    {
+        auto o = Connection::open(other, pw, Connection::Mode::Create);
+        o->execScript("create table [会员信息] ([会员卡号] text, [会员姓名] text, [卡内余额] integer);"
+                      "insert into [会员信息] values('001','李四',0);");
+    }
+    const QString byCard = "select [会员姓名] from [会员信息] where [会员卡号]=:hykh";
+    auto name = [&] { return Query::scalar(*c, byCard, {{"hykh", "001"}}).toString(); };
+    EXPECT_EQ(name(), "张三");   // kept for the handle open now
+    {
+        Query during(*c, byCard);
+        during.bind("hykh", "001");
+        ASSERT_TRUE(during.next());
+        // A reconnect replaces the handle under the Query.
+        c->takeOver(Connection::open(other, pw));
+    }
+    EXPECT_EQ(name(), "李四");
+    {
+        Query during(*c, byCard);
+        during.bind("hykh", "001");
+        ASSERT_TRUE(during.next());
+        c->close();
+    }
+    c->takeOver(Connection::open(path, pw));
+    EXPECT_EQ(name(), "张三");
+}
+
 TEST_F(DbLayer, EngineErrorTextIsRaised) {
     try {
         Query::run(*c, "insert into [没有这个表] values(1)");

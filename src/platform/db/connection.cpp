@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/keptstatements.h"
 #include "platform/db/pgconnection.h"
 #include "platform/cause.h"
 #include "platform/seal.h"
@@ -85,6 +86,7 @@ std::unique_ptr<Connection> Connection::open(const QString& path, const QString&
     sqlite3_busy_timeout(db, 2000);
     std::unique_ptr<Connection> c(new Connection());
     c->db_ = db;
+    c->kept_->holdFor(db);
     c->path_ = path;
     c->keySource_ = key;
     if (mode != Mode::ReadOnly) c->readerKey_ = key;
@@ -100,7 +102,7 @@ std::unique_ptr<Connection> Connection::openServer(const ServerParams& params) {
     return c;
 }
 
-Connection::Connection() = default;
+Connection::Connection() : kept_(std::make_shared<KeptStatements>()) {}
 Connection::~Connection() { close(); }
 
 // A server connection stays open across a broken link: the next statement makes it again.
@@ -110,6 +112,7 @@ void Connection::close() {
     readers_.clear();
     readerKey_.fill('\0');
     readerKey_.clear();
+    kept_->drop();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -120,7 +123,9 @@ void Connection::close() {
 void Connection::takeOver(std::unique_ptr<Connection> other) {
     std::function<void()> after = server_ ? server_->afterReconnect : std::function<void()>();
     close();
+    other->kept_->drop();
     db_ = other->db_;
+    kept_->holdFor(db_);
     server_ = std::move(other->server_);
     backend_ = other->backend_;
     path_ = other->path_;

@@ -9,10 +9,12 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace velmo::db {
 
 struct ServerState;
+struct KeptStatements;
 
 enum class Backend { Embedded, Server };
 
@@ -169,6 +171,12 @@ private:
     friend class Transaction;
     Connection();
     void announceChanges();
+    // Statements of the file kept prepared between uses, by their text: the
+    // front desk runs the same few dozen at every swipe, and preparing one
+    // costs about as much as the read itself. A Query takes its statement out
+    // while it holds it (two open at once never share one) and hands it back
+    // at its end, through this shared store, which may outlive the connection.
+    std::shared_ptr<KeptStatements> kept_;
     std::vector<QString> changed_;   // noted inside the open transaction
     ChangeListener changeListener_;
     sqlite3* db_ = nullptr;

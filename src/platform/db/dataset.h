@@ -145,7 +145,8 @@ public:
     void setParam(const QString& name, Money value) { setParam(name, QVariant::fromValue(value)); }
     void open();
     void close();
-    void reopen() { close(); open(); }
+    // open() itself replaces the rows, reusing their memory, in one reset of the views.
+    void reopen() { open(); }
     // Opens on rows read elsewhere (a list read in parts): `rows` holds one
     // value per field of `fields` in each row. The statement and parameters
     // set stay what the rows stand for; filters apply as after open().

@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 
+#include "platform/db/keptstatements.h"
 #include "platform/db/pgconnection.h"
 
 #include <libpq-fe.h>
@@ -21,12 +22,20 @@ QVariant toStorage(const QVariant& v) {
 Query::Query(Connection& conn, const QString& sql) : conn_(conn), sql_(sql) {}
 
 Query::~Query() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    release();
     clearServerResult();
 }
 
+void Query::release() {
+    if (!stmt_) return;
+    kept_->give(utf8_, stmt_);
+    kept_.reset();
+    stmt_ = nullptr;
+    names_.clear();
+}
+
 void Query::setSql(const QString& sql) {
-    if (stmt_) { sqlite3_finalize(stmt_); stmt_ = nullptr; }
+    release();
     clearServerResult();
     plan_.reset();
     sql_ = sql;
@@ -60,11 +69,16 @@ void Query::prepare() {
         return;
     }
     if (stmt_) return;
-    const QByteArray utf8 = sql_.toUtf8();
-    int rc = sqlite3_prepare_v2(conn_.handle(), utf8.constData(), utf8.size(), &stmt_, nullptr);
-    if (rc != SQLITE_OK) {
-        stmt_ = nullptr;
-        fail(rc);
+    sqlite3* db = conn_.handle();
+    utf8_ = sql_.toUtf8();
+    kept_ = conn_.kept_;
+    stmt_ = kept_->take(utf8_);
+    if (!stmt_) {
+        int rc = sqlite3_prepare_v2(db, utf8_.constData(), int(utf8_.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            stmt_ = nullptr;
+            fail(rc);
+        }
     }
     bound_ = QVector<bool>(sqlite3_bind_parameter_count(stmt_), false);
 }
@@ -201,10 +215,15 @@ QStringList Query::columns() const {
 int Query::columnIndex(const QString& name) const {
     if (plan_) return int(columns().indexOf(name));
     if (!stmt_) return -1;
+    // The names read once: a row read field by field asks for each of them.
+    // (A statement prepared again after a schema change may have others.)
     const int n = sqlite3_column_count(stmt_);
-    for (int i = 0; i < n; ++i)
-        if (name == QString::fromUtf8(sqlite3_column_name(stmt_, i))) return i;
-    return -1;
+    if (names_.size() != n) {
+        names_.clear();
+        names_.reserve(n);
+        for (int i = 0; i < n; ++i) names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    }
+    return int(names_.indexOf(name));
 }
 
 QVariant Query::value(int i) const {

@@ -86,12 +86,17 @@ public:
 
 private:
     void prepare();
+    // Hands the file's statement back to the connection for the next Query of the same text.
+    void release();
     void fail(int rc) const;
     bool nextOnServer();
     void clearServerResult();
     Connection& conn_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
+    QByteArray utf8_;               // sql_ as the engine got it, the kept statement's key
+    std::shared_ptr<KeptStatements> kept_;   // where stmt_ goes back to
+    mutable QStringList names_;     // the statement's column names, read on first use
     QVector<bool> bound_;
     bool started_ = false;
     bool done_ = false;
