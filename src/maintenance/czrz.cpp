@@ -35,6 +35,9 @@ TczrzForm::TczrzForm(access::Session& session, QWidget* parent)
     SpeedButton4 = ui::makeToolButton("SpeedButton4", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, this);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
+    // The log keeps the names of operators deleted since: such a name is typed.
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName("ComboBox2");
     Edit1 = new QLineEdit(this);
@@ -88,13 +91,14 @@ void TczrzForm::run() {
 }
 
 void TczrzForm::BitBtn1Click() {
-    const bool byOperator = ComboBox1->currentIndex() > 0, byCategory = ComboBox2->currentIndex() > 0;
+    const QString who = ComboBox1->currentText().trimmed();
+    const bool byOperator = !who.isEmpty() && who != kAll, byCategory = ComboBox2->currentIndex() > 0;
     rows_.close();
     rows_.clearFilter();
     rows_.setSql(data::logListSql(byOperator, byCategory));
     const DayRange range(DateEdit1->date(), DateEdit2->date());
     range.bind(rows_);
-    if (byOperator) rows_.setParam("czy", ComboBox1->currentText());
+    if (byOperator) rows_.setParam("czy", who);
     if (byCategory) rows_.setParam("lb", ComboBox2->currentText());
     rows_.open();
     fetched_ = range;

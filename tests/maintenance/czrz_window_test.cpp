@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -116,6 +117,27 @@ TEST(OperationLogWindow, FiltersHoldTogetherOverThePeriodAndTheCsvIsTheList) {
     EXPECT_TRUE(written.contains("卡内余额：6.00 → 3.00"));
     for (const char* left : {"10.00 → 5.00", "8.00 → 2.00", "7.00 → 0.00", "有效期", "5.00 → 4.00"})
         EXPECT_FALSE(written.contains(QString::fromUtf8(left))) << left;
+
+    // An operator deleted since is no longer in the list, but the log keeps the name: typed, it narrows the list.
+    access::deleteOperator(c, "乙");
+    p.modal.on("czrzForm", [&](QDialog& d) {
+        auto& w = static_cast<maintenance::TczrzForm&>(d);
+        EXPECT_EQ(w.ComboBox1->findText("乙"), -1);
+        w.DateEdit1->setDate(QDate(2026, 12, 11));
+        w.DateEdit2->setDate(QDate(2026, 12, 12));
+        w.ComboBox1->setFocus();
+        w.ComboBox1->lineEdit()->selectAll();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("乙"));
+        QApplication::sendEvent(w.ComboBox1->lineEdit(), &typed);
+        w.BitBtn1->click();
+        EXPECT_EQ(w.rows().recordCount(), 1);
+        if (w.rows().recordCount() == 1) {
+            EXPECT_EQ(w.rows().text(0, "内容"), "卡内余额：8.00 → 2.00");
+        }
+        return int(QDialog::Rejected);
+    });
+    p.main().findChild<QAction*>("N18")->trigger();
 }
 
 } // namespace
