@@ -153,27 +153,64 @@ QString differs(const QString& dest) { return QStringLiteral("写出的副本与
 // The bytes of an open file into the existing file `dest`, flushed. With
 // `compare`, each chunk written is read back from `dest` and compared with
 // the chunk read from `in`: one read of the source, the copy proven equal to it.
+// The read-back of a chunk runs on a worker while the next chunk is copied,
+// two chunks in turn, so the comparison costs little more time than the copy.
 QString copyOpenFile(QFile& in, const QString& source, const QString& dest, const std::function<void(double)>& report,
                      bool compare = false) {
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite(dest, out.errorString());
-    QFile back(dest);
-    if (compare && !back.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return differs(dest);
+    constexpr int kChunk = 1 << 20;
+    // Per turn: the chunk read, the file to read it back through, the buffer it is read into, its check.
+    struct Turn {
+        QByteArray chunk{kChunk, Qt::Uninitialized};
+        QByteArray again;
+        std::unique_ptr<QFile> back;
+        std::future<bool> same;
+    };
+    Turn turns[2];
+    if (compare)
+        for (Turn& t : turns) {
+            t.again = QByteArray(kChunk, Qt::Uninitialized);
+            t.back = std::make_unique<QFile>(dest);
+            if (!t.back->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return differs(dest);
+        }
+    // Waits for every check in flight (they read from `dest`) before an early return.
+    auto settle = [&] {
+        bool all = true;
+        for (Turn& t : turns)
+            if (t.same.valid() && !t.same.get()) all = false;
+        return all;
+    };
     const qint64 total = in.size();
     qint64 done = 0;
-    QByteArray buf(1 << 20, Qt::Uninitialized), again(compare ? buf.size() : 0, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buf.data(), buf.size());
-        if (n < 0) return QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
+    for (int k = 0;; k ^= 1) {
+        Turn& t = turns[k];
+        // This turn's buffer is read into again only once its last check is done.
+        if (t.same.valid() && !t.same.get()) {
+            settle();
+            return differs(dest);
+        }
+        const qint64 n = in.read(t.chunk.data(), kChunk);
+        if (n < 0) {
+            settle();
+            return QStringLiteral("无法读取文件 %1：%2").arg(native(source), cause::ofText(in.errorString()));
+        }
         if (n == 0) break;
         errno = 0;
-        if (out.write(buf.constData(), n) != n || !out.flush())
-            return cannotWrite(dest, errno ? errnoText(errno) : out.errorString());
-        if (compare && (back.read(again.data(), n) != n || memcmp(buf.constData(), again.constData(), size_t(n)) != 0))
-            return differs(dest);
+        if (out.write(t.chunk.constData(), n) != n || !out.flush()) {
+            const QString why = errno ? errnoText(errno) : out.errorString();
+            settle();
+            return cannotWrite(dest, why);
+        }
+        if (compare)
+            t.same = std::async(std::launch::async, [&t, at = done, n] {
+                return t.back->seek(at) && t.back->read(t.again.data(), n) == n &&
+                       memcmp(t.chunk.constData(), t.again.constData(), size_t(n)) == 0;
+            });
         done += n;
         if (total > 0) report(double(done) / total);
     }
+    if (!settle()) return differs(dest);
     out.close();
     if (out.error() != QFileDevice::NoError) return cannotWrite(dest, out.errorString());
     return flushFile(dest);
