@@ -43,6 +43,19 @@ protected:
 
     // Runs `a` on desk A; when A is about to run its first statement starting
     // with `holdAt`, `b` starts on desk B in a thread of its own.
+    // A class on 2026-12-21 at 19:00 with `places` places (0: the item's default); its key, 0 when refused.
+    qint64 planClass(int places) {
+        classes::ClassItem item;
+        item.name = QStringLiteral("动感单车");
+        if (places > 0) item.places = places;
+        classes::SessionInput in;
+        in.itemId = *classes::saveItem(conn(), item);
+        in.date = QDate(2026, 12, 21);
+        in.start = QStringLiteral("19:00");
+        in.coach = QStringLiteral("王教练");
+        if (!classes::planSessions(conn(), in, Clock::now())) return 0;
+        return scalar("select max([编号]) from [团课排期]").toLongLong();
+    }
     void together(const QString& holdAt, const std::function<void()>& a, const std::function<void()>& b) {
         std::unique_ptr<db::Connection> monitor;
         if (onServer()) monitor = db::Connection::openServer(serverDb->params());
@@ -118,17 +131,8 @@ TEST_F(TwoDesks, LastVisitOfACountCardGoesToOneDeskOnly) {
 TEST_F(TwoDesks, TheLastPlaceOfAClassGoesToOneDeskTheOtherWaits) {
     addMember(conn(), "001");
     addMember(conn(), "002");
-    classes::ClassItem item;
-    item.name = QStringLiteral("动感单车");
-    item.places = 1;
-    const qint64 itemId = *classes::saveItem(conn(), item);
-    classes::SessionInput in;
-    in.itemId = itemId;
-    in.date = QDate(2026, 12, 21);
-    in.start = QStringLiteral("19:00");
-    in.coach = QStringLiteral("王教练");
-    ASSERT_TRUE(classes::planSessions(conn(), in, Clock::now()));
-    const qint64 session = scalar("select max([编号]) from [团课排期]").toLongLong();
+    const qint64 session = planClass(1);
+    ASSERT_GT(session, 0);
     Outcome<classes::Booking> ra, rb;
     together("insert into [团课预约]",
              [&] { ra = classes::book(conn(), session, "001", "前台甲", Clock::now(), true); },
@@ -146,16 +150,8 @@ TEST_F(TwoDesks, TheLastPlaceOfAClassGoesToOneDeskTheOtherWaits) {
 // with its class (the deletion is refused), never left pointing at nothing.
 TEST_F(TwoDesks, AClassBookedAtOneDeskIsNotDeletedAtTheOther) {
     addMember(conn(), "001");
-    classes::ClassItem item;
-    item.name = QStringLiteral("动感单车");
-    const qint64 itemId = *classes::saveItem(conn(), item);
-    classes::SessionInput in;
-    in.itemId = itemId;
-    in.date = QDate(2026, 12, 21);
-    in.start = QStringLiteral("19:00");
-    in.coach = QStringLiteral("王教练");
-    ASSERT_TRUE(classes::planSessions(conn(), in, Clock::now()));
-    const qint64 session = scalar("select max([编号]) from [团课排期]").toLongLong();
+    const qint64 session = planClass(0);
+    ASSERT_GT(session, 0);
     Outcome<classes::Booking> booked;
     Outcome<Done> deleted;
     together("insert into [团课预约]",
